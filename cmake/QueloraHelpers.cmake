@@ -1,0 +1,62 @@
+# Shared settings for every library target of the tree.
+function(quelora_set_warnings target)
+    target_compile_options(${target} PRIVATE
+        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor>)
+endfunction()
+
+# Library code never converts between 8-bit strings and QString implicitly.
+function(quelora_set_strict_strings target)
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+        QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_STRICT_ITERATORS
+        QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
+endfunction()
+
+# quelora_add_library(<target> NAMESPACE <ns> EXPORT_NAME <name> INCLUDE_PREFIX <dir>
+#                     EXPORT_MACRO_BASE <BASE> HEADERS <installed headers...>)
+# Creates a shared library with an alias <ns>::<name>, an export header
+# <dir>/<lowercase base>_export.h and an install rule for the listed headers.
+function(quelora_add_library target)
+    cmake_parse_arguments(ARG "" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET" "HEADERS" ${ARGN})
+    add_library(${target} SHARED)
+    add_library(${ARG_NAMESPACE}::${ARG_EXPORT_NAME} ALIAS ${target})
+    set_target_properties(${target} PROPERTIES
+        EXPORT_NAME ${ARG_EXPORT_NAME}
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR})
+    string(TOLOWER "${ARG_EXPORT_MACRO_BASE}" base_lower)
+    set(export_header "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${base_lower}_export.h")
+    generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}")
+    target_include_directories(${target}
+        PUBLIC
+            "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
+            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}>"
+            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>"
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+    quelora_set_warnings(${target})
+    quelora_set_strict_strings(${target})
+    install(TARGETS ${target} EXPORT ${ARG_EXPORT_SET}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(FILES ${ARG_HEADERS} "${export_header}"
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX})
+endfunction()
+
+# quelora_install_package(<PackageName> EXPORT_SET <set> NAMESPACE <ns> CONFIG_IN <file>)
+function(quelora_install_package package)
+    cmake_parse_arguments(ARG "" "EXPORT_SET;NAMESPACE;CONFIG_IN" "" ${ARGN})
+    set(config_dir "${CMAKE_INSTALL_LIBDIR}/cmake/${package}")
+    install(EXPORT ${ARG_EXPORT_SET} NAMESPACE ${ARG_NAMESPACE}::
+        FILE ${package}Targets.cmake DESTINATION ${config_dir})
+    configure_package_config_file("${ARG_CONFIG_IN}"
+        "${CMAKE_CURRENT_BINARY_DIR}/${package}Config.cmake"
+        INSTALL_DESTINATION ${config_dir})
+    write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/${package}ConfigVersion.cmake"
+        VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${package}Config.cmake"
+                  "${CMAKE_CURRENT_BINARY_DIR}/${package}ConfigVersion.cmake"
+        DESTINATION ${config_dir})
+endfunction()

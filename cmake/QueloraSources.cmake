@@ -1,0 +1,10 @@
+# quelora_add_sources(PUBLIC <installed headers...> PRIVATE <other sources...>)
+# Adds a folder's files to the Quelora target and installs its public headers.
+function(quelora_add_sources)
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+    target_sources(Quelora PRIVATE ${ARG_PUBLIC} ${ARG_PRIVATE})
+    target_include_directories(Quelora PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>")
+    if(ARG_PUBLIC)
+        install(FILES ${ARG_PUBLIC} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quelora)
+    endif()
+endfunction()

@@ -1,0 +1,25 @@
+# Extracts the messages of src/ and platform/ into ${PO_DIR}/${DOMAIN}.pot
+# and merges the result into every .po file of ${PO_DIR}.
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h"
+    "${SOURCE_DIR}/platform/*.cpp" "${SOURCE_DIR}/platform/*.h")
+list(SORT sources)
+set(keywords
+    --keyword=zi18n:1 --keyword=zi18nc:1c,2 --keyword=zi18np:1,2 --keyword=zi18ncp:1c,2,3
+    --keyword=zxi18nc:1c,2 --keyword=zli18n:1 --keyword=zli18nc:1c,2 --keyword=zli18np:1,2
+    --keyword=zlxi18nc:1c,2)
+execute_process(
+    COMMAND "${XGETTEXT}" --from-code=UTF-8 -C --no-location --sort-output
+        -k ${keywords} --package-name=Quelora --package-version=${VERSION}
+        --msgid-bugs-address=quelora@localhost
+        -o "${PO_DIR}/${DOMAIN}.pot" ${sources}
+    WORKING_DIRECTORY "${SOURCE_DIR}"
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "xgettext failed")
+endif()
+file(GLOB po_files "${PO_DIR}/*.po")
+foreach(po_file IN LISTS po_files)
+    execute_process(COMMAND "${MSGMERGE}" --quiet --update --backup=none --no-location
+        --sort-output "${po_file}" "${PO_DIR}/${DOMAIN}.pot")
+endforeach()

@@ -1,0 +1,6 @@
+#include "quelora_version.h"
+
+const char *queloraVersionString()
+{
+    return QUELORA_VERSION_STRING;
+}

@@ -1,0 +1,137 @@
+#include "modalanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace QueloraTest
+{
+
+ModalAnswerer::ModalAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+void ModalAnswerer::clickButton(const QString &buttonText)
+{
+    m_queue.append([buttonText](QWidget *window) {
+        QAbstractButton *button = findButton(window, buttonText);
+        if (!button) {
+            qWarning("ModalAnswerer: no button \"%s\"; pressing Escape", qPrintable(buttonText));
+            QTest::keyClick(window, Qt::Key_Escape);
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+void ModalAnswerer::pressEscape()
+{
+    m_queue.append([](QWidget *window) { QTest::keyClick(window, Qt::Key_Escape); });
+}
+
+void ModalAnswerer::closeWindow()
+{
+    m_queue.append([](QWidget *window) { window->close(); });
+}
+
+void ModalAnswerer::interact(std::function<void(QWidget *)> action)
+{
+    m_queue.append(std::move(action));
+}
+
+bool ModalAnswerer::waitUntilAllAnswered(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_queue.isEmpty(); }, timeoutMs);
+}
+
+ModalSnapshot ModalAnswerer::last() const
+{
+    return m_answered.isEmpty() ? ModalSnapshot() : m_answered.constLast();
+}
+
+QString ModalAnswerer::plainButtonText(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+QAbstractButton *ModalAnswerer::findButton(QWidget *window, const QString &buttonText)
+{
+    const auto buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->isVisible() && plainButtonText(button) == buttonText)
+            return button;
+    }
+    return nullptr;
+}
+
+ModalSnapshot ModalAnswerer::snapshot(QWidget *window)
+{
+    ModalSnapshot shot;
+    shot.className = QString::fromLatin1(window->metaObject()->className());
+    shot.objectName = window->objectName();
+    shot.title = window->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        shot.text = box->text();
+        shot.textFormat = box->textFormat();
+    } else {
+        QStringList texts;
+        const auto labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (label->isVisible() && !label->text().isEmpty())
+                texts.append(label->text());
+        }
+        shot.text = texts.join(QLatin1Char('\n'));
+    }
+    const auto buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->isVisible() && qobject_cast<QDialogButtonBox *>(button->parentWidget()))
+            shot.buttons.append(plainButtonText(button));
+        else if (button->isVisible() && qobject_cast<QMessageBox *>(window))
+            shot.buttons.append(plainButtonText(button));
+    }
+    shot.buttons.removeAll(QString());
+    return shot;
+}
+
+void ModalAnswerer::poll()
+{
+    if (m_lastHandled && !m_lastHandled->isVisible())
+        m_lastHandled = nullptr;
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible())
+        return;
+    // A box that was just answered stays the active modal widget until it is hidden.
+    if (window == m_lastHandled)
+        return;
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        return;
+    m_lastHandled = window;
+    const ModalSnapshot shot = snapshot(window);
+    if (m_queue.isEmpty()) {
+        m_unexpected.append(shot);
+        qWarning("ModalAnswerer: unexpected modal \"%s\": %s", qPrintable(shot.title),
+                 qPrintable(shot.text));
+        QTest::keyClick(window, Qt::Key_Escape);
+        return;
+    }
+    m_answered.append(shot);
+    const auto action = m_queue.takeFirst();
+    action(window);
+}
+
+} // namespace QueloraTest
