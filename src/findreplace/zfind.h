@@ -1,0 +1,91 @@
+#ifndef ZFIND_H
+#define ZFIND_H
+
+#include <quelora_export.h>
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QDialog;
+class QRegExp;
+class QRegularExpressionMatch;
+class QWidget;
+class ZFindPrivate;
+
+class QUELORA_EXPORT ZFind : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Options {
+        WholeWordsOnly = 1,
+        FromCursor = 2,
+        SelectedText = 4,
+        CaseSensitive = 8,
+        FindBackwards = 16,
+        RegularExpression = 32,
+        FindIncremental = 64,
+        MinimumUserOption = 65536,
+    };
+
+    enum Result {
+        NoMatch,
+        Match,
+    };
+
+    ZFind(const QString &pattern, long options, QWidget *parent);
+    ZFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog);
+    ~ZFind() override;
+
+    Result find();
+    bool needData() const;
+    void setData(const QString &data, int startPos = -1);
+    void setData(int id, const QString &data, int startPos = -1);
+
+    long options() const;
+    virtual void setOptions(long options);
+    QString pattern() const;
+    void setPattern(const QString &pattern);
+    int numMatches() const;
+    virtual void resetCounts();
+    virtual bool validateMatch(const QString &text, int index, int matchedLength);
+    virtual bool shouldRestart(bool forceAsking = false, bool showNumMatches = true) const;
+    virtual void displayFinalDialog() const;
+    int index() const;
+
+    QDialog *findNextDialog(bool create = false);
+    void closeFindNextDialog();
+
+    static int find(const QString &text, const QString &pattern, int index, long options,
+                    int *matchedLength, QRegularExpressionMatch *rmatch);
+    static int find(const QString &text, const QString &pattern, int index, long options,
+                    int *matchedLength);
+    static int find(const QString &text, const QRegExp &pattern, int index, long options,
+                    int *matchedLength);
+
+Q_SIGNALS:
+    void highlight(const QString &text, int matchingIndex, int matchedLength);
+    void textFound(const QString &text, int matchingIndex, int matchedLength);
+    void highlight(int id, int matchingIndex, int matchedLength);
+    void textFoundAtId(int id, int matchingIndex, int matchedLength);
+    void findNext();
+    void optionsChanged();
+    void dialogClosed();
+
+protected:
+    ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent);
+    ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
+          QWidget *findDialog);
+
+    QWidget *parentWidget() const;
+    QWidget *dialogsParent() const;
+
+    const std::unique_ptr<ZFindPrivate> d_ptr;
+
+private:
+    Q_DECLARE_PRIVATE(ZFind)
+};
+
+#endif
