@@ -1,0 +1,19 @@
+#include <quelora_version.h>
+#include <zlocalizedstring.h>
+#include <zguiitem.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+// Prints the library version and a message bound through the installed
+// translation library, so that the caller can check both arrived.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const ZGuiItem item(QStringLiteral("&Go"));
+    out << queloraVersionString() << ' '
+        << ZLocalizedString::message("quelora5", nullptr, "%1 of %2").subs(1).subs(2).toString() << ' '
+        << item.plainText() << '\n';
+    return 0;
+}
