@@ -2,21 +2,11 @@
 
 #include <QTest>
 
-#include <clocale>
-#include <cstdlib>
+#include <testlanguage.h>
 
-namespace
-{
-// What an application does to change its language: glibc re-reads the
-// catalogues once the locale is set again.
-void switchLanguage(const char *language)
-{
-    qputenv("LANGUAGE", language);
-    // gettext drops its cached translations only when the locale really changes.
-    std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_ALL, "C.UTF-8");
-}
-}
+
+
+using QueloraTest::switchLanguage;
 
 class tst_ZLocalizedString : public QObject
 {
@@ -41,13 +31,13 @@ private Q_SLOTS:
 
 void tst_ZLocalizedString::initTestCase()
 {
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    QueloraTest::useBuildTreeCatalogues();
 }
 
 void tst_ZLocalizedString::cleanup()
 {
     switchLanguage("");
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    QueloraTest::useBuildTreeCatalogues();
 }
 
 void tst_ZLocalizedString::substitution_data()

@@ -4,6 +4,7 @@
 #include <zstandardguiitem.h>
 
 #include <modalanswerer.h>
+#include <testlanguage.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,20 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 
 using QueloraTest::ModalAnswerer;
+using QueloraTest::switchLanguage;
 
-namespace
-{
-void switchLanguage(const char *language)
-{
-    qputenv("LANGUAGE", language);
-    // gettext drops its cached translations only when the locale really changes.
-    std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_ALL, "C.UTF-8");
-}
-}
 
 class tst_ZMessageBox : public QObject
 {
@@ -58,7 +49,7 @@ void tst_ZMessageBox::initTestCase()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
     QCoreApplication::setOrganizationName(QStringLiteral("QueloraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_zmessagebox"));
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    QueloraTest::useBuildTreeCatalogues();
 }
 
 void tst_ZMessageBox::cleanup()
