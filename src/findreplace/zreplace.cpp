@@ -1,0 +1,441 @@
+#include "zreplace.h"
+
+#include "zfind_p.h"
+#include "zreplacenextdialog_p.h"
+
+#include <zguiitem.h>
+#include <zlocalizedstring.h>
+#include <zmessagebox.h>
+
+#include <QPushButton>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+
+namespace
+{
+// The replace dialog's own option bits, which the engine reads.
+constexpr long PromptOnReplace = 256;
+constexpr long BackReference = 512;
+
+QString backReference(int group)
+{
+    return QLatin1Char('\\') + QString::number(group);
+}
+
+bool mayHoldBackReferences(const QString &replacement, long options)
+{
+    return (options & BackReference) && replacement.contains(QLatin1Char('\\'));
+}
+
+/*
+    Expands the back-references of \a replacement for the occurrence of
+    \a length characters at \a index in \a text. Groups are expanded in
+    increasing order, each on the result of the previous one, so text brought
+    in by a lower group is scanned again for higher ones and a reference to a
+    group that does not exist stays as written. Once no backslash is left no
+    later group can be referenced, so the loops stop there: an expression
+    with many groups stays cheap.
+*/
+QString expandedReplacement(const QString &text, const QString &replacement, int index,
+                            int length, long options, const QRegularExpressionMatch *match)
+{
+    if (!mayHoldBackReferences(replacement, options))
+        return replacement;
+
+    QString expanded = replacement;
+    if (!(options & ZFind::RegularExpression)) {
+        expanded.replace(QStringLiteral("\\0"), text.mid(index, length));
+        return expanded;
+    }
+    if (!match)
+        return expanded;
+    const int groups = match->regularExpression().captureCount();
+    for (int group = 0; group <= groups && expanded.contains(QLatin1Char('\\')); ++group)
+        expanded.replace(backReference(group), match->captured(group));
+    return expanded;
+}
+
+QString expandedReplacement(const QString &text, const QString &replacement, int index,
+                            int length, long options, const QRegExp &pattern)
+{
+    if (!mayHoldBackReferences(replacement, options))
+        return replacement;
+
+    QString expanded = replacement;
+    expanded.replace(QStringLiteral("\\0"), text.mid(index, length));
+    const QStringList captures = pattern.capturedTexts();
+    for (int group = 0; group < captures.size() && expanded.contains(QLatin1Char('\\')); ++group)
+        expanded.replace(backReference(group), captures.at(group));
+    return expanded;
+}
+
+// Replaces the occurrence and returns the length of the text put in its place.
+int replaceHelper(QString &text, const QString &replacement, int index, long options,
+                  const QRegularExpressionMatch *match, int length)
+{
+    const QString expanded = expandedReplacement(text, replacement, index, length, options, match);
+    text.replace(index, length, expanded);
+    return expanded.size();
+}
+
+int replaceHelper(QString &text, const QString &replacement, int index, long options,
+                  const QRegExp &pattern, int length)
+{
+    const QString expanded =
+        expandedReplacement(text, replacement, index, length, options, pattern);
+    text.replace(index, length, expanded);
+    return expanded.size();
+}
+
+int nextStart(int found, int replacedLength, long options)
+{
+    return (options & ZFind::FindBackwards) ? found - 1 : found + replacedLength;
+}
+}
+
+class ZReplacePrivate : public ZFindPrivate
+{
+    Q_DECLARE_PUBLIC(ZReplace)
+
+public:
+    explicit ZReplacePrivate(const QString &replacement)
+        : m_replacement(replacement)
+    {
+    }
+
+    bool isRegularExpression() const { return options & ZFind::RegularExpression; }
+    QRegularExpressionMatch *matchObject()
+    {
+        return isRegularExpression() ? &m_match : nullptr;
+    }
+
+    int findOccurrence();
+    void stepOnePosition();
+    void askAboutOccurrence();
+    ZReplaceNextDialog *nextDialog();
+    bool takePendingOccurrence();
+    void continueAfterAnswer();
+    void doReplace();
+    void slotSkip();
+    void slotReplace();
+    void slotReplaceAll();
+
+    QString m_replacement;
+    int m_replacements = 0;
+    QRegularExpressionMatch m_match;
+    // True from the moment the prompt asks about an occurrence until one of
+    // its buttons answered or the search went on: a button pressed at any
+    // other time (a stale prompt, a second click) has nothing to act on.
+    bool m_occurrencePending = false;
+};
+
+int ZReplacePrivate::findOccurrence()
+{
+    return ZFind::find(text, pattern, index, options, &matchedLength, matchObject());
+}
+
+void ZReplacePrivate::stepOnePosition()
+{
+    index += (options & ZFind::FindBackwards) ? -1 : 1;
+}
+
+void ZReplacePrivate::askAboutOccurrence()
+{
+    Q_Q(ZReplace);
+    const QString matchedText = text.mid(index, matchedLength);
+    QString replacedText = matchedText;
+    replaceHelper(replacedText, m_replacement, 0, options, matchObject(), matchedLength);
+
+    ZReplaceNextDialog *prompt = nextDialog();
+    prompt->setLabel(matchedText, replacedText);
+    prompt->show();
+    m_occurrencePending = true;
+
+    Q_EMIT q->highlight(text, index, matchedLength);
+    Q_EMIT q->textFound(text, index, matchedLength);
+}
+
+ZReplaceNextDialog *ZReplacePrivate::nextDialog()
+{
+    Q_Q(ZReplace);
+    if (auto *prompt = qobject_cast<ZReplaceNextDialog *>(dialog))
+        return prompt;
+    // A find prompt that the application asked for does not belong here.
+    if (dialog)
+        dialog->deleteLater();
+
+    auto *prompt = new ZReplaceNextDialog(q->parentWidget());
+    QObject::connect(prompt->replaceAllButton(), &QPushButton::clicked, q,
+                     [this] { slotReplaceAll(); });
+    QObject::connect(prompt->skipButton(), &QPushButton::clicked, q, [this] { slotSkip(); });
+    QObject::connect(prompt->replaceButton(), &QPushButton::clicked, q,
+                     [this] { slotReplace(); });
+    QObject::connect(prompt, &QDialog::finished, q, [this] { slotDialogClosed(); });
+    dialog = prompt;
+    return prompt;
+}
+
+bool ZReplacePrivate::takePendingOccurrence()
+{
+    const bool pending = m_occurrencePending;
+    m_occurrencePending = false;
+    return pending;
+}
+
+// After Replace or Skip: go on with the search, unless the user closed the
+// prompt, which then goes away for good.
+void ZReplacePrivate::continueAfterAnswer()
+{
+    Q_Q(ZReplace);
+    if (dialogClosed) {
+        if (dialog)
+            dialog->deleteLater();
+        dialog = nullptr;
+        return;
+    }
+    Q_EMIT q->findNext();
+}
+
+void ZReplacePrivate::doReplace()
+{
+    Q_Q(ZReplace);
+    const QString replacement =
+        expandedReplacement(text, m_replacement, index, matchedLength, options, matchObject());
+    // The match shares the text; letting go of it first lets the text change
+    // in place instead of being copied for every occurrence.
+    m_match = QRegularExpressionMatch();
+    text.replace(index, matchedLength, replacement);
+    const int replacedLength = replacement.size();
+
+    Q_EMIT q->replace(text, index, replacedLength, matchedLength);
+    Q_EMIT q->textReplaced(text, index, replacedLength, matchedLength);
+    ++m_replacements;
+
+    if (options & ZFind::FindBackwards)
+        --index;
+    else
+        index += replacedLength + (pattern.isEmpty() ? 1 : 0);
+}
+
+void ZReplacePrivate::slotSkip()
+{
+    if (!takePendingOccurrence()) {
+        if (dialogClosed)
+            continueAfterAnswer();
+        return;
+    }
+    stepOnePosition();
+    continueAfterAnswer();
+}
+
+void ZReplacePrivate::slotReplace()
+{
+    if (!takePendingOccurrence()) {
+        if (dialogClosed)
+            continueAfterAnswer();
+        return;
+    }
+    doReplace();
+    continueAfterAnswer();
+}
+
+void ZReplacePrivate::slotReplaceAll()
+{
+    Q_Q(ZReplace);
+    if (!takePendingOccurrence())
+        return;
+    doReplace();
+    q->setOptions(options & ~PromptOnReplace);
+    Q_EMIT q->optionsChanged();
+    Q_EMIT q->findNext();
+}
+
+/*!
+    \class ZReplace
+    \brief Replaces a pattern in text handed over by the application, with or
+    without asking before each occurrence.
+
+    The engine never touches the application's document: each replacement is
+    announced by replace() and textReplaced(), which carry the whole text as
+    it is after that replacement, the position, the length of the inserted
+    text and the length of the replaced occurrence.
+*/
+
+ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
+                   QWidget *parent)
+    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent)
+{
+}
+
+ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
+                   QWidget *parent, QWidget *findDialog)
+    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, findDialog)
+{
+}
+
+ZReplace::~ZReplace() = default;
+
+/*!
+    Returns the number of replacements done since construction or the last
+    resetCounts().
+*/
+int ZReplace::numReplacements() const
+{
+    Q_D(const ZReplace);
+    return d->m_replacements;
+}
+
+void ZReplace::resetCounts()
+{
+    Q_D(ZReplace);
+    ZFind::resetCounts();
+    d->m_replacements = 0;
+}
+
+/*!
+    Replaces in the current text. Without prompting, every remaining
+    occurrence is replaced and NoMatch is returned. With prompting, the next
+    occurrence is shown in the "Replace" prompt and Match is returned; the
+    prompt's buttons then replace or skip it and emit findNext().
+*/
+ZFind::Result ZReplace::replace()
+{
+    Q_D(ZReplace);
+    d->m_occurrencePending = false;
+    // Covers a backward search whose last answered occurrence was at 0, and
+    // keeps a call made while the engine waits for text from acting on
+    // text it already used up.
+    if (d->index < 0) {
+        d->lastResult = NoMatch;
+        return NoMatch;
+    }
+
+    for (;;) {
+        d->index = d->findOccurrence();
+        if (d->index == -1)
+            break;
+        if (!validateMatch(d->text, d->index, d->matchedLength)) {
+            d->stepOnePosition();
+            if (d->index == -1)
+                break;
+            continue;
+        }
+        if (d->options & PromptOnReplace) {
+            d->askAboutOccurrence();
+            d->lastResult = Match;
+            return Match;
+        }
+        d->doReplace();
+        if (d->index == -1)
+            break;
+    }
+    d->lastResult = NoMatch;
+    return NoMatch;
+}
+
+/*!
+    Returns the "Replace" prompt. When there is none, a new one is built if
+    \a create is true; otherwise null is returned.
+*/
+QDialog *ZReplace::replaceNextDialog(bool create)
+{
+    Q_D(ZReplace);
+    if (d->dialog || !create)
+        return d->dialog;
+    return d->nextDialog();
+}
+
+void ZReplace::closeReplaceNextDialog()
+{
+    closeFindNextDialog();
+}
+
+namespace
+{
+QString replacementCountText(int replacements)
+{
+    if (replacements == 0)
+        return zi18n("No text was replaced.").toString();
+    return zi18np("1 replacement done.", "%1 replacements done.").subs(replacements).toString();
+}
+}
+
+/*!
+    Asks whether to restart at the other end of the document. Without
+    \a forceAsking, and unless the search started at the cursor or asked
+    before each replacement, only the final count is shown and false is
+    returned.
+*/
+bool ZReplace::shouldRestart(bool forceAsking, bool showNumMatches) const
+{
+    Q_D(const ZReplace);
+    if (!forceAsking && !(d->options & (FromCursor | PromptOnReplace))) {
+        displayFinalDialog();
+        return false;
+    }
+
+    const bool backwards = d->options & FindBackwards;
+    QString message;
+    if (showNumMatches)
+        message = replacementCountText(d->m_replacements);
+    else if (backwards)
+        message = zi18n("Beginning of document reached.").toString();
+    else
+        message = zi18n("End of document reached.").toString();
+    message += QLatin1Char('\n');
+    if (backwards)
+        message += zi18n("Do you want to restart search from the end?").toString();
+    else
+        message += zi18n("Do you want to restart search at the beginning?").toString();
+
+    const ZGuiItem restart(zi18nc("@action:button Restart find & replace", "Restart").toString());
+    const ZGuiItem stop(zi18nc("@action:button Stop find & replace", "Stop").toString());
+    const ZMessageBox::ButtonCode answer = ZMessageBox::questionTwoActions(
+        parentWidget(), message, QString(), restart, stop, QString(), ZMessageBox::Notify);
+    return answer == ZMessageBox::PrimaryAction;
+}
+
+void ZReplace::displayFinalDialog() const
+{
+    Q_D(const ZReplace);
+    ZMessageBox::information(parentWidget(), replacementCountText(d->m_replacements), QString(),
+                             QString(), ZMessageBox::Notify);
+}
+
+/*!
+    Replaces the first occurrence of \a pattern in \a text found from \a index
+    with \a replacement, expanding back-references when the options ask for
+    them. The length of the inserted text goes to \a replacedLength. Returns
+    the position at which the next search should start, or -1 when nothing
+    was found; \a text is then unchanged.
+*/
+int ZReplace::replace(QString &text, const QString &pattern, const QString &replacement,
+                      int index, long options, int *replacedLength)
+{
+    int matchedLength = 0;
+    QRegularExpressionMatch match;
+    const bool regularExpression = options & RegularExpression;
+    const int found = ZFind::find(text, pattern, index, options, &matchedLength,
+                                  regularExpression ? &match : nullptr);
+    if (found == -1)
+        return -1;
+    const int inserted = replaceHelper(text, replacement, found, options,
+                                       regularExpression ? &match : nullptr, matchedLength);
+    if (replacedLength)
+        *replacedLength = inserted;
+    return nextStart(found, inserted, options);
+}
+
+int ZReplace::replace(QString &text, const QRegExp &pattern, const QString &replacement,
+                      int index, long options, int *replacedLength)
+{
+    int matchedLength = 0;
+    const int found = ZFind::find(text, pattern, index, options, &matchedLength);
+    if (found == -1)
+        return -1;
+    const int inserted = replaceHelper(text, replacement, found, options, pattern, matchedLength);
+    if (replacedLength)
+        *replacedLength = inserted;
+    return nextStart(found, inserted, options);
+}
