@@ -16,9 +16,87 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
+#include <QVector>
 
 #include <memory>
+
+/*
+    ZFindMatcher gives exactly the results of the static ZFind::find() (same
+    index, length and rmatch captures, same backward semantics, same handling
+    of odd start indexes and of invalid UTF-16), but fast when it is called
+    many times over the same text:
+
+    - the QRegularExpression is compiled once per pattern and option set;
+    - the text is checked for valid UTF-16 once (lone surrogates make the
+      matcher fall back to Qt's own checked matching, which is exact and safe,
+      but slow); after that the expression runs without Qt's per-call check;
+    - backward searches reuse the successive matches found so far instead of
+      scanning the text from its start on every call.
+
+    Usage: keep one matcher next to the text and call find() as you would
+    call ZFind::find(). The matcher does not keep a reference to the text, so
+    it cannot see changes made in place; whenever the text passed to find()
+    is edited (same QString object or not), call textChanged() with the edit,
+    before or after making it (before is better: the matcher then lets go of
+    any QRegularExpressionMatch still sharing the old text, so the edit does
+    not copy it). For a text that is not an edit of the previous one, call
+    forgetText(). The matcher also forgets on its own when the text's size or
+    storage differs from what it expects, and when the pattern or the options
+    that shape the expression change.
+
+    Memory: the compiled expression and, after backward searches, the matches
+    of the current text up to the searched position; all dropped when the text
+    or the pattern changes.
+*/
+class QUELORA_EXPORT ZFindMatcher
+{
+public:
+    ZFindMatcher();
+    ~ZFindMatcher();
+    ZFindMatcher(const ZFindMatcher &) = delete;
+    ZFindMatcher &operator=(const ZFindMatcher &) = delete;
+
+    int find(const QString &text, const QString &pattern, int index, long options,
+             int *matchedLength, QRegularExpressionMatch *rmatch = nullptr);
+
+    // [position, position + removedLength) of the text was replaced by
+    // insertedLength new code units.
+    void textChanged(int position, int removedLength, int insertedLength);
+    void forgetText();
+
+private:
+    enum class Utf16State { Unknown, Valid, Invalid };
+
+    void useExpression(const QString &pattern, long options);
+    void adoptText(const QString &text);
+    bool textIsValidUtf16(const QString &text);
+    int findForwards(const QString &text, int index, QRegularExpressionMatch &match) const;
+    int findBackwards(const QString &text, int index, QRegularExpressionMatch &match);
+    void dropMatchesOfText();
+
+    // The expression and what it was built from.
+    QRegularExpression m_expression;
+    QString m_expressionPattern;
+    long m_expressionOptions = 0;
+    bool m_hasExpression = false;
+
+    // What is known about the text; the pointer is compared, never read.
+    const QChar *m_textData = nullptr;
+    int m_textSize = -1;
+    int m_expectedSize = -1;  // size announced by textChanged(), -1 without an edit
+    Utf16State m_utf16 = Utf16State::Unknown;
+    int m_recheckBegin = -1;  // range to check again after edits, -1 when none
+    int m_recheckEnd = -1;
+
+    // Successive non-overlapping matches from the text start, as far as
+    // backward searches needed them.
+    QVector<QRegularExpressionMatch> m_globalMatches;
+    QRegularExpressionMatchIterator m_globalIterator;
+    bool m_globalStarted = false;
+    bool m_globalExhausted = false;
+};
 
 class ZFindPrivate
 {
@@ -48,6 +126,19 @@ public:
     void startNewIncrementalSearch();
     void slotDialogClosed();
 
+    // Makes \a newText the current block's text and tells the matcher.
+    void setText(const QString &newText);
+
+    // What find() does after the incremental adjustment of the pattern.
+    enum class IncrementalStep { Search, Found, Failed };
+    IncrementalStep adjustIncrementalPattern();
+    IncrementalStep goBackToShorterPattern();
+    Match recordOf(const QString &prefix) const;
+    void recordIncrementalMatch();
+    bool isKnownBlock(int id) const;
+    ZFind::Result runSearchLoop();
+    void emitMatch();
+
     ZFind *q_ptr = nullptr;
     QPointer<QWidget> findDialog;
     int currentId = 0;
@@ -61,11 +152,16 @@ public:
     QDialog *dialog = nullptr;
     long options = 0;
     unsigned int matches = 0;
+    // Change it through setText(), or call matcher.textChanged() /
+    // matcher.forgetText() after changing it.
     QString text;
     int index = -1;
     int matchedLength = 0;
     bool dialogClosed : 1;
     bool lastResult : 1;
+
+    // Runs the matching of every find() over text.
+    ZFindMatcher matcher;
 };
 
 #endif
