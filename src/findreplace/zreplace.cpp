@@ -88,6 +88,22 @@ int replaceHelper(QString &text, const QString &replacement, int index, long opt
     return expanded.size();
 }
 
+/*
+    Leaves on \a pattern the captures of its match at \a found. The legacy
+    search measures a candidate by running the expression on the rest of the
+    string it searched: the whole text, or the candidate's line for an
+    anchored expression. Running it the same way on the caller's expression
+    gives the captures whatever the search did with its own copy.
+*/
+void captureLegacyMatch(const QString &text, const QRegExp &pattern, int found)
+{
+    const QString source = pattern.pattern();
+    const bool lineByLine =
+        source.startsWith(QLatin1Char('^')) || source.endsWith(QLatin1Char('$'));
+    const int lineEnd = lineByLine ? text.indexOf(QLatin1Char('\n'), found) : -1;
+    pattern.indexIn(text.mid(found, lineEnd == -1 ? -1 : lineEnd - found));
+}
+
 int nextStart(int found, int replacedLength, long options)
 {
     return (options & ZFind::FindBackwards) ? found - 1 : found + replacedLength;
@@ -130,9 +146,11 @@ public:
     bool m_occurrencePending = false;
 };
 
+// The matcher keeps the compiled expression and what it learnt about the
+// text between calls, which a replace-all over many occurrences relies on.
 int ZReplacePrivate::findOccurrence()
 {
-    return ZFind::find(text, pattern, index, options, &matchedLength, matchObject());
+    return matcher.find(text, pattern, index, options, &matchedLength, matchObject());
 }
 
 void ZReplacePrivate::stepOnePosition()
@@ -172,6 +190,11 @@ ZReplaceNextDialog *ZReplacePrivate::nextDialog()
     QObject::connect(prompt->replaceButton(), &QPushButton::clicked, q,
                      [this] { slotReplace(); });
     QObject::connect(prompt, &QDialog::finished, q, [this] { slotDialogClosed(); });
+    // The parent widget may delete the prompt before the engine.
+    QObject::connect(prompt, &QObject::destroyed, q, [this, prompt] {
+        if (dialog == prompt)
+            dialog = nullptr;
+    });
     dialog = prompt;
     return prompt;
 }
@@ -202,9 +225,11 @@ void ZReplacePrivate::doReplace()
     Q_Q(ZReplace);
     const QString replacement =
         expandedReplacement(text, m_replacement, index, matchedLength, options, matchObject());
-    // The match shares the text; letting go of it first lets the text change
-    // in place instead of being copied for every occurrence.
+    // The match shares the text; letting go of it (and telling the matcher,
+    // which drops its own) lets the text change in place instead of being
+    // copied for every occurrence.
     m_match = QRegularExpressionMatch();
+    matcher.textChanged(index, matchedLength, replacement.size());
     text.replace(index, matchedLength, replacement);
     const int replacedLength = replacement.size();
 
@@ -212,10 +237,13 @@ void ZReplacePrivate::doReplace()
     Q_EMIT q->textReplaced(text, index, replacedLength, matchedLength);
     ++m_replacements;
 
+    // An empty occurrence (an empty pattern, or an expression such as "x*"
+    // that matched nothing) would be found again at the same place: step
+    // over one character so that each position gets the replacement once.
     if (options & ZFind::FindBackwards)
         --index;
     else
-        index += replacedLength + (pattern.isEmpty() ? 1 : 0);
+        index += replacedLength + (matchedLength == 0 ? 1 : 0);
 }
 
 void ZReplacePrivate::slotSkip()
@@ -434,6 +462,8 @@ int ZReplace::replace(QString &text, const QRegExp &pattern, const QString &repl
     const int found = ZFind::find(text, pattern, index, options, &matchedLength);
     if (found == -1)
         return -1;
+    if (mayHoldBackReferences(replacement, options))
+        captureLegacyMatch(text, pattern, found);
     const int inserted = replaceHelper(text, replacement, found, options, pattern, matchedLength);
     if (replacedLength)
         *replacedLength = inserted;
