@@ -1,5 +1,7 @@
 #include "demowindow.h"
 
+#include "findreplacepage.h"
+
 #include <quelora_version.h>
 #include <zguiitem.h>
 #include <zmessagebox.h>
@@ -19,10 +21,19 @@ DemoWindow::DemoWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Quelora Demo"));
     setCentralWidget(m_tabs);
+    auto *findReplace = new FindReplacePage;
+    addPage(findReplace, QStringLiteral("Find and replace"));
     addPage(createMessageBoxPage(), QStringLiteral("Message boxes"));
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->addAction(QStringLiteral("&Quit"), qApp, &QApplication::quit, QKeySequence::Quit);
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addAction(QStringLiteral("&Find..."), findReplace, &FindReplacePage::showFindDialog,
+                        QKeySequence::Find);
+    editMenu->addAction(QStringLiteral("Find &Next"), findReplace, &FindReplacePage::findNext,
+                        QKeySequence::FindNext);
+    editMenu->addAction(QStringLiteral("&Replace..."), findReplace,
+                        &FindReplacePage::showReplaceDialog, QKeySequence::Replace);
     statusBar()->showMessage(QStringLiteral("Quelora %1").arg(QString::fromLatin1(queloraVersionString())));
     resize(800, 600);
 }
