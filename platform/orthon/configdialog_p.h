@@ -1,0 +1,45 @@
+/*
+    This file is not part of the Orthon API. It exists for the implementation
+    of the library's classes and may change from version to version without
+    notice, or even be removed.
+*/
+
+#ifndef ORTHON_CONFIGDIALOG_P_H
+#define ORTHON_CONFIGDIALOG_P_H
+
+#include "configdialog.h"
+#include "speller.h"
+#include "spellengine_p.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace Orthon
+{
+
+class ConfigDialogPrivate
+{
+public:
+    explicit ConfigDialogPrivate(ConfigDialog *qq);
+
+    void buildUi();
+    void addWord();
+    void removeSelectedWords();
+    void updateButtons();
+    QStringList listedWords() const;
+
+    ConfigDialog *const q;
+    Speller speller;
+    QStringList initialWords;
+    QComboBox *languageCombo = nullptr;
+    QListWidget *wordList = nullptr;
+    QLineEdit *newWordEdit = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *removeButton = nullptr;
+};
+
+} // namespace Orthon
+
+#endif

@@ -1,0 +1,367 @@
+#include "dialog.h"
+#include "dialog_p.h"
+
+#include "backgroundchecker.h"
+#include "speller.h"
+
+#include <zlocalizedstring.h>
+#include <zmessagebox.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Orthon
+{
+
+// Characters of context shown on each side of the misspelled word.
+static const int ContextReach = 40;
+
+DialogPrivate::DialogPrivate(Dialog *qq, BackgroundChecker *backgroundChecker)
+    : q(qq)
+    , checker(backgroundChecker)
+{
+}
+
+static QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void DialogPrivate::buildUi()
+{
+    q->setWindowTitle(zi18nc("@title:window", "Spell Check").toString());
+
+    unknownWordLabel = new QLabel(q);
+    unknownWordLabel->setObjectName(QStringLiteral("unknownWordLabel"));
+    unknownWordLabel->setTextFormat(Qt::PlainText);
+    contextLabel = new QLabel(q);
+    contextLabel->setObjectName(QStringLiteral("contextLabel"));
+    contextLabel->setTextFormat(Qt::RichText);
+    contextLabel->setWordWrap(true);
+    replacementEdit = new QLineEdit(q);
+    replacementEdit->setObjectName(QStringLiteral("replacementEdit"));
+    suggestionList = new QListWidget(q);
+    suggestionList->setObjectName(QStringLiteral("suggestionList"));
+    languageCombo = new QComboBox(q);
+    languageCombo->setObjectName(QStringLiteral("languageCombo"));
+    statusLabel = new QLabel(q);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setWordWrap(true);
+
+    replaceButton = makeButton(zi18n("&Replace").toString(), "replaceButton", q);
+    replaceButton->setDefault(true);
+    replaceAllButton = makeButton(zi18n("Replace &All").toString(), "replaceAllButton", q);
+    ignoreButton = makeButton(zi18n("&Ignore").toString(), "ignoreButton", q);
+    ignoreAllButton = makeButton(zi18n("I&gnore All").toString(), "ignoreAllButton", q);
+    addToDictionaryButton = makeButton(zi18n("Add to &Dictionary").toString(), "addToDictionaryButton", q);
+    autoCorrectButton = makeButton(zi18n("Auto&correct").toString(), "autoCorrectButton", q);
+    autoCorrectButton->setVisible(false);
+    finishedButton = makeButton(zi18n("&Finished").toString(), "finishedButton", q);
+    cancelButton = makeButton(zi18n("&Cancel").toString(), "cancelButton", q);
+
+    auto *word = new QHBoxLayout;
+    auto *unknownWordCaption = new QLabel(zi18n("Unknown word:").toString(), q);
+    word->addWidget(unknownWordCaption);
+    word->addWidget(unknownWordLabel, 1);
+
+    auto *form = new QGridLayout;
+    auto *replaceCaption = new QLabel(zi18n("Replace &with:").toString(), q);
+    replaceCaption->setBuddy(replacementEdit);
+    auto *suggestionsCaption = new QLabel(zi18n("&Suggestions:").toString(), q);
+    suggestionsCaption->setBuddy(suggestionList);
+    auto *languageCaption = new QLabel(zi18n("&Language:").toString(), q);
+    languageCaption->setBuddy(languageCombo);
+    form->addWidget(replaceCaption, 0, 0);
+    form->addWidget(replacementEdit, 0, 1);
+    form->addWidget(suggestionsCaption, 1, 0, Qt::AlignTop);
+    form->addWidget(suggestionList, 1, 1);
+    form->addWidget(languageCaption, 2, 0);
+    form->addWidget(languageCombo, 2, 1);
+
+    auto *actions = new QVBoxLayout;
+    for (QPushButton *button : {replaceButton, replaceAllButton, ignoreButton, ignoreAllButton,
+                                addToDictionaryButton, autoCorrectButton})
+        actions->addWidget(button);
+    actions->addStretch();
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(form, 1);
+    middle->addLayout(actions);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(statusLabel, 1);
+    bottom->addWidget(finishedButton);
+    bottom->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(q);
+    layout->addLayout(word);
+    layout->addWidget(contextLabel);
+    layout->addLayout(middle);
+    layout->addLayout(bottom);
+
+    QObject::connect(suggestionList, &QListWidget::currentTextChanged, replacementEdit, &QLineEdit::setText);
+    QObject::connect(suggestionList, &QListWidget::itemActivated, q, [this] { slotReplace(); });
+    QObject::connect(replaceButton, &QPushButton::clicked, q, [this] { slotReplace(); });
+    QObject::connect(replaceAllButton, &QPushButton::clicked, q, [this] { slotReplaceAll(); });
+    QObject::connect(ignoreButton, &QPushButton::clicked, q, [this] { slotIgnore(); });
+    QObject::connect(ignoreAllButton, &QPushButton::clicked, q, [this] { slotIgnoreAll(); });
+    QObject::connect(addToDictionaryButton, &QPushButton::clicked, q, [this] { slotAddToDictionary(); });
+    QObject::connect(autoCorrectButton, &QPushButton::clicked, q, [this] { slotAutoCorrect(); });
+    QObject::connect(finishedButton, &QPushButton::clicked, q, [this] { slotFinished(); });
+    QObject::connect(cancelButton, &QPushButton::clicked, q, &Dialog::reject);
+    QObject::connect(languageCombo, QOverload<int>::of(&QComboBox::activated), q,
+                     [this](int index) { slotLanguageChosen(index); });
+    setWordButtonsEnabled(false);
+}
+
+void DialogPrivate::fillLanguages()
+{
+    languageCombo->clear();
+    const QMap<QString, QString> dictionaries = checker->speller().availableDictionaries();
+    for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it)
+        languageCombo->addItem(it.key(), it.value());
+    languageCombo->setCurrentIndex(languageCombo->findData(checker->language()));
+    languageCombo->setEnabled(languageCombo->count() > 0);
+}
+
+void DialogPrivate::setWordButtonsEnabled(bool enabled)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{replaceButton, replaceAllButton, ignoreButton,
+                                                          ignoreAllButton, addToDictionaryButton,
+                                                          autoCorrectButton, replacementEdit, suggestionList})
+        widget->setEnabled(enabled);
+}
+
+void DialogPrivate::reportStatus(const QString &status)
+{
+    statusLabel->setText(status);
+    Q_EMIT q->spellCheckStatus(status);
+}
+
+void DialogPrivate::startChecking(int from)
+{
+    currentWord.clear();
+    currentStart = -1;
+    unknownWordLabel->clear();
+    contextLabel->clear();
+    replacementEdit->clear();
+    suggestionList->clear();
+    setWordButtonsEnabled(false);
+    if (!checker->isValid()) {
+        // Nothing could be judged: say so and wait for another language or
+        // the user's decision instead of reporting a text free of mistakes.
+        reportStatus(zi18n("No dictionary is available for the selected language.").toString());
+        return;
+    }
+    reportStatus(zi18n("Spell checking in progress...").toString());
+    checker->setText(buffer);
+    checker->checkFrom(from);
+}
+
+QString DialogPrivate::contextMarkup(int start, int length) const
+{
+    const int lineStart = start > 0 ? buffer.lastIndexOf(QLatin1Char('\n'), start - 1) + 1 : 0;
+    int lineEnd = buffer.indexOf(QLatin1Char('\n'), start + length);
+    if (lineEnd < 0)
+        lineEnd = buffer.size();
+    const int from = qMax(lineStart, start - ContextReach);
+    const int to = qMin(lineEnd, start + length + ContextReach);
+    const QString ellipsis = QStringLiteral("\u2026");
+    return (from > lineStart ? ellipsis : QString()) + buffer.mid(from, start - from).toHtmlEscaped()
+        + QLatin1String("<b>") + buffer.mid(start, length).toHtmlEscaped() + QLatin1String("</b>")
+        + buffer.mid(start + length, to - start - length).toHtmlEscaped() + (to < lineEnd ? ellipsis : QString());
+}
+
+void DialogPrivate::showMisspelling(const QString &word, int start)
+{
+    if (ended)
+        return;
+    const auto replacement = replaceAllWords.constFind(word);
+    if (replacement != replaceAllWords.constEnd()) {
+        currentWord = word;
+        currentStart = start;
+        replaceCurrent(replacement.value());
+        return;
+    }
+    currentWord = word;
+    currentStart = start;
+    unknownWordLabel->setText(word);
+    contextLabel->setText(contextMarkup(start, word.size()));
+    suggestionList->clear();
+    const QStringList suggestions = checker->suggest(word);
+    suggestionList->addItems(suggestions);
+    replacementEdit->setText(suggestions.value(0, word));
+    setWordButtonsEnabled(true);
+    replacementEdit->setFocus();
+    replacementEdit->selectAll();
+    Q_EMIT q->misspelling(word, start);
+}
+
+// The buffer, the checker and the receivers of replace() all see the same
+// text, so every reported position counts in the text as corrected so far.
+void DialogPrivate::replaceCurrent(const QString &newWord)
+{
+    if (currentStart < 0)
+        return;
+    if (newWord == currentWord) {
+        continueAfterCurrent();
+        return;
+    }
+    const QString oldWord = currentWord;
+    const int start = currentStart;
+    buffer.replace(start, oldWord.size(), newWord);
+    checker->replace(start, oldWord, newWord);
+    Q_EMIT q->replace(oldWord, start, newWord);
+    currentWord.clear();
+    currentStart = -1;
+    setWordButtonsEnabled(false);
+    checker->continueChecking();
+}
+
+void DialogPrivate::continueAfterCurrent()
+{
+    currentWord.clear();
+    currentStart = -1;
+    setWordButtonsEnabled(false);
+    checker->continueChecking();
+}
+
+void DialogPrivate::slotReplace()
+{
+    replaceCurrent(replacementEdit->text());
+}
+
+void DialogPrivate::slotReplaceAll()
+{
+    replaceAllWords.insert(currentWord, replacementEdit->text());
+    replaceCurrent(replacementEdit->text());
+}
+
+void DialogPrivate::slotIgnore()
+{
+    continueAfterCurrent();
+}
+
+void DialogPrivate::slotIgnoreAll()
+{
+    checker->ignoreWord(currentWord);
+    continueAfterCurrent();
+}
+
+void DialogPrivate::slotAddToDictionary()
+{
+    if (!checker->addWordToPersonal(currentWord)) {
+        ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary.")
+                                  .subs(currentWord)
+                                  .toString());
+    }
+    continueAfterCurrent();
+}
+
+void DialogPrivate::slotAutoCorrect()
+{
+    const QString replacement = replacementEdit->text();
+    if (replacement != currentWord)
+        Q_EMIT q->autoCorrect(currentWord, replacement);
+    replaceCurrent(replacement);
+}
+
+void DialogPrivate::slotLanguageChosen(int index)
+{
+    const QString language = languageCombo->itemData(index).toString();
+    if (language.isEmpty() || language == checker->language())
+        return;
+    checker->changeLanguage(language);
+    Q_EMIT q->languageChanged(language);
+    // The current word may be right in the new language: search again from it.
+    startChecking(currentStart >= 0 ? currentStart : 0);
+}
+
+void DialogPrivate::slotFinished()
+{
+    if (ended)
+        return;
+    ended = true;
+    checker->stop();
+    reportStatus(zi18n("Spell check stopped.").toString());
+    Q_EMIT q->spellCheckDone(buffer);
+    q->accept();
+}
+
+void DialogPrivate::slotCheckerDone()
+{
+    if (ended)
+        return;
+    ended = true;
+    reportStatus(zi18n("Spell check complete.").toString());
+    Q_EMIT q->spellCheckDone(buffer);
+    q->accept();
+}
+
+/*!
+    \class Orthon::Dialog
+    Walks the user through the misspelled words of a buffer with \a checker
+    (one of its own when null). Positions in its signals count in the buffer
+    as it is after the replacements reported before them.
+*/
+Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
+    : QDialog(parent)
+    , d(new DialogPrivate(this, checker ? checker : new BackgroundChecker(this)))
+{
+    d->buildUi();
+    d->fillLanguages();
+    connect(d->checker.data(), &BackgroundChecker::misspelling, this,
+            [this](const QString &word, int start) { d->showMisspelling(word, start); });
+    connect(d->checker.data(), &BackgroundChecker::done, this, [this] { d->slotCheckerDone(); });
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::activeAutoCorrect(bool active)
+{
+    d->autoCorrectButton->setVisible(active);
+}
+
+/*!
+    Starts checking \a buffer from its beginning.
+*/
+void Dialog::setBuffer(const QString &buffer)
+{
+    d->buffer = buffer;
+    d->replaceAllWords.clear();
+    d->ended = false;
+    d->fillLanguages();
+    d->startChecking(0);
+}
+
+QString Dialog::buffer() const
+{
+    return d->buffer;
+}
+
+/*!
+    Cancels the check: cancel() tells the owner to drop every replacement
+    reported so far. Escape and closing the window land here too.
+*/
+void Dialog::reject()
+{
+    if (!d->ended) {
+        d->ended = true;
+        if (d->checker)
+            d->checker->stop();
+        d->reportStatus(zi18n("Spell check canceled.").toString());
+        Q_EMIT cancel();
+    }
+    QDialog::reject();
+}
+
+} // namespace Orthon

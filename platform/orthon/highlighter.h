@@ -1,0 +1,57 @@
+#ifndef ORTHON_HIGHLIGHTER_H
+#define ORTHON_HIGHLIGHTER_H
+
+#include <orthon_export.h>
+
+#include <QColor>
+#include <QScopedPointer>
+#include <QStringList>
+#include <QSyntaxHighlighter>
+
+class QTextEdit;
+
+namespace Orthon
+{
+
+class HighlighterPrivate;
+class SpellCheckDecorator;
+
+class ORTHON_EXPORT Highlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    explicit Highlighter(QTextEdit *edit, const QColor &color = QColor());
+    ~Highlighter() override;
+
+    QTextEdit *textEdit() const;
+    QString currentLanguage() const;
+    void setCurrentLanguage(const QString &language);
+    bool isActive() const;
+    QColor misspelledColor() const;
+    bool isChecking() const;
+
+    bool isWordMisspelled(const QString &word) const;
+    QStringList suggestionsForWord(const QString &word) const;
+    bool addWordToDictionary(const QString &word);
+    void ignoreWord(const QString &word);
+
+public Q_SLOTS:
+    void rehighlight();
+
+Q_SIGNALS:
+    // Every paragraph has been checked with the current dictionary.
+    void checkingDone();
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    friend class SpellCheckDecorator;
+    friend class SpellCheckDecoratorPrivate;
+    friend class HighlighterPrivate;
+    QScopedPointer<HighlighterPrivate> const d;
+};
+
+} // namespace Orthon
+
+#endif

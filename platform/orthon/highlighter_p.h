@@ -1,0 +1,84 @@
+/*
+    This file is not part of the Orthon API. It exists for the implementation
+    of the library's classes and may change from version to version without
+    notice, or even be removed.
+*/
+
+#ifndef ORTHON_HIGHLIGHTER_P_H
+#define ORTHON_HIGHLIGHTER_P_H
+
+#include "highlighter.h"
+#include "speller.h"
+#include "wordtokenizer_p.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextBlockUserData>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTimer>
+
+class QTextEdit;
+
+namespace Orthon
+{
+
+// What the highlighter knows about one paragraph. Checking and showing are
+// separate: a paragraph off screen may be checked long before its marks are
+// laid out, because laying out a paragraph of a long QTextEdit document
+// costs a pass over every paragraph.
+class SpellBlockData : public QTextBlockUserData
+{
+public:
+    quint64 owner = 0;      // the highlighter instance that wrote this
+    quint64 generation = 0; // dictionary state the results belong to; 0: stale
+    uint textHash = 0;
+    int textLength = -1;
+    QVector<WordRange> misspellings;
+    QVector<WordRange> shown; // what the paragraph's layout carries now
+};
+
+class HighlighterPrivate
+{
+public:
+    explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &color);
+
+    SpellBlockData *dataFor(const QTextBlock &block) const;
+    SpellBlockData *ensureData(const QTextBlock &block);
+    QVector<WordRange> findMisspellings(const QString &text) const;
+    QVector<WordRange> wantedMarks(const QTextBlock &block, const SpellBlockData *data) const;
+    void check(const QTextBlock &block, SpellBlockData *data, const QString &text);
+    bool isStale(const QTextBlock &block) const;
+    bool withinEditBudget();
+    void withholdWordAtCursor(const QTextBlock &block, const QString &text);
+    void cursorMoved();
+
+    void invalidateAll();
+    void scheduleCheck();
+    void scheduleShow();
+    void runSlice();
+    QPair<int, int> visibleBlockNumbers() const;
+    void show(const QVector<QTextBlock> &blocks);
+
+    Highlighter *const q;
+    QPointer<QTextEdit> edit;
+    QPointer<SpellCheckDecorator> decorator;
+    Speller speller;
+    QColor color;
+    QTextCharFormat misspelledFormat;
+    const quint64 instance;
+    quint64 generation;
+    QTimer sliceTimer;
+    int scanBlock = 0;
+    int cleanRun = 0; // paragraphs in a row found up to date by the scan
+    bool checking = false;
+    bool inContentsChange = false;
+    bool editTurnOpen = false;
+    QElapsedTimer editTurn;
+    QTextCursor withheld; // the word being typed, marked once the cursor leaves it
+};
+
+} // namespace Orthon
+
+#endif

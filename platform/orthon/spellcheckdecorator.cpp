@@ -1,0 +1,213 @@
+#include "spellcheckdecorator.h"
+#include "spellcheckdecorator_p.h"
+
+#include "highlighter.h"
+#include "highlighter_p.h"
+#include "wordtokenizer_p.h"
+
+#include <zlocalizedstring.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace Orthon
+{
+
+SpellCheckDecoratorPrivate::SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *textEdit)
+    : q(qq)
+    , edit(textEdit)
+{
+}
+
+void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
+{
+    if (highlighter && highlighter != newHighlighter) {
+        highlighter->d->decorator = nullptr;
+        if (highlighter->parent() == q)
+            delete highlighter.data();
+    }
+    highlighter = newHighlighter;
+    if (highlighter) {
+        highlighter->d->decorator = q;
+        highlighter->rehighlight();
+    }
+}
+
+QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportPosition) const
+{
+    if (!edit || !highlighter || !highlighter->isActive())
+        return QTextCursor();
+    const QTextCursor hit = edit->cursorForPosition(viewportPosition);
+    const QTextBlock block = hit.block();
+    const QString text = block.text();
+    if (!q->isSpellCheckingEnabledForBlock(text))
+        return QTextCursor();
+    const WordRange word = wordAt(text, hit.positionInBlock());
+    if (word.start < 0 || !highlighter->isWordMisspelled(text.mid(word.start, word.length)))
+        return QTextCursor();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.end(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// The edit builds its own context menu; we let it, and put the spelling
+// entries at the top of that menu when it is polished (see eventFilter).
+// An edit whose menu is no child of it gets a menu of its own.
+bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *viewport, QContextMenuEvent *event)
+{
+    if (forwarding)
+        return false;
+    const QPoint position = event->reason() == QContextMenuEvent::Mouse
+        ? event->pos()
+        : edit->cursorRect().center();
+    pendingWord = misspelledWordAt(position);
+    if (pendingWord.isNull())
+        return false;
+    menuExtended = false;
+    forwarding = true;
+    QCoreApplication::sendEvent(viewport, event);
+    forwarding = false;
+    if (!menuExtended && !pendingWord.isNull() && edit) {
+        QMenu menu(edit);
+        addSpellingEntries(&menu);
+        menu.exec(event->globalPos());
+    }
+    pendingWord = QTextCursor();
+    return true;
+}
+
+static QString menuText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
+{
+    menuExtended = true;
+    const QString word = pendingWord.selectedText();
+    QAction *before = menu->actions().value(0);
+    QList<QAction *> entries;
+    const QStringList suggestions = highlighter->suggestionsForWord(word);
+    for (const QString &suggestion : suggestions) {
+        auto *action = new QAction(menuText(suggestion), menu);
+        action->setData(suggestion);
+        QObject::connect(action, &QAction::triggered, q, [this, suggestion] { replaceWord(suggestion); });
+        entries.append(action);
+    }
+    if (suggestions.isEmpty()) {
+        auto *none = new QAction(zi18n("No suggestions").toString(), menu);
+        none->setEnabled(false);
+        entries.append(none);
+    }
+    auto *separator = new QAction(menu);
+    separator->setSeparator(true);
+    entries.append(separator);
+    QPointer<Highlighter> target = highlighter;
+    auto *add = new QAction(zi18n("Add to Dictionary").toString(), menu);
+    QObject::connect(add, &QAction::triggered, q, [target, word] {
+        if (target)
+            target->addWordToDictionary(word);
+    });
+    entries.append(add);
+    auto *ignore = new QAction(zi18n("Ignore").toString(), menu);
+    QObject::connect(ignore, &QAction::triggered, q, [target, word] {
+        if (target)
+            target->ignoreWord(word);
+    });
+    entries.append(ignore);
+    if (before) {
+        auto *last = new QAction(menu);
+        last->setSeparator(true);
+        entries.append(last);
+    }
+    menu->insertActions(before, entries);
+}
+
+void SpellCheckDecoratorPrivate::replaceWord(const QString &replacement)
+{
+    if (!edit || pendingWord.isNull())
+        return;
+    QTextCursor cursor = pendingWord;
+    cursor.insertText(replacement);
+    edit->setTextCursor(cursor);
+}
+
+/*!
+    \class Orthon::SpellCheckDecorator
+    Gives \a textEdit background spell checking with a Highlighter of its
+    own, and spelling suggestions in its context menu for a misspelled word
+    under the mouse.
+*/
+SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
+    : QObject(textEdit)
+    , d(new SpellCheckDecoratorPrivate(this, textEdit))
+{
+    if (!textEdit)
+        return;
+    textEdit->installEventFilter(this);
+    textEdit->viewport()->installEventFilter(this);
+    auto *highlighter = new Highlighter(textEdit);
+    highlighter->setParent(this);
+    d->attach(highlighter);
+}
+
+SpellCheckDecorator::~SpellCheckDecorator()
+{
+    if (d->highlighter)
+        d->highlighter->d->decorator = nullptr;
+    if (d->edit) {
+        d->edit->removeEventFilter(this);
+        d->edit->viewport()->removeEventFilter(this);
+    }
+}
+
+QTextEdit *SpellCheckDecorator::textEdit() const
+{
+    return d->edit;
+}
+
+Highlighter *SpellCheckDecorator::highlighter() const
+{
+    return d->highlighter;
+}
+
+/*!
+    Uses \a highlighter from now on. The highlighter the decorator made for
+    itself is deleted; one given before is not, unless the decorator is its
+    parent.
+*/
+void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
+{
+    d->attach(highlighter);
+}
+
+bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (d->edit && watched == d->edit->viewport() && event->type() == QEvent::ContextMenu)
+        return d->handleContextMenu(watched, static_cast<QContextMenuEvent *>(event));
+    if (watched == d->edit && event->type() == QEvent::ChildPolished && d->forwarding
+        && !d->menuExtended && !d->pendingWord.isNull()) {
+        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))
+            d->addSpellingEntries(menu);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+/*!
+    Whether the paragraph \a textBlock is checked at all. Returns true;
+    reimplement it to keep some paragraphs (quotes, code) unchecked.
+*/
+bool SpellCheckDecorator::isSpellCheckingEnabledForBlock(const QString &textBlock) const
+{
+    Q_UNUSED(textBlock)
+    return true;
+}
+
+} // namespace Orthon

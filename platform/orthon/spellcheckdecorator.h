@@ -1,0 +1,40 @@
+#ifndef ORTHON_SPELLCHECKDECORATOR_H
+#define ORTHON_SPELLCHECKDECORATOR_H
+
+#include <orthon_export.h>
+
+#include <QObject>
+#include <QScopedPointer>
+
+class QTextEdit;
+
+namespace Orthon
+{
+
+class Highlighter;
+class SpellCheckDecoratorPrivate;
+
+class ORTHON_EXPORT SpellCheckDecorator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SpellCheckDecorator(QTextEdit *textEdit);
+    ~SpellCheckDecorator() override;
+
+    QTextEdit *textEdit() const;
+    Highlighter *highlighter() const;
+    void setHighlighter(Highlighter *highlighter);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual bool isSpellCheckingEnabledForBlock(const QString &textBlock) const;
+
+private:
+    friend class HighlighterPrivate;
+    friend class SpellCheckDecoratorPrivate;
+    QScopedPointer<SpellCheckDecoratorPrivate> const d;
+};
+
+} // namespace Orthon
+
+#endif

@@ -1,0 +1,42 @@
+/*
+    This file is not part of the Orthon API. It exists for the implementation
+    of the library's classes and may change from version to version without
+    notice, or even be removed.
+*/
+
+#ifndef ORTHON_SPELLCHECKDECORATOR_P_H
+#define ORTHON_SPELLCHECKDECORATOR_P_H
+
+#include "spellcheckdecorator.h"
+
+#include <QPointer>
+#include <QTextCursor>
+
+class QContextMenuEvent;
+class QMenu;
+
+namespace Orthon
+{
+
+class SpellCheckDecoratorPrivate
+{
+public:
+    SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *edit);
+
+    void attach(Highlighter *highlighter);
+    QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
+    bool handleContextMenu(QObject *viewport, QContextMenuEvent *event);
+    void addSpellingEntries(QMenu *menu);
+    void replaceWord(const QString &replacement);
+
+    SpellCheckDecorator *const q;
+    QPointer<QTextEdit> edit;
+    QPointer<Highlighter> highlighter;
+    QTextCursor pendingWord; // the misspelled word the open context menu is about
+    bool forwarding = false;
+    bool menuExtended = false;
+};
+
+} // namespace Orthon
+
+#endif

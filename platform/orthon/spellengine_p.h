@@ -1,0 +1,81 @@
+/*
+    This file is not part of the Orthon API. It exists for the implementation
+    of the library's classes and may change from version to version without
+    notice, or even be removed.
+*/
+
+#ifndef ORTHON_SPELLENGINE_P_H
+#define ORTHON_SPELLENGINE_P_H
+
+#include "personaldictionary_p.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QSharedPointer>
+#include <QStringList>
+
+struct str_enchant_broker;
+struct str_enchant_dict;
+
+namespace Orthon
+{
+
+struct LoadedDictionary;
+
+// The one owner of the spell-checking back-end. The back-end is not
+// thread-safe, so every call into it happens here, under one lock. The engine
+// lives while any Speller holds it; the last one to go frees the back-end and
+// every dictionary, and the next one starts afresh from the files on disk.
+// Each language is loaded once, however many spellers use it.
+class SpellEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static QSharedPointer<SpellEngine> instance();
+    ~SpellEngine() override;
+
+    QStringList providers() const;
+    QStringList languages() const;
+
+    LoadedDictionary *acquire(const QString &language);
+    void release(LoadedDictionary *dictionary);
+    QString languageOf(const LoadedDictionary *dictionary) const;
+    QString providerOf(const LoadedDictionary *dictionary) const;
+
+    bool isMisspelled(LoadedDictionary *dictionary, const QString &word);
+    QStringList suggest(LoadedDictionary *dictionary, const QString &word, int maximum);
+
+    bool addToPersonal(const QString &word);
+    bool changePersonalWords(const QStringList &added, const QStringList &removed);
+    QStringList personalWords() const;
+    QString personalDictionaryPath() const;
+    void addToSession(const QString &word);
+
+    static QString configurationDirectory();
+    static QString normalizedLanguage(const QString &language);
+    static bool isCheckable(const QString &word);
+
+Q_SIGNALS:
+    // Words were added or removed: results computed before may be wrong now.
+    void wordListsChanged();
+
+private:
+    SpellEngine();
+    bool isAccepted(const QString &word) const;
+    void forgetCachedResults();
+
+    mutable QMutex m_mutex;
+    str_enchant_broker *m_broker = nullptr;
+    QStringList m_providers;
+    QStringList m_languages;
+    QHash<QString, LoadedDictionary *> m_dictionaries;
+    PersonalDictionary m_personal;
+    QSet<QString> m_sessionWords; // case-folded
+};
+
+} // namespace Orthon
+
+#endif

@@ -1,0 +1,208 @@
+#include "speller.h"
+#include "speller_p.h"
+
+#include <QLocale>
+#include <QSettings>
+
+namespace Orthon
+{
+
+static const int MaximumSuggestions = 10;
+
+QString settingsOrganization()
+{
+    return QStringLiteral("Vantro");
+}
+
+QString settingsApplication()
+{
+    return QStringLiteral("Orthon");
+}
+
+static QString defaultLanguageKey()
+{
+    return QStringLiteral("defaultLanguage");
+}
+
+SpellerPrivate::~SpellerPrivate()
+{
+    engine->release(dictionary);
+}
+
+void SpellerPrivate::load(const QString &language)
+{
+    LoadedDictionary *previous = dictionary;
+    dictionary = engine->acquire(language);
+    engine->release(previous);
+}
+
+/*!
+    \class Orthon::Speller
+    Checks words against one installed dictionary. An empty \a language
+    means defaultLanguage(). A language with no dictionary leaves the speller
+    invalid: every word passes and there are no suggestions.
+*/
+Speller::Speller(const QString &language)
+    : d(new SpellerPrivate)
+{
+    d->load(language.isEmpty() ? defaultLanguage() : language);
+}
+
+Speller::~Speller() = default;
+
+bool Speller::isValid() const
+{
+    return d->dictionary != nullptr;
+}
+
+QString Speller::language() const
+{
+    return d->engine->languageOf(d->dictionary);
+}
+
+void Speller::setLanguage(const QString &language)
+{
+    d->load(language.isEmpty() ? defaultLanguage() : language);
+}
+
+/*!
+    The provider that serves the current dictionary ("hunspell"...), or an
+    empty string without one.
+*/
+QString Speller::backend() const
+{
+    return d->engine->providerOf(d->dictionary);
+}
+
+bool Speller::isCorrect(const QString &word) const
+{
+    return !d->engine->isMisspelled(d->dictionary, word);
+}
+
+bool Speller::isMisspelled(const QString &word) const
+{
+    return d->engine->isMisspelled(d->dictionary, word);
+}
+
+/*!
+    At most ten suggestions for \a word, best first. Computing them is slow
+    (tens of milliseconds): call it when the user asks, never per word.
+*/
+QStringList Speller::suggest(const QString &word) const
+{
+    return d->engine->suggest(d->dictionary, word, MaximumSuggestions);
+}
+
+/*!
+    Adds \a word to the personal dictionary, which every language shares,
+    and saves it. Returns false when it could not be saved; the words stored
+    before are kept either way.
+*/
+bool Speller::addToPersonal(const QString &word)
+{
+    return d->engine->addToPersonal(word);
+}
+
+/*!
+    Accepts \a word, in any letter case, until the last speller of the
+    process is gone.
+*/
+bool Speller::addToSession(const QString &word)
+{
+    if (!SpellEngine::isCheckable(word))
+        return false;
+    d->engine->addToSession(word);
+    return true;
+}
+
+QStringList Speller::personalWords() const
+{
+    return d->engine->personalWords();
+}
+
+QStringList Speller::availableBackends() const
+{
+    return d->engine->providers();
+}
+
+QStringList Speller::availableLanguages() const
+{
+    return d->engine->languages();
+}
+
+/*!
+    Returns a name people read for \a language: "English (United States)".
+    A code the locale database does not know is returned as it is.
+*/
+QString Speller::displayNameForLanguage(const QString &language)
+{
+    const QString tag = SpellEngine::normalizedLanguage(language);
+    const QLocale locale(tag);
+    if (tag.isEmpty() || locale.language() == QLocale::C)
+        return language;
+    QString name = QLocale::languageToString(locale.language());
+    const QString region = tag.section(QLatin1Char('_'), 1);
+    if (!region.isEmpty()) {
+        // An unknown region falls back to the language's main country, whose
+        // name would then be wrong: show the code instead.
+        const QString regionName = locale.name() == tag ? QLocale::countryToString(locale.country()) : region;
+        name += QLatin1String(" (") + regionName + QLatin1Char(')');
+    }
+    return name;
+}
+
+/*!
+    Display name -> language code for every dictionary that loads, ordered
+    by display name.
+*/
+QMap<QString, QString> Speller::availableDictionaries() const
+{
+    QMap<QString, QString> dictionaries;
+    const QStringList languages = availableLanguages();
+    for (const QString &language : languages) {
+        QString name = displayNameForLanguage(language);
+        if (dictionaries.contains(name))
+            name += QLatin1String(" [") + language + QLatin1Char(']');
+        dictionaries.insert(name, language);
+    }
+    return dictionaries;
+}
+
+/*!
+    The language chosen in the configuration dialog when it is installed;
+    otherwise the user's locale, then its language alone, then "en_US", then
+    the first installed language; empty when there is none.
+*/
+QString Speller::defaultLanguage() const
+{
+    const QStringList languages = availableLanguages();
+    const QSettings settings(settingsOrganization(), settingsApplication());
+    const QString chosen = SpellEngine::normalizedLanguage(settings.value(defaultLanguageKey()).toString());
+    if (languages.contains(chosen))
+        return chosen;
+    const QString locale = QLocale().name();
+    if (languages.contains(locale))
+        return locale;
+    const QString languageAlone = locale.section(QLatin1Char('_'), 0, 0);
+    if (languages.contains(languageAlone))
+        return languageAlone;
+    if (languages.contains(QLatin1String("en_US")))
+        return QStringLiteral("en_US");
+    return languages.value(0);
+}
+
+bool Speller::setDefaultLanguage(const QString &language)
+{
+    const QString tag = SpellEngine::normalizedLanguage(language);
+    if (!tag.isEmpty() && !availableLanguages().contains(tag))
+        return false;
+    QSettings settings(settingsOrganization(), settingsApplication());
+    if (tag.isEmpty())
+        settings.remove(defaultLanguageKey());
+    else
+        settings.setValue(defaultLanguageKey(), tag);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace Orthon

@@ -1,0 +1,31 @@
+/*
+    This file is not part of the Orthon API. It exists for the implementation
+    of the library's classes and may change from version to version without
+    notice, or even be removed.
+*/
+
+#ifndef ORTHON_SPELLER_P_H
+#define ORTHON_SPELLER_P_H
+
+#include "spellengine_p.h"
+
+namespace Orthon
+{
+
+class SpellerPrivate
+{
+public:
+    ~SpellerPrivate();
+    void load(const QString &language);
+
+    QSharedPointer<SpellEngine> engine = SpellEngine::instance();
+    LoadedDictionary *dictionary = nullptr;
+};
+
+// Where the spell checker's own settings live.
+QString settingsOrganization();
+QString settingsApplication();
+
+} // namespace Orthon
+
+#endif

@@ -1,0 +1,143 @@
+#include "wordtokenizer_p.h"
+
+#include "spellengine_p.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace Orthon
+{
+
+namespace
+{
+bool isHyphen(QChar c)
+{
+    return c == QLatin1Char('-') || c == QChar(0x2010) || c == QChar(0x2011);
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2019);
+}
+
+// Spans that are addresses rather than prose.
+QVector<WordRange> addressSpans(const QString &text)
+{
+    QVector<WordRange> spans;
+    if (!text.contains(QLatin1Char('@')) && !text.contains(QLatin1Char(':'))
+        && !text.contains(QLatin1String("www."), Qt::CaseInsensitive))
+        return spans;
+    static const QRegularExpression address(
+        QStringLiteral("(?:\\b[A-Za-z][A-Za-z0-9+.-]*://|\\bwww\\.)[^\\s<>\"]+"
+                       "|\\b(?:mailto:)?[^\\s@<>\"()\\[\\]]+@[^\\s@<>\"()\\[\\]]+\\.[^\\s@<>\"()\\[\\]]+"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        spans.append({match.capturedStart(), match.capturedLength()});
+    }
+    return spans;
+}
+
+bool hasDigit(const QString &text, const WordRange &range)
+{
+    for (int i = range.start; i < range.end(); ++i) {
+        if (text.at(i).isDigit())
+            return true;
+    }
+    return false;
+}
+
+bool hasLetter(const QString &text, const WordRange &range)
+{
+    for (int i = range.start; i < range.end(); ++i) {
+        if (text.at(i).isLetter() || text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Unicode segmentation as Qt implements it; a word's trailing apostrophe
+// that the rules leave outside ("dogs'") stays outside.
+QVector<WordRange> segments(const QString &text)
+{
+    QVector<WordRange> words;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    int start = -1;
+    while (finder.position() < text.size()) {
+        const QTextBoundaryFinder::BoundaryReasons reasons = finder.boundaryReasons();
+        if (reasons & QTextBoundaryFinder::StartOfItem)
+            start = finder.position();
+        if (finder.toNextBoundary() < 0)
+            break;
+        if ((finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) && start >= 0) {
+            words.append({start, finder.position() - start});
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// Joins "well" "-" "known" and "rock'" "n" "'roll" style pieces the
+// segmentation split, when a single hyphen or apostrophe sits between letters.
+QVector<WordRange> joinCompounds(const QString &text, const QVector<WordRange> &pieces)
+{
+    QVector<WordRange> words;
+    for (const WordRange &piece : pieces) {
+        if (!words.isEmpty()) {
+            WordRange &previous = words.last();
+            const int gap = piece.start - previous.end();
+            if (gap == 1 && previous.length > 0) {
+                const QChar joiner = text.at(previous.end());
+                const QChar before = text.at(previous.end() - 1);
+                const QChar after = text.at(piece.start);
+                if ((isHyphen(joiner) || isApostrophe(joiner)) && before.isLetter() && after.isLetter()) {
+                    previous.length = piece.end() - previous.start;
+                    continue;
+                }
+            }
+        }
+        words.append(piece);
+    }
+    return words;
+}
+
+bool overlapsAny(const WordRange &range, const QVector<WordRange> &spans)
+{
+    for (const WordRange &span : spans) {
+        if (range.start < span.end() && span.start < range.end())
+            return true;
+    }
+    return false;
+}
+}
+
+QVector<WordRange> wordsToCheck(const QString &text)
+{
+    QVector<WordRange> words;
+    if (text.isEmpty())
+        return words;
+    const QVector<WordRange> addresses = addressSpans(text);
+    const QVector<WordRange> candidates = joinCompounds(text, segments(text));
+    words.reserve(candidates.size());
+    for (const WordRange &word : candidates) {
+        if (!hasLetter(text, word) || hasDigit(text, word) || overlapsAny(word, addresses))
+            continue;
+        if (!SpellEngine::isCheckable(text.mid(word.start, word.length)))
+            continue;
+        words.append(word);
+    }
+    return words;
+}
+
+WordRange wordAt(const QString &text, int position)
+{
+    const QVector<WordRange> words = wordsToCheck(text);
+    for (const WordRange &word : words) {
+        if (word.start <= position && position <= word.end())
+            return word;
+    }
+    return {-1, 0};
+}
+
+} // namespace Orthon
