@@ -18,9 +18,27 @@ namespace
 constexpr long PromptOnReplace = 256;
 constexpr long BackReference = 512;
 
-QString backReference(int group)
+// "\N" for group N, spelt in a buffer of the caller's: expanding runs once per
+// occurrence, so it allocates only when a group is really referenced.
+QLatin1String backReference(int group, char (&buffer)[16])
 {
-    return QLatin1Char('\\') + QString::number(group);
+    char *end = buffer + sizeof buffer;
+    char *begin = end;
+    do {
+        *--begin = char('0' + group % 10);
+        group /= 10;
+    } while (group > 0);
+    *--begin = '\\';
+    return QLatin1String(begin, end);
+}
+
+template<typename CapturedText>
+void expandGroup(QString &expanded, int group, CapturedText capturedText)
+{
+    char buffer[16];
+    const QLatin1String reference = backReference(group, buffer);
+    if (expanded.contains(reference))
+        expanded.replace(reference, capturedText(group));
 }
 
 bool mayHoldBackReferences(const QString &replacement, long options)
@@ -52,7 +70,7 @@ QString expandedReplacement(const QString &text, const QString &replacement, int
         return expanded;
     const int groups = match->regularExpression().captureCount();
     for (int group = 0; group <= groups && expanded.contains(QLatin1Char('\\')); ++group)
-        expanded.replace(backReference(group), match->captured(group));
+        expandGroup(expanded, group, [match](int n) { return match->captured(n); });
     return expanded;
 }
 
@@ -66,7 +84,7 @@ QString expandedReplacement(const QString &text, const QString &replacement, int
     expanded.replace(QStringLiteral("\\0"), text.mid(index, length));
     const QStringList captures = pattern.capturedTexts();
     for (int group = 0; group < captures.size() && expanded.contains(QLatin1Char('\\')); ++group)
-        expanded.replace(backReference(group), captures.at(group));
+        expandGroup(expanded, group, [&captures](int n) { return captures.at(n); });
     return expanded;
 }
 
