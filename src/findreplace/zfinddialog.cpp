@@ -1,0 +1,548 @@
+#include "zfinddialog.h"
+#include "zfinddialog_p.h"
+
+#include <zguiitem.h>
+#include <zhistorycombobox.h>
+#include <zlocalizedstring.h>
+#include <zmessagebox.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// One entry of the pattern menu: a regular-expression building block.
+struct Term {
+    ZLazyLocalizedString description;
+    const char *regExp;
+    int cursorAdjustment;
+};
+
+const Term items[] = {
+    {zli18n("Any Character"), ".", 0},
+    {zli18n("Start of Line"), "^", 0},
+    {zli18n("End of Line"), "$", 0},
+    {zli18n("Set of Characters"), "[]", -1},
+    {zli18n("Repeats, Zero or More Times"), "*", 0},
+    {zli18n("Repeats, One or More Times"), "+", 0},
+    {zli18n("Optional"), "?", 0},
+    {zli18n("Escape"), "\\", 0},
+    {zli18n("TAB"), "\\t", 0},
+    {zli18n("Newline"), "\\n", 0},
+    {zli18n("Carriage Return"), "\\r", 0},
+    {zli18n("White Space"), "\\s", 0},
+    {zli18n("Digit"), "\\d", 0},
+};
+
+class RegExpAction : public QAction
+{
+public:
+    RegExpAction(QObject *parent, const QString &text, const QString &regExp, int cursor)
+        : QAction(text, parent)
+        , mText(text)
+        , mRegExp(regExp)
+        , mCursor(cursor)
+    {
+    }
+
+    QString text() const { return mText; }
+    QString regExp() const { return mRegExp; }
+    int cursor() const { return mCursor; }
+
+private:
+    QString mText;
+    QString mRegExp;
+    int mCursor;
+};
+
+class PlaceHolderAction : public QAction
+{
+public:
+    PlaceHolderAction(QObject *parent, const QString &text, int id)
+        : QAction(text, parent)
+        , mText(text)
+        , mId(id)
+    {
+    }
+
+    int id() const { return mId; }
+
+private:
+    QString mText;
+    int mId;
+};
+
+// Menus open below their button, flush with its left edge.
+QPoint belowButton(const QPushButton *button)
+{
+    return button->mapToGlobal(QPoint(0, button->height() - 1));
+}
+
+} // namespace
+
+ZFindDialogPrivate::~ZFindDialogPrivate() = default;
+
+void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, bool hasSelection)
+{
+    Q_Q(ZFindDialog);
+
+    auto *topLayout = new QVBoxLayout(q);
+
+    findGrp = new QGroupBox(zi18nc("@title:group", "Find").toString(), q);
+    findLayout = new QGridLayout(findGrp);
+    auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
+    find = new ZHistoryComboBox(findGrp);
+    find->setMaxCount(10);
+    find->setDuplicatesEnabled(false);
+    regExp = new QCheckBox(zi18n("Regular e&xpression").toString(), findGrp);
+    regExpItem = new QPushButton(zi18n("&Edit...").toString(), findGrp);
+    regExpItem->setEnabled(false);
+    // A click leaves the focus, and with it the selection, in the field the
+    // menu inserts into, so that a chosen item replaces the selected text.
+    regExpItem->setFocusPolicy(Qt::TabFocus);
+    findLayout->addWidget(findLabel, 0, 0);
+    findLayout->addWidget(find, 1, 0, 1, 2);
+    findLayout->addWidget(regExp, 2, 0);
+    findLayout->addWidget(regExpItem, 2, 1);
+    topLayout->addWidget(findGrp);
+
+    replaceGrp = new QGroupBox(zi18n("Replace With").toString(), q);
+    replaceLayout = new QGridLayout(replaceGrp);
+    auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
+    replace = new ZHistoryComboBox(replaceGrp);
+    replace->setMaxCount(10);
+    replace->setDuplicatesEnabled(false);
+    backRef = new QCheckBox(zi18n("Use p&laceholders").toString(), replaceGrp);
+    backRefItem = new QPushButton(zi18n("Insert Place&holder").toString(), replaceGrp);
+    backRefItem->setEnabled(false);
+    backRefItem->setFocusPolicy(Qt::TabFocus);
+    replaceLayout->addWidget(replaceLabel, 0, 0);
+    replaceLayout->addWidget(replace, 1, 0, 1, 2);
+    replaceLayout->addWidget(backRef, 2, 0);
+    replaceLayout->addWidget(backRefItem, 2, 1);
+    topLayout->addWidget(replaceGrp);
+
+    auto *optionGrp = new QGroupBox(zi18n("Options").toString(), q);
+    auto *optionsLayout = new QGridLayout(optionGrp);
+    caseSensitive = new QCheckBox(zi18n("C&ase sensitive").toString(), optionGrp);
+    wholeWordsOnly = new QCheckBox(zi18n("&Whole words only").toString(), optionGrp);
+    fromCursor = new QCheckBox(zi18n("From c&ursor").toString(), optionGrp);
+    findBackwards = new QCheckBox(zi18n("Find &backwards").toString(), optionGrp);
+    selectedText = new QCheckBox(zi18n("&Selected text").toString(), optionGrp);
+    q->setHasSelection(hasSelection);
+    // Searching the selection starts at the selection, not at the cursor.
+    selectedText->setChecked(hasSelection);
+    if (hasSelection) {
+        fromCursor->setEnabled(false);
+        fromCursor->setChecked(false);
+    } else {
+        enableFromCursorIfAllowed();
+    }
+    promptOnReplace = new QCheckBox(zi18n("&Prompt on replace").toString(), optionGrp);
+    promptOnReplace->setChecked(true);
+    optionsLayout->addWidget(caseSensitive, 0, 0);
+    optionsLayout->addWidget(wholeWordsOnly, 1, 0);
+    optionsLayout->addWidget(fromCursor, 2, 0);
+    optionsLayout->addWidget(findBackwards, 0, 1);
+    optionsLayout->addWidget(selectedText, 1, 1);
+    optionsLayout->addWidget(promptOnReplace, 2, 1);
+    topLayout->addWidget(optionGrp);
+
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
+    topLayout->addWidget(buttonBox);
+
+    QObject::connect(selectedText, &QCheckBox::toggled, q,
+                     [this](bool checked) { slotSelectedTextToggled(checked); });
+    QObject::connect(regExp, &QCheckBox::toggled, regExpItem, &QPushButton::setEnabled);
+    QObject::connect(backRef, &QCheckBox::toggled, backRefItem, &QPushButton::setEnabled);
+    QObject::connect(regExpItem, &QPushButton::clicked, q, [this] { showPatterns(); });
+    QObject::connect(backRefItem, &QPushButton::clicked, q, [this] { showPlaceholders(); });
+    QObject::connect(find, &ZHistoryComboBox::editTextChanged, q,
+                     [this](const QString &text) { textSearchChanged(text); });
+    for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
+                           findBackwards, selectedText, promptOnReplace})
+        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
+
+    QWidget::setTabOrder(find, regExp);
+    QWidget::setTabOrder(regExp, regExpItem);
+    QWidget::setTabOrder(regExpItem, replace);
+    QWidget::setTabOrder(replace, backRef);
+    QWidget::setTabOrder(backRef, backRefItem);
+    QWidget::setTabOrder(backRefItem, caseSensitive);
+    QWidget::setTabOrder(caseSensitive, wholeWordsOnly);
+    QWidget::setTabOrder(wholeWordsOnly, fromCursor);
+    QWidget::setTabOrder(fromCursor, findBackwards);
+    QWidget::setTabOrder(findBackwards, selectedText);
+    QWidget::setTabOrder(selectedText, promptOnReplace);
+    findLabel->setBuddy(find);
+    replaceLabel->setBuddy(replace);
+
+    if (!forReplace) {
+        promptOnReplace->hide();
+        replaceGrp->hide();
+    }
+
+    this->findStrings = findStrings;
+    find->setFocus();
+
+    QPushButton *okButton = buttonBox->button(QDialogButtonBox::Ok);
+    okButton->setEnabled(!q->pattern().isEmpty());
+    if (forReplace) {
+        ZGuiItem::assign(okButton,
+                         ZGuiItem(zi18n("&Replace").toString(), QString(),
+                                  zi18n("Start replace").toString(),
+                                  zi18n("<qt>If you press the <b>Replace</b> button, the text you "
+                                        "entered above is searched for within the document and "
+                                        "any occurrence is replaced with the replacement "
+                                        "text.</qt>")
+                                      .toString()));
+    } else {
+        ZGuiItem::assign(okButton,
+                         ZGuiItem(zi18n("&Find").toString(), QStringLiteral("edit-find"),
+                                  zi18n("Start searching").toString(),
+                                  zi18n("<qt>If you press the <b>Find</b> button, the text you "
+                                        "entered above is searched for within the document.</qt>")
+                                      .toString()));
+    }
+
+    find->setWhatsThis(zi18n("Enter a pattern to search for, or select a previous pattern from "
+                             "the list.")
+                           .toString());
+    regExp->setWhatsThis(zi18n("If enabled, search for a regular expression.").toString());
+    regExpItem->setWhatsThis(
+        zi18n("Click here to edit your regular expression using a graphical editor.").toString());
+    replace->setWhatsThis(
+        zi18n("Enter a replacement string, or select a previous one from the list.").toString());
+    backRef->setWhatsThis(
+        zi18n("<qt>If enabled, any occurrence of <code><b>\\N</b></code>, where "
+              "<code><b>N</b></code> is an integer number, will be replaced with the "
+              "corresponding capture (\"parenthesized substring\") from the pattern.<p>To "
+              "include (a literal <code><b>\\N</b></code> in your replacement, put an extra "
+              "backslash in front of it, like <code><b>\\\\N</b></code>.</p></qt>")
+            .toString());
+    backRefItem->setWhatsThis(zi18n("Click for a menu of available captures.").toString());
+    wholeWordsOnly->setWhatsThis(
+        zi18n("Require word boundaries in both ends of a match to succeed.").toString());
+    fromCursor->setWhatsThis(
+        zi18n("Start searching at the current cursor location rather than at the top.")
+            .toString());
+    selectedText->setWhatsThis(zi18n("Only search within the current selection.").toString());
+    caseSensitive->setWhatsThis(
+        zi18n("Perform a case sensitive search: entering the pattern 'Joe' will not match "
+              "'joe' or 'JOE', only 'Joe'.")
+            .toString());
+    findBackwards->setWhatsThis(zi18n("Search backwards.").toString());
+    promptOnReplace->setWhatsThis(zi18n("Ask before replacing each match found.").toString());
+
+    okButton->setEnabled(!find->lineEdit()->text().isEmpty());
+}
+
+void ZFindDialogPrivate::enableFromCursorIfAllowed()
+{
+    fromCursor->setEnabled(enabled & ZFind::FromCursor);
+}
+
+void ZFindDialogPrivate::setOptionSupported(QCheckBox *box, long flag, bool supported)
+{
+    if (supported) {
+        enabled |= flag;
+        box->setEnabled(true);
+    } else {
+        enabled &= ~flag;
+        box->setEnabled(false);
+        box->setChecked(false);
+    }
+}
+
+void ZFindDialogPrivate::slotSelectedTextToggled(bool selected)
+{
+    if (selected) {
+        fromCursor->setEnabled(false);
+        fromCursor->setChecked(false);
+    } else {
+        enableFromCursorIfAllowed();
+    }
+}
+
+void ZFindDialogPrivate::textSearchChanged(const QString &text)
+{
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
+}
+
+QRegularExpression ZFindDialogPrivate::patternExpression() const
+{
+    Q_Q(const ZFindDialog);
+    return QRegularExpression(q->pattern(), QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool ZFindDialogPrivate::slotOk()
+{
+    Q_Q(ZFindDialog);
+
+    if (q->pattern().isEmpty()) {
+        ZMessageBox::error(q, zi18n("You must enter some text to search for.").toString(),
+                           QString(), ZMessageBox::Notify);
+        return false;
+    }
+    if (regExp->isChecked() && !patternExpression().isValid()) {
+        ZMessageBox::error(q, zi18n("Invalid PCRE pattern syntax.").toString(), QString(),
+                           ZMessageBox::Notify);
+        return false;
+    }
+
+    find->addToHistory(q->pattern());
+    // A modeless dialog stays open: its owner decides whether to hide it.
+    if (q->windowModality() != Qt::NonModal)
+        q->accept();
+    Q_EMIT q->okClicked();
+    return true;
+}
+
+void ZFindDialogPrivate::slotReject()
+{
+    Q_Q(ZFindDialog);
+    Q_EMIT q->cancelClicked();
+    q->reject();
+}
+
+void ZFindDialogPrivate::showPatterns()
+{
+    Q_Q(ZFindDialog);
+
+    if (!patterns) {
+        patterns = new QMenu(q);
+        for (const Term &term : items) {
+            patterns->addAction(new RegExpAction(patterns, term.description.toString(),
+                                                 QLatin1String(term.regExp),
+                                                 term.cursorAdjustment));
+        }
+    }
+
+    auto *chosen = static_cast<RegExpAction *>(patterns->exec(belowButton(regExpItem)));
+    if (!chosen)
+        return;
+    QLineEdit *edit = find->lineEdit();
+    edit->insert(chosen->regExp());
+    edit->setCursorPosition(edit->cursorPosition() + chosen->cursor());
+}
+
+void ZFindDialogPrivate::showPlaceholders()
+{
+    Q_Q(ZFindDialog);
+
+    if (!placeholders) {
+        placeholders = new QMenu(q);
+        QObject::connect(placeholders, &QMenu::aboutToShow, q,
+                         [this] { slotPlaceholdersAboutToShow(); });
+    }
+
+    auto *chosen = static_cast<PlaceHolderAction *>(placeholders->exec(belowButton(backRefItem)));
+    if (!chosen)
+        return;
+    replace->lineEdit()->insert(QLatin1Char('\\') + QString::number(chosen->id()));
+}
+
+void ZFindDialogPrivate::slotPlaceholdersAboutToShow()
+{
+    placeholders->clear();
+    placeholders->addAction(
+        new PlaceHolderAction(placeholders, zi18n("Complete Match").toString(), 0));
+    // An expression that does not compile reports -1 captures: no entries.
+    const int captures = patternExpression().captureCount();
+    for (int i = 1; i <= captures; ++i) {
+        placeholders->addAction(new PlaceHolderAction(
+            placeholders, zi18n("Captured Text (%1)").subs(i).toString(), i));
+    }
+}
+
+/*!
+    \class ZFindDialog
+    \brief The dialog in which the user types a search pattern and chooses
+    find options.
+
+    The dialog does not search. It checks the pattern, keeps a history of
+    patterns and emits okClicked() when the user wants to search; the owner
+    then reads pattern() and options(). Built in replace mode it also holds
+    the widgets of the replace dialog.
+*/
+
+/*!
+    Builds a find dialog (in replace mode when \a replaceDialog is true) with
+    the options \a options, the pattern history \a findStrings (installed at
+    the first show) and, with \a hasSelection, the "Selected text" option
+    available and checked.
+*/
+ZFindDialog::ZFindDialog(QWidget *parent, long options, const QStringList &findStrings,
+                         bool hasSelection, bool replaceDialog)
+    : ZFindDialog(*new ZFindDialogPrivate, parent, options, findStrings, hasSelection,
+                  replaceDialog)
+{
+    setWindowTitle(zi18n("Find Text").toString());
+}
+
+/*!
+    \internal
+    For derived dialogs: takes ownership of \a dd.
+*/
+ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
+                         const QStringList &findStrings, bool hasSelection, bool replaceDialog)
+    : QDialog(parent)
+    , d(&dd)
+{
+    d->q_ptr = this;
+    d->init(replaceDialog, findStrings, hasSelection);
+    setOptions(options);
+}
+
+ZFindDialog::~ZFindDialog() = default;
+
+QWidget *ZFindDialog::findExtension() const
+{
+    if (!d->findExtension) {
+        d->findExtension = new QWidget(d->findGrp);
+        d->findLayout->addWidget(d->findExtension, 3, 0, 1, 2);
+    }
+    return d->findExtension;
+}
+
+QStringList ZFindDialog::findHistory() const
+{
+    return d->find->historyItems();
+}
+
+void ZFindDialog::setFindHistory(const QStringList &strings)
+{
+    if (strings.isEmpty()) {
+        d->find->clearHistory();
+        return;
+    }
+    d->find->setHistoryItems(strings, true);
+    d->find->lineEdit()->setText(strings.first());
+    d->find->lineEdit()->selectAll();
+}
+
+void ZFindDialog::setHasSelection(bool hasSelection)
+{
+    if (hasSelection) {
+        d->enabled |= ZFind::SelectedText;
+        d->selectedText->setEnabled(true);
+    } else {
+        d->enabled &= ~ZFind::SelectedText;
+        d->selectedText->setEnabled(false);
+        d->selectedText->setChecked(false);
+        d->enableFromCursorIfAllowed();
+    }
+}
+
+void ZFindDialog::setHasCursor(bool hasCursor)
+{
+    d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
+}
+
+void ZFindDialog::setSupportsBackwardsFind(bool supports)
+{
+    d->setOptionSupported(d->findBackwards, ZFind::FindBackwards, supports);
+}
+
+void ZFindDialog::setSupportsCaseSensitiveFind(bool supports)
+{
+    d->setOptionSupported(d->caseSensitive, ZFind::CaseSensitive, supports);
+}
+
+void ZFindDialog::setSupportsWholeWordsFind(bool supports)
+{
+    d->setOptionSupported(d->wholeWordsOnly, ZFind::WholeWordsOnly, supports);
+}
+
+void ZFindDialog::setSupportsRegularExpressionFind(bool supports)
+{
+    d->setOptionSupported(d->regExp, ZFind::RegularExpression, supports);
+    d->regExpItem->setVisible(supports);
+    d->regExp->setVisible(supports);
+}
+
+/*!
+    Checks each find option's box exactly when its flag is in \a options and
+    the owner supports it. Flags of unsupported options are dropped.
+*/
+void ZFindDialog::setOptions(long options)
+{
+    const auto apply = [this, options](QCheckBox *box, long flag) {
+        box->setChecked((d->enabled & flag) && (options & flag));
+    };
+    apply(d->caseSensitive, ZFind::CaseSensitive);
+    apply(d->wholeWordsOnly, ZFind::WholeWordsOnly);
+    apply(d->fromCursor, ZFind::FromCursor);
+    apply(d->findBackwards, ZFind::FindBackwards);
+    apply(d->selectedText, ZFind::SelectedText);
+    apply(d->regExp, ZFind::RegularExpression);
+}
+
+long ZFindDialog::options() const
+{
+    long options = 0;
+    if (d->caseSensitive->isChecked())
+        options |= ZFind::CaseSensitive;
+    if (d->wholeWordsOnly->isChecked())
+        options |= ZFind::WholeWordsOnly;
+    if (d->fromCursor->isChecked())
+        options |= ZFind::FromCursor;
+    if (d->findBackwards->isChecked())
+        options |= ZFind::FindBackwards;
+    if (d->selectedText->isChecked())
+        options |= ZFind::SelectedText;
+    if (d->regExp->isChecked())
+        options |= ZFind::RegularExpression;
+    return options;
+}
+
+QString ZFindDialog::pattern() const
+{
+    return d->find->currentText();
+}
+
+void ZFindDialog::setPattern(const QString &pattern)
+{
+    d->find->lineEdit()->setText(pattern);
+    d->find->lineEdit()->selectAll();
+    d->pattern = pattern;
+}
+
+void ZFindDialog::showEvent(QShowEvent *e)
+{
+    if (!d->initialShowDone) {
+        d->initialShowDone = true;
+        if (!d->findStrings.isEmpty())
+            setFindHistory(d->findStrings);
+        d->findStrings.clear();
+        // A pattern set before the first show wins over the newest history entry.
+        if (!d->pattern.isEmpty()) {
+            d->find->lineEdit()->setText(d->pattern);
+            d->find->lineEdit()->selectAll();
+            d->pattern.clear();
+        }
+        if (d->findExtension) {
+            QWidget *previous = d->regExpItem;
+            const auto extensionWidgets = d->findExtension->findChildren<QWidget *>();
+            for (QWidget *widget : extensionWidgets) {
+                setTabOrder(previous, widget);
+                previous = widget;
+            }
+            setTabOrder(previous, d->replace);
+        }
+    }
+    d->find->setFocus();
+    QDialog::showEvent(e);
+}

@@ -1,0 +1,165 @@
+#include "zreplacedialog.h"
+#include "zreplacedialog_p.h"
+
+#include <zhistorycombobox.h>
+#include <zlocalizedstring.h>
+#include <zmessagebox.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QShowEvent>
+
+ZReplaceDialogPrivate::~ZReplaceDialogPrivate() = default;
+
+// Every back-reference in the replacement must name a capture of the
+// pattern; tells the user when one does not.
+bool ZReplaceDialogPrivate::placeholdersExistInPattern()
+{
+    Q_Q(ZReplaceDialog);
+
+    const int caps = patternExpression().captureCount();
+    // A run of backslashes followed by digits: an even run only escapes
+    // backslashes, an odd run ends in a reference.
+    static const QRegularExpression reference(QStringLiteral("((?:\\\\)+)(\\d+)"));
+    QRegularExpressionMatchIterator it = reference.globalMatch(q->replacement());
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength(1) % 2 == 0)
+            continue;
+        bool fits = false;
+        // Too many digits for an int is certainly more than the pattern has.
+        const int number = match.capturedRef(2).toInt(&fits);
+        if (fits && number <= caps)
+            continue;
+
+        const QString beyond =
+            zi18n("Your replacement string is referencing a capture greater than '\\%1', ")
+                .subs(caps)
+                .toString();
+        const QString defined = caps != 0
+            ? zi18np("but your pattern only defines 1 capture.",
+                     "but your pattern only defines %1 captures.")
+                  .subs(caps)
+                  .toString()
+            : zi18n("but your pattern defines no captures.").toString();
+        ZMessageBox::information(q, beyond + defined + zi18n("\nPlease correct.").toString(),
+                                 QString(), QString(), ZMessageBox::Notify);
+        return false;
+    }
+    return true;
+}
+
+bool ZReplaceDialogPrivate::slotOk()
+{
+    Q_Q(ZReplaceDialog);
+
+    // A pattern that does not compile is left to the find dialog's check, so
+    // that the user hears about the syntax error rather than about captures.
+    if (regExp->isChecked() && backRef->isChecked() && patternExpression().isValid()
+        && !placeholdersExistInPattern())
+        return false;
+    if (!ZFindDialogPrivate::slotOk())
+        return false;
+    replace->addToHistory(q->replacement());
+    return true;
+}
+
+/*!
+    \class ZReplaceDialog
+    \brief The dialog in which the user types a pattern, a replacement and
+    chooses find and replace options.
+
+    Like the find dialog it only collects input. Before reporting OK it
+    checks that every placeholder of the replacement names a capture of the
+    pattern.
+*/
+
+/*!
+    Builds a replace dialog. Only the find flags of \a options are applied;
+    "Prompt on replace" starts checked and "Use placeholders" unchecked until
+    setOptions() is called. \a replaceStrings is installed at the first show.
+*/
+ZReplaceDialog::ZReplaceDialog(QWidget *parent, long options, const QStringList &findStrings,
+                               const QStringList &replaceStrings, bool hasSelection)
+    : ZFindDialog(*new ZReplaceDialogPrivate, parent, options, findStrings, hasSelection, true)
+{
+    Q_D(ZReplaceDialog);
+    d->replaceStrings = replaceStrings;
+}
+
+ZReplaceDialog::~ZReplaceDialog() = default;
+
+long ZReplaceDialog::options() const
+{
+    Q_D(const ZReplaceDialog);
+    long options = ZFindDialog::options();
+    if (d->promptOnReplace->isChecked())
+        options |= PromptOnReplace;
+    if (d->backRef->isChecked())
+        options |= BackReference;
+    return options;
+}
+
+void ZReplaceDialog::setOptions(long options)
+{
+    Q_D(ZReplaceDialog);
+    ZFindDialog::setOptions(options);
+    d->promptOnReplace->setChecked(options & PromptOnReplace);
+    d->backRef->setChecked(options & BackReference);
+}
+
+QString ZReplaceDialog::replacement() const
+{
+    Q_D(const ZReplaceDialog);
+    return d->replace->currentText();
+}
+
+void ZReplaceDialog::setReplacementHistory(const QStringList &strings)
+{
+    Q_D(ZReplaceDialog);
+    if (strings.isEmpty())
+        d->replace->clearHistory();
+    else
+        d->replace->setHistoryItems(strings, true);
+}
+
+/*!
+    Returns the replacement history. While the replacement field is empty the
+    list starts with an empty string, so that replacing with nothing is kept
+    with the history.
+*/
+QStringList ZReplaceDialog::replacementHistory() const
+{
+    Q_D(const ZReplaceDialog);
+    QStringList history = d->replace->historyItems();
+    if (d->replace->lineEdit()->text().isEmpty())
+        history.prepend(QString());
+    return history;
+}
+
+QWidget *ZReplaceDialog::replaceExtension() const
+{
+    Q_D(const ZReplaceDialog);
+    if (!d->replaceExtension) {
+        auto *extension = new QWidget(d->replaceGrp);
+        d->replaceLayout->addWidget(extension, 3, 0, 1, 2);
+        const_cast<ZReplaceDialogPrivate *>(d)->replaceExtension = extension;
+    }
+    return d->replaceExtension;
+}
+
+void ZReplaceDialog::showEvent(QShowEvent *e)
+{
+    Q_D(ZReplaceDialog);
+    if (!d->initialShowDone) {
+        d->initialShowDone = true;
+        if (!d->replaceStrings.isEmpty()) {
+            setReplacementHistory(d->replaceStrings);
+            d->replace->lineEdit()->setText(d->replaceStrings.first());
+        }
+    }
+    ZFindDialog::showEvent(e);
+}

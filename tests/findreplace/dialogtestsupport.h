@@ -1,0 +1,182 @@
+#ifndef QUELORA_TEST_DIALOGTESTSUPPORT_H
+#define QUELORA_TEST_DIALOGTESTSUPPORT_H
+
+// Finding the widgets of the find and replace dialogs the way a user does
+// (by their labels) and answering their pop-up menus.
+
+#include <zhistorycombobox.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace DialogTest
+{
+
+template<typename Button>
+Button *buttonLabelled(const QWidget *dialog, const QString &label)
+{
+    const auto buttons = dialog->findChildren<Button *>();
+    for (Button *button : buttons) {
+        if (button->text() == label)
+            return button;
+    }
+    return nullptr;
+}
+
+inline QCheckBox *checkBox(const QWidget *dialog, const QString &label)
+{
+    return buttonLabelled<QCheckBox>(dialog, label);
+}
+
+inline QPushButton *pushButton(const QWidget *dialog, const QString &label)
+{
+    return buttonLabelled<QPushButton>(dialog, label);
+}
+
+inline QPushButton *okButton(const QWidget *dialog)
+{
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+inline QPushButton *closeButton(const QWidget *dialog)
+{
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    return box ? box->button(QDialogButtonBox::Close) : nullptr;
+}
+
+inline QLabel *label(const QWidget *dialog, const QString &text)
+{
+    const auto labels = dialog->findChildren<QLabel *>();
+    for (QLabel *candidate : labels) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The history combo box a label names (its buddy).
+inline ZHistoryComboBox *combo(const QWidget *dialog, const QString &labelText)
+{
+    const QLabel *found = label(dialog, labelText);
+    return found ? qobject_cast<ZHistoryComboBox *>(found->buddy()) : nullptr;
+}
+
+inline QLineEdit *field(const QWidget *dialog, const QString &labelText)
+{
+    ZHistoryComboBox *box = combo(dialog, labelText);
+    return box ? box->lineEdit() : nullptr;
+}
+
+inline QLineEdit *findField(const QWidget *dialog)
+{
+    return field(dialog, QStringLiteral("&Text to find:"));
+}
+
+inline QLineEdit *replacementField(const QWidget *dialog)
+{
+    return field(dialog, QStringLiteral("Replace&ment text:"));
+}
+
+inline void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks once control is back in the event loop. Used from inside a
+// ModalAnswerer action when the click opens another modal box: that box can
+// only be answered after the action has returned.
+inline void clickLater(QAbstractButton *button)
+{
+    QTimer::singleShot(0, button, [button] { click(button); });
+}
+
+// Replaces a field's text as a user does: select everything, then type.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+inline bool showAndActivate(QDialog *dialog)
+{
+    dialog->show();
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog);
+}
+
+// Waits for the next pop-up menu, records it and chooses the entry with the
+// given text, or dismisses the menu with Escape when the text is empty.
+class MenuChooser : public QObject
+{
+public:
+    explicit MenuChooser(const QString &entry)
+        : m_entry(entry)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &MenuChooser::poll);
+        m_timer.start();
+    }
+
+    bool shown() const { return m_shown; }
+    QStringList entries() const { return m_entries; }
+    QPoint position() const { return m_position; }
+
+private:
+    void poll()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !menu->windowHandle()
+            || !menu->windowHandle()->isExposed())
+            return;
+        m_timer.stop();
+        m_shown = true;
+        m_position = menu->pos();
+        QAction *wanted = nullptr;
+        const auto actions = menu->actions();
+        for (QAction *action : actions) {
+            m_entries.append(action->text());
+            if (!m_entry.isEmpty() && action->text() == m_entry)
+                wanted = action;
+        }
+        if (!wanted) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(wanted).center());
+        // A click that went astray must fail the test, not hang it.
+        QPointer<QMenu> guard(menu);
+        QTimer::singleShot(2000, this, [guard] {
+            if (guard && guard->isVisible()) {
+                qWarning("MenuChooser: the chosen entry did not close the menu");
+                guard->close();
+            }
+        });
+    }
+
+    QString m_entry;
+    QTimer m_timer;
+    bool m_shown = false;
+    QStringList m_entries;
+    QPoint m_position;
+};
+
+} // namespace DialogTest
+
+#endif
