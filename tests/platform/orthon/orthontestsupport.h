@@ -1,0 +1,103 @@
+#ifndef ORTHON_TEST_SUPPORT_H
+#define ORTHON_TEST_SUPPORT_H
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace OrthonTest
+{
+
+// A private spell-checking configuration for one test program: the back-end
+// reads and writes under a temporary directory, where the test dictionary
+// "eo" (tests/data/hunspell) is installed; the system's en_US stays
+// visible. Settings go to the same directory.
+class SpellEnvironment
+{
+public:
+    bool setUp()
+    {
+        if (!m_dir.isValid())
+            return false;
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(configDirectory()));
+        const QString hunspell = configDirectory() + QStringLiteral("/hunspell");
+        if (!QDir().mkpath(hunspell))
+            return false;
+        for (const char *name : {"eo.aff", "eo.dic"}) {
+            const QString source = QStringLiteral(QUELORA_TEST_DATA_DIR "/hunspell/") + QLatin1String(name);
+            const QString target = hunspell + QLatin1Char('/') + QLatin1String(name);
+            QFile::remove(target);
+            if (!QFile::copy(source, target))
+                return false;
+        }
+        return true;
+    }
+
+    QString configDirectory() const { return m_dir.filePath(QStringLiteral("enchant")); }
+    QString personalDictionaryPath() const { return configDirectory() + QStringLiteral("/orthon/personal.dic"); }
+
+    QStringList personalFileWords() const
+    {
+        QFile file(personalDictionaryPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void clearPersonalDictionary() const { QFile::remove(personalDictionaryPath()); }
+
+    void clearSettings() const
+    {
+        QSettings(QStringLiteral("Vantro"), QStringLiteral("Orthon")).clear();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Context menus are popups, not modal dialogs: wait for the one that opens
+// next and hand it to action, which answers it as a user would.
+inline void answerNextPopup(std::function<void(QMenu *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(menu);
+    });
+    timer->start();
+}
+
+inline QAction *menuAction(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (QString(action->text()).remove(QLatin1Char('&')) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+inline void clickMenuAction(QMenu *menu, QAction *action)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+} // namespace OrthonTest
+
+#endif
