@@ -160,12 +160,10 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
 
 SpellCheckDecorator::~SpellCheckDecorator()
 {
+    // Qt drops the event filters itself: the edit's viewport may already be
+    // gone when the edit is being destroyed.
     if (d->highlighter)
         d->highlighter->d->decorator = nullptr;
-    if (d->edit) {
-        d->edit->removeEventFilter(this);
-        d->edit->viewport()->removeEventFilter(this);
-    }
 }
 
 QTextEdit *SpellCheckDecorator::textEdit() const

@@ -1,0 +1,343 @@
+#include "orthontestsupport.h"
+
+#include <highlighter.h>
+#include <spellcheckdecorator.h>
+#include <speller.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+using Orthon::Highlighter;
+
+namespace
+{
+// The marked words of a paragraph, as "word word".
+QString marksIn(const QTextBlock &block)
+{
+    QStringList words;
+    const QVector<QTextLayout::FormatRange> ranges = block.layout()->formats();
+    for (const QTextLayout::FormatRange &range : ranges) {
+        if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+            words.append(block.text().mid(range.start, range.length));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString marksIn(QTextEdit &edit)
+{
+    QStringList all;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        const QString marks = marksIn(block);
+        if (!marks.isEmpty())
+            all.append(marks);
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+bool waitUntilChecked(Highlighter &highlighter)
+{
+    return QTest::qWaitFor([&highlighter] { return !highlighter.isChecking(); }, 10000);
+}
+
+// Keeps paragraphs that start with ">" (quoted text) out of checking.
+class QuoteSkippingDecorator : public Orthon::SpellCheckDecorator
+{
+public:
+    using SpellCheckDecorator::SpellCheckDecorator;
+
+protected:
+    bool isSpellCheckingEnabledForBlock(const QString &textBlock) const override
+    {
+        return !textBlock.startsWith(QLatin1Char('>'));
+    }
+};
+}
+
+class tst_OrthonHighlighter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void marksMisspelledWords_data();
+    void marksMisspelledWords();
+    void markColour_data();
+    void markColour();
+    void wordBeingTypedWaitsForTheCursor();
+    void editingRechecksTheParagraph();
+    void languageSwitch();
+    void unknownLanguageMarksNothing();
+    void dictionaryAndIgnoreUnmarkEverywhere();
+    void decoratorFilterSkipsParagraphs();
+    void longDocumentShowsVisibleMarksFirst();
+    void recheckLeavesUnchangedParagraphsAlone();
+
+private:
+    QTextEdit *makeEdit();
+    OrthonTest::SpellEnvironment m_env;
+    QTextEdit *m_edit = nullptr;
+};
+
+void tst_OrthonHighlighter::initTestCase()
+{
+    QVERIFY(m_env.setUp());
+}
+
+void tst_OrthonHighlighter::init()
+{
+    m_env.clearPersonalDictionary();
+}
+
+void tst_OrthonHighlighter::cleanup()
+{
+    delete m_edit;
+    m_edit = nullptr;
+}
+
+QTextEdit *tst_OrthonHighlighter::makeEdit()
+{
+    m_edit = new QTextEdit;
+    m_edit->resize(500, 300);
+    m_edit->show();
+    if (!QTest::qWaitForWindowExposed(m_edit))
+        return nullptr;
+    m_edit->activateWindow();
+    m_edit->setFocus();
+    return m_edit;
+}
+
+void tst_OrthonHighlighter::marksMisspelledWords_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("correct") << "en_US" << "Nothing wrong here." << "";
+    QTest::newRow("one word") << "en_US" << "A speling error." << "speling";
+    QTest::newRow("several paragraphs") << "en_US" << "Frist line\nfine line\nlast wrod" << "Frist wrod";
+    QTest::newRow("urls and addresses") << "en_US" << "Go to https://exmaple.org or mail a@exmaple.org" << "";
+    QTest::newRow("numbers") << "en_US" << "Room 42b, 3rd floor, 1999" << "";
+    QTest::newRow("apostrophes") << "en_US" << "It isn't and it isn\u2019t, it isnn't" << "isnn't";
+    QTest::newRow("test dictionary") << "eo" << "Saluton la mondp" << "mondp";
+    QTest::newRow("test dictionary compound") << "eo" << "kuk-ruk kuk" << "kuk";
+}
+
+void tst_OrthonHighlighter::marksMisspelledWords()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QString, marked);
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(text);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(language);
+    QVERIFY(highlighter->isActive());
+    QCOMPARE(highlighter->currentLanguage(), language);
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), marked);
+}
+
+void tst_OrthonHighlighter::markColour_data()
+{
+    QTest::addColumn<QColor>("given");
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("default is red") << QColor() << QColor(Qt::red);
+    QTest::newRow("given colour") << QColor(Qt::blue) << QColor(Qt::blue);
+}
+
+void tst_OrthonHighlighter::markColour()
+{
+    QFETCH(QColor, given);
+    QFETCH(QColor, shown);
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("A speling error"));
+    auto *highlighter = new Highlighter(edit, given);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QCOMPARE(highlighter->misspelledColor(), shown);
+    QVERIFY(waitUntilChecked(*highlighter));
+    const QVector<QTextLayout::FormatRange> ranges = edit->document()->firstBlock().layout()->formats();
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first().format.underlineColor(), shown);
+    QCOMPARE(ranges.first().format.underlineStyle(), QTextCharFormat::WaveUnderline);
+}
+
+void tst_OrthonHighlighter::wordBeingTypedWaitsForTheCursor()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QTest::keyClicks(edit, QStringLiteral("The helo"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QTest::qWait(50);
+    QCOMPARE(marksIn(*edit), QString());
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTRY_COMPARE(marksIn(*edit), QStringLiteral("helo"));
+
+    // Going back into a word and typing withholds it again; leaving it with
+    // the arrow keys shows the mark.
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(edit->toPlainText(), QStringLiteral("The helxo "));
+    QTest::qWait(50);
+    QCOMPARE(marksIn(*edit), QString());
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTRY_COMPARE(marksIn(*edit), QStringLiteral("helxo"));
+}
+
+void tst_OrthonHighlighter::editingRechecksTheParagraph()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("first wrng\nsecond"));
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QStringLiteral("wrng"));
+    // Correct the word by hand: select it and type over it.
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(10, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QTest::keyClicks(edit, QStringLiteral("wrong"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClicks(edit, QStringLiteral(" secnd"));
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTRY_COMPARE(marksIn(*edit), QStringLiteral("secnd"));
+}
+
+void tst_OrthonHighlighter::languageSwitch()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("saluton house"));
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QStringLiteral("saluton"));
+    highlighter->setCurrentLanguage(QStringLiteral("eo"));
+    QCOMPARE(highlighter->currentLanguage(), QStringLiteral("eo"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QStringLiteral("house"));
+}
+
+void tst_OrthonHighlighter::unknownLanguageMarksNothing()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("A speling error"));
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QStringLiteral("speling"));
+    highlighter->setCurrentLanguage(QStringLiteral("xx_YY"));
+    QVERIFY(!highlighter->isActive());
+    QVERIFY(highlighter->currentLanguage().isEmpty());
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QString());
+    QVERIFY(highlighter->suggestionsForWord(QStringLiteral("speling")).isEmpty());
+}
+
+void tst_OrthonHighlighter::dictionaryAndIgnoreUnmarkEverywhere()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    auto *other = new QTextEdit(edit);
+    edit->setPlainText(QStringLiteral("zorbly here\nand zorbly there\nand Quux"));
+    other->setPlainText(QStringLiteral("QUUX quux zorbly"));
+    auto *highlighter = new Highlighter(edit);
+    auto *otherHighlighter = new Highlighter(other);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    otherHighlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QVERIFY(waitUntilChecked(*otherHighlighter));
+    QCOMPARE(marksIn(*edit), QStringLiteral("zorbly zorbly Quux"));
+    QCOMPARE(marksIn(*other), QStringLiteral("QUUX quux zorbly"));
+
+    QVERIFY(highlighter->addWordToDictionary(QStringLiteral("zorbly")));
+    QTRY_COMPARE(marksIn(*edit), QStringLiteral("Quux"));
+    QTRY_COMPARE(marksIn(*other), QStringLiteral("QUUX quux"));
+    QCOMPARE(m_env.personalFileWords(), QStringList{QStringLiteral("zorbly")});
+
+    highlighter->ignoreWord(QStringLiteral("quux"));
+    QTRY_COMPARE(marksIn(*edit), QString());
+    QTRY_COMPARE(marksIn(*other), QString());
+    QCOMPARE(m_env.personalFileWords(), QStringList{QStringLiteral("zorbly")});
+}
+
+void tst_OrthonHighlighter::decoratorFilterSkipsParagraphs()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("> quoted wrng\nown wrng"));
+    auto *decorator = new QuoteSkippingDecorator(edit);
+    Highlighter *highlighter = decorator->highlighter();
+    QVERIFY(highlighter);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(edit->document()->findBlockByNumber(0)), QString());
+    QCOMPARE(marksIn(edit->document()->findBlockByNumber(1)), QStringLiteral("wrng"));
+    // Removing the quote marker makes the paragraph checked.
+    QTextCursor cursor(edit->document());
+    cursor.deleteChar();
+    QTRY_COMPARE(marksIn(edit->document()->findBlockByNumber(0)), QStringLiteral("wrng"));
+}
+
+// 3,000 paragraphs with a misspelling each: the ones on screen are marked
+// first; one far below gets its marks when it is scrolled into view.
+void tst_OrthonHighlighter::longDocumentShowsVisibleMarksFirst()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QSignalSpy done(highlighter, &Highlighter::checkingDone);
+    QStringList paragraphs;
+    for (int i = 0; i < 3000; ++i)
+        paragraphs.append(QStringLiteral("Paragraph with a mistkae in it"));
+    edit->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    QTRY_COMPARE(marksIn(edit->document()->firstBlock()), QStringLiteral("mistkae"));
+    QVERIFY(done.wait(10000) || !done.isEmpty());
+    const QTextBlock last = edit->document()->lastBlock();
+    QCOMPARE(marksIn(last), QString());
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    QTRY_COMPARE(marksIn(last), QStringLiteral("mistkae"));
+}
+
+// Re-checking after a change that concerns no word of the document must
+// not lay out any paragraph again.
+void tst_OrthonHighlighter::recheckLeavesUnchangedParagraphsAlone()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    QStringList paragraphs;
+    for (int i = 0; i < 200; ++i)
+        paragraphs.append(i % 2 ? QStringLiteral("a wrng word") : QStringLiteral("a right word"));
+    edit->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(edit->document()->findBlockByNumber(1)), QStringLiteral("wrng"));
+    QTest::qWait(50);
+    QSignalSpy relayout(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    highlighter->addWordToDictionary(QStringLiteral("unrelatedword"));
+    highlighter->rehighlight();
+    QVERIFY(highlighter->isChecking());
+    QVERIFY(waitUntilChecked(*highlighter));
+    QTest::qWait(50);
+    QCOMPARE(relayout.size(), 0);
+    QCOMPARE(marksIn(edit->document()->findBlockByNumber(199)), QStringLiteral("wrng"));
+}
+
+QTEST_MAIN(tst_OrthonHighlighter)
+#include "tst_orthonhighlighter.moc"
