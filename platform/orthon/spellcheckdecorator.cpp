@@ -58,7 +58,8 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
 
 // The edit builds its own context menu; we let it, and put the spelling
 // entries at the top of that menu when it is polished (see eventFilter).
-// An edit whose menu is no child of it gets a menu of its own.
+// When the edit shows no menu that is a child of it or of its viewport,
+// the spelling entries get a menu of their own.
 bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *viewport, QContextMenuEvent *event)
 {
     if (forwarding)
@@ -91,14 +92,18 @@ static QString menuText(const QString &text)
 void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
 {
     menuExtended = true;
-    const QString word = pendingWord.selectedText();
+    // QTextEdit's own menu is shown with popup() and acts after this event
+    // returns: the entries keep their own cursor on the word.
+    const QTextCursor wordCursor = pendingWord;
+    const QString word = wordCursor.selectedText();
     QAction *before = menu->actions().value(0);
     QList<QAction *> entries;
     const QStringList suggestions = highlighter->suggestionsForWord(word);
     for (const QString &suggestion : suggestions) {
         auto *action = new QAction(menuText(suggestion), menu);
         action->setData(suggestion);
-        QObject::connect(action, &QAction::triggered, q, [this, suggestion] { replaceWord(suggestion); });
+        QObject::connect(action, &QAction::triggered, q,
+                         [this, wordCursor, suggestion] { replaceWord(wordCursor, suggestion); });
         entries.append(action);
     }
     if (suggestions.isEmpty()) {
@@ -130,11 +135,10 @@ void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
     menu->insertActions(before, entries);
 }
 
-void SpellCheckDecoratorPrivate::replaceWord(const QString &replacement)
+void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &replacement)
 {
-    if (!edit || pendingWord.isNull())
+    if (!edit || cursor.isNull() || !cursor.hasSelection())
         return;
-    QTextCursor cursor = pendingWord;
     cursor.insertText(replacement);
     edit->setTextCursor(cursor);
 }
@@ -190,7 +194,10 @@ bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
     if (d->edit && watched == d->edit->viewport() && event->type() == QEvent::ContextMenu)
         return d->handleContextMenu(watched, static_cast<QContextMenuEvent *>(event));
-    if (watched == d->edit && event->type() == QEvent::ChildPolished && d->forwarding
+    // QTextEdit parents its standard menu to the viewport; subclasses that
+    // build their own usually parent it to the edit.
+    if (d->edit && (watched == d->edit || watched == d->edit->viewport())
+        && event->type() == QEvent::ChildPolished && d->forwarding
         && !d->menuExtended && !d->pendingWord.isNull()) {
         if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))
             d->addSpellingEntries(menu);

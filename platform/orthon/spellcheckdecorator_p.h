@@ -27,7 +27,7 @@ public:
     QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
     bool handleContextMenu(QObject *viewport, QContextMenuEvent *event);
     void addSpellingEntries(QMenu *menu);
-    void replaceWord(const QString &replacement);
+    void replaceWord(QTextCursor cursor, const QString &replacement);
 
     SpellCheckDecorator *const q;
     QPointer<QTextEdit> edit;

@@ -87,7 +87,7 @@ inline QAction *menuAction(QMenu *menu, const QString &text)
 {
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
-        if (QString(action->text()).remove(QLatin1Char('&')) == text)
+        if (action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
             return action;
     }
     return nullptr;

@@ -1,0 +1,230 @@
+#include "orthontestsupport.h"
+
+#include <highlighter.h>
+#include <spellcheckdecorator.h>
+
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using Orthon::Highlighter;
+using Orthon::SpellCheckDecorator;
+
+namespace
+{
+// A text edit with a context menu of its own making, as applications have.
+class CustomMenuEdit : public QTextEdit
+{
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        menu->addAction(QStringLiteral("Custom Entry"));
+        menu->exec(event->globalPos());
+        delete menu;
+    }
+};
+
+QStringList entryTexts(QMenu *menu)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions)
+        texts.append(action->isSeparator() ? QStringLiteral("|")
+                                           : action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+    return texts;
+}
+}
+
+class tst_OrthonSpellCheckDecorator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ownsAHighlighter();
+    void replacingTheHighlighter();
+    void menuOnMisspelledWord_data();
+    void menuOnMisspelledWord();
+    void menuOnCorrectWordIsUntouched();
+    void suggestionReplacesTheWord();
+    void addToDictionaryAndIgnore_data();
+    void addToDictionaryAndIgnore();
+
+private:
+    QTextEdit *makeEdit(QTextEdit *edit, const QString &text);
+    QStringList openMenuAt(int position, const QString &choice = QString());
+    OrthonTest::SpellEnvironment m_env;
+    QTextEdit *m_edit = nullptr;
+};
+
+void tst_OrthonSpellCheckDecorator::initTestCase()
+{
+    QVERIFY(m_env.setUp());
+}
+
+void tst_OrthonSpellCheckDecorator::init()
+{
+    m_env.clearPersonalDictionary();
+}
+
+void tst_OrthonSpellCheckDecorator::cleanup()
+{
+    delete m_edit;
+    m_edit = nullptr;
+}
+
+QTextEdit *tst_OrthonSpellCheckDecorator::makeEdit(QTextEdit *edit, const QString &text)
+{
+    m_edit = edit;
+    m_edit->setPlainText(text);
+    m_edit->resize(500, 300);
+    m_edit->show();
+    if (!QTest::qWaitForWindowExposed(m_edit))
+        return nullptr;
+    return m_edit;
+}
+
+// Right-clicks the character at position, records the menu and picks the
+// entry choice (or closes the menu with Escape).
+QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QString &choice)
+{
+    QStringList shown;
+    bool answered = false;
+    OrthonTest::answerNextPopup([&](QMenu *menu) {
+        shown = entryTexts(menu);
+        answered = true;
+        if (QAction *action = choice.isEmpty() ? nullptr : OrthonTest::menuAction(menu, choice))
+            OrthonTest::clickMenuAction(menu, action);
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(position);
+    const QRect rect = m_edit->cursorRect(cursor);
+    const QPoint point(rect.right() + 2, rect.center().y());
+    // What the platform sends the widget for a right click.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(m_edit->viewport(), &event);
+    if (!QTest::qWaitFor([&answered] { return answered; }, 5000))
+        shown.append(QStringLiteral("<no menu>"));
+    return shown;
+}
+
+void tst_OrthonSpellCheckDecorator::ownsAHighlighter()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("A speling error"));
+    QVERIFY(edit);
+    QPointer<SpellCheckDecorator> decorator = new SpellCheckDecorator(edit);
+    QCOMPARE(decorator->textEdit(), edit);
+    QPointer<Highlighter> highlighter = decorator->highlighter();
+    QVERIFY(highlighter);
+    QCOMPARE(highlighter->document(), edit->document());
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QTRY_VERIFY(!edit->document()->firstBlock().layout()->formats().isEmpty());
+    delete decorator.data();
+    QVERIFY(!highlighter);
+    QVERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+void tst_OrthonSpellCheckDecorator::replacingTheHighlighter()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("saluton house"));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    QPointer<Highlighter> own = decorator->highlighter();
+    auto *given = new Highlighter(edit, QColor(Qt::blue));
+    given->setCurrentLanguage(QStringLiteral("eo"));
+    decorator->setHighlighter(given);
+    QVERIFY(!own); // the one it made for itself is gone
+    QCOMPARE(decorator->highlighter(), given);
+    QVERIFY(given->parent() != decorator);
+    QTRY_COMPARE(edit->document()->firstBlock().layout()->formats().size(), 1);
+    QCOMPARE(edit->document()->firstBlock().layout()->formats().first().format.underlineColor(), QColor(Qt::blue));
+    delete decorator;
+    QVERIFY(given); // not the decorator's to delete
+    QCOMPARE(given->document(), edit->document());
+}
+
+void tst_OrthonSpellCheckDecorator::menuOnMisspelledWord_data()
+{
+    QTest::addColumn<bool>("customMenu");
+    QTest::newRow("standard menu") << false;
+    QTest::newRow("application's own menu") << true;
+}
+
+void tst_OrthonSpellCheckDecorator::menuOnMisspelledWord()
+{
+    QFETCH(bool, customMenu);
+    QTextEdit *edit = makeEdit(customMenu ? new CustomMenuEdit : new QTextEdit, QStringLiteral("a speling error"));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    const QStringList menu = openMenuAt(4);
+    QVERIFY2(menu.size() > 4, qPrintable(menu.join(QLatin1Char(','))));
+    const int separator = menu.indexOf(QStringLiteral("|"));
+    QVERIFY(separator > 0 && separator <= 10);
+    QVERIFY(menu.mid(0, separator).contains(QStringLiteral("spelling")));
+    QCOMPARE(menu.mid(separator + 1, 3),
+             (QStringList{QStringLiteral("Add to Dictionary"), QStringLiteral("Ignore"), QStringLiteral("|")}));
+    // The edit's own entries follow.
+    QVERIFY(menu.contains(QStringLiteral("Select All")));
+    QCOMPARE(menu.contains(QStringLiteral("Custom Entry")), customMenu);
+}
+
+void tst_OrthonSpellCheckDecorator::menuOnCorrectWordIsUntouched()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("a speling error"));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    const QStringList menu = openMenuAt(12);
+    QVERIFY(menu.contains(QStringLiteral("Select All")));
+    QVERIFY(!menu.contains(QStringLiteral("Add to Dictionary")));
+    QVERIFY(!menu.contains(QStringLiteral("spelling")));
+}
+
+void tst_OrthonSpellCheckDecorator::suggestionReplacesTheWord()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("a speling error\nnext line"));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    openMenuAt(5, QStringLiteral("spelling"));
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a spelling error\nnext line"));
+    QTRY_VERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
+    // One undo brings the misspelling back.
+    edit->undo();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a speling error\nnext line"));
+}
+
+void tst_OrthonSpellCheckDecorator::addToDictionaryAndIgnore_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("add to dictionary") << "Add to Dictionary" << true;
+    QTest::newRow("ignore") << "Ignore" << false;
+}
+
+void tst_OrthonSpellCheckDecorator::addToDictionaryAndIgnore()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, stored);
+    const QString word = QStringLiteral("blorpish") + (stored ? QStringLiteral("a") : QStringLiteral("b"));
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("the %1 word\nand %1 again").arg(word));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QTRY_COMPARE(edit->document()->lastBlock().layout()->formats().size(), 1);
+    openMenuAt(6, entry);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("the %1 word\nand %1 again").arg(word));
+    QTRY_VERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
+    QTRY_VERIFY(edit->document()->lastBlock().layout()->formats().isEmpty());
+    QCOMPARE(m_env.personalFileWords().contains(word), stored);
+}
+
+QTEST_MAIN(tst_OrthonSpellCheckDecorator)
+#include "tst_orthonspellcheckdecorator.moc"
