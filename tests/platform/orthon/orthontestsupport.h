@@ -83,6 +83,18 @@ inline void answerNextPopup(std::function<void(QMenu *)> action)
     timer->start();
 }
 
+// Types text as key presses; letters outside ASCII arrive as the text of a
+// key event, as an input method delivers them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 inline QAction *menuAction(QMenu *menu, const QString &text)
 {
     const QList<QAction *> actions = menu->actions();
