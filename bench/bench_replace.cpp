@@ -8,6 +8,8 @@
 //   handing out the whole current text with every signal costs at least.
 // The counters give the engine's time as ratios to both ("vs_single_pass",
 // "vs_in_place"), so that the noise of a shared machine cancels out.
+// Length-changing rows at 10 MB and backward expression rows take tens of
+// seconds each; --benchmark_filter picks rows.
 
 #include <zreplace.h>
 

@@ -225,7 +225,8 @@ bool ZReplacePrivate::takePendingOccurrence()
 }
 
 // After Replace or Skip: go on with the search, unless the user closed the
-// prompt, which then goes away for good.
+// prompt; it is then deleted instead, and the search waits for the
+// application.
 void ZReplacePrivate::continueAfterAnswer()
 {
     Q_Q(ZReplace);
