@@ -107,18 +107,37 @@ int findCheckedRegularExpression(const QString &text, const QRegularExpression &
     return match.capturedStart();
 }
 
+bool isSurrogate(ushort unit)
+{
+    return ushort(unit - 0xD800) < 0x800;
+}
+
 bool isLoneSurrogateFree(const QChar *units, int size, int begin, int end)
 {
+    const ushort *code = reinterpret_cast<const ushort *>(units);
+    // Most text has no surrogate at all: skip such stretches with a loop the
+    // compiler can vectorise, and look at pairs only where one shows up.
+    constexpr int stretch = 64;
     for (int i = begin; i < end;) {
-        const QChar c = units[i];
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= size || !units[i + 1].isLowSurrogate())
+        const int stretchEnd = std::min(end, i + stretch);
+        bool anySurrogate = false;
+        for (int j = i; j < stretchEnd; ++j)
+            anySurrogate |= isSurrogate(code[j]);
+        if (!anySurrogate) {
+            i = stretchEnd;
+            continue;
+        }
+        while (i < stretchEnd) {
+            const QChar c = units[i];
+            if (c.isHighSurrogate()) {
+                if (i + 1 >= size || !units[i + 1].isLowSurrogate())
+                    return false;
+                i += 2;
+            } else if (c.isLowSurrogate()) {
                 return false;
-            i += 2;
-        } else if (c.isLowSurrogate()) {
-            return false;
-        } else {
-            ++i;
+            } else {
+                ++i;
+            }
         }
     }
     return true;
@@ -238,7 +257,7 @@ int ZFindMatcher::find(const QString &text, const QString &pattern, int index, l
     else if (!textIsValidUtf16(text))
         found = findCheckedRegularExpression(text, m_expression, index, options, match);
     else if (options & ZFind::FindBackwards)
-        found = findBackwards(text, index, match);
+        return findBackwards(text, index, matchedLength, rmatch);
     else
         found = findForwards(text, index, match);
     *matchedLength = found < 0 ? 0 : match.capturedLength();
@@ -362,41 +381,75 @@ int ZFindMatcher::findForwards(const QString &text, int index, QRegularExpressio
     return match.capturedStart();
 }
 
-int ZFindMatcher::findBackwards(const QString &text, int index, QRegularExpressionMatch &match)
+int ZFindMatcher::findBackwards(const QString &text, int index, int *matchedLength,
+                                QRegularExpressionMatch *rmatch)
 {
+    *matchedLength = 0;
+    if (rmatch)
+        *rmatch = QRegularExpressionMatch();
     const int size = text.size();
     // The last of the successive matches from the start that begins before endPos.
     const qint64 endPos = index < 0 ? qint64(size) + index + 1 : qint64(index) + 1;
     if (endPos <= 0)
         return -1;
 
+    // Match objects are kept only once a caller asks for them: a search
+    // that only wants positions does not pay for thousands of them.
+    if (rmatch && !m_globalKeepsMatches) {
+        dropMatchesOfText();
+        m_globalKeepsMatches = true;
+    }
     if (!m_globalStarted) {
         m_globalIterator =
             m_expression.globalMatch(text, 0, QRegularExpression::NormalMatch,
                                      QRegularExpression::DontCheckSubjectStringMatchOption);
         m_globalStarted = true;
     }
-    while (!m_globalExhausted
-           && (m_globalMatches.isEmpty() || m_globalMatches.constLast().capturedStart() < endPos)) {
-        if (m_globalIterator.hasNext())
-            m_globalMatches.append(m_globalIterator.next());
-        else
+    while (!m_globalExhausted && (m_globalStarts.isEmpty() || m_globalStarts.constLast() < endPos)) {
+        if (!m_globalIterator.hasNext()) {
             m_globalExhausted = true;
+            break;
+        }
+        const QRegularExpressionMatch next = m_globalIterator.next();
+        m_globalStarts.append(next.capturedStart());
+        m_globalLengths.append(next.capturedLength());
+        if (m_globalKeepsMatches)
+            m_globalMatches.append(next);
     }
 
-    const auto after = std::partition_point(
-        m_globalMatches.cbegin(), m_globalMatches.cend(),
-        [endPos](const QRegularExpressionMatch &m) { return m.capturedStart() < endPos; });
-    if (after == m_globalMatches.cbegin())
+    // A backward search loop asks for the match before the last one found.
+    const auto startsBefore = [this, endPos](int i) {
+        return i >= 0 && i < m_globalStarts.size() && m_globalStarts.at(i) < endPos;
+    };
+    int last = -1;
+    if (startsBefore(m_lastFound - 1) && !startsBefore(m_lastFound))
+        last = m_lastFound - 1;
+    else if (startsBefore(m_lastFound) && !startsBefore(m_lastFound + 1))
+        last = m_lastFound;
+    else
+        last = int(std::partition_point(m_globalStarts.cbegin(), m_globalStarts.cend(),
+                                        [endPos](int start) { return start < endPos; })
+                   - m_globalStarts.cbegin())
+            - 1;
+    if (last < 0)
         return -1;
-    match = *(after - 1);
-    return match.capturedStart();
+    m_lastFound = last;
+    *matchedLength = m_globalLengths.at(last);
+    if (rmatch)
+        *rmatch = m_globalMatches.at(last);
+    return m_globalStarts.at(last);
 }
 
 void ZFindMatcher::dropMatchesOfText()
 {
     m_globalMatches.clear();
     m_globalMatches.squeeze();
+    m_globalStarts.clear();
+    m_globalStarts.squeeze();
+    m_globalLengths.clear();
+    m_globalLengths.squeeze();
+    m_globalKeepsMatches = false;
+    m_lastFound = -1;
     m_globalIterator = QRegularExpressionMatchIterator();
     m_globalStarted = false;
     m_globalExhausted = false;

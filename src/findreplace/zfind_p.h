@@ -73,7 +73,8 @@ private:
     void adoptText(const QString &text);
     bool textIsValidUtf16(const QString &text);
     int findForwards(const QString &text, int index, QRegularExpressionMatch &match) const;
-    int findBackwards(const QString &text, int index, QRegularExpressionMatch &match);
+    int findBackwards(const QString &text, int index, int *matchedLength,
+                      QRegularExpressionMatch *rmatch);
     void dropMatchesOfText();
 
     // The expression and what it was built from.
@@ -92,7 +93,11 @@ private:
 
     // Successive non-overlapping matches from the text start, as far as
     // backward searches needed them.
-    QVector<QRegularExpressionMatch> m_globalMatches;
+    QVector<int> m_globalStarts;
+    QVector<int> m_globalLengths;
+    QVector<QRegularExpressionMatch> m_globalMatches;  // only once a caller wanted them
+    bool m_globalKeepsMatches = false;
+    int m_lastFound = -1;  // index of the match returned last
     QRegularExpressionMatchIterator m_globalIterator;
     bool m_globalStarted = false;
     bool m_globalExhausted = false;

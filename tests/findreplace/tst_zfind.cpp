@@ -505,6 +505,9 @@ void tst_ZFind::matcherAgreesWithFreshExpressions()
                 // One matcher per direction, asked in the order a search loop
                 // asks, then in the opposite order, so cached knowledge is used.
                 ZFindMatcher matcher;
+                // Asked for match objects only now and then, as the find
+                // object (never) and the replace engine (always) differ.
+                ZFindMatcher sometimesWithMatch;
                 QVector<int> starts = startIndexes(text);
                 if (direction)
                     std::reverse(starts.begin(), starts.end());
@@ -515,6 +518,16 @@ void tst_ZFind::matcherAgreesWithFreshExpressions()
                         if (!(actual == expected))
                             qWarning() << "pattern" << pattern << "options" << options << "start" << start;
                         QCOMPARE(actual, expected);
+
+                        if ((start + pass) % 3 == 0) {
+                            QCOMPARE(matcherResult(sometimesWithMatch, text, pattern, start, options),
+                                     expected);
+                        } else {
+                            int length = -5;
+                            QCOMPARE(sometimesWithMatch.find(text, pattern, start, options, &length),
+                                     expected.index);
+                            QCOMPARE(length, expected.length);
+                        }
                     }
                     std::reverse(starts.begin(), starts.end());
                 }
