@@ -1,0 +1,224 @@
+// Finding every match one find() call at a time, and find-as-you-type.
+//
+// Every benchmark times, in each iteration and over the same text, the engine
+// and a baseline: one QRegularExpression::globalMatch pass for expressions,
+// one QString::indexOf loop for plain patterns. The counter "ratio" is the
+// engine's time divided by the baseline's, so that the noise of a shared
+// machine cancels out; the iteration time is the engine's.
+
+#include <zfind.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const long RegExp = ZFind::RegularExpression;
+const long Backwards = ZFind::FindBackwards;
+const long CaseSensitive = ZFind::CaseSensitive;
+const long WholeWords = ZFind::WholeWordsOnly;
+
+// About 65,000 occurrences of "f.x" (and of "fax") in 5,000,000 characters.
+const QString &bigText()
+{
+    static const QString text = [] {
+        const QString piece = QStringLiteral(
+            "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusm fax ");
+        QString result;
+        result.reserve(5000000 + piece.size());
+        while (result.size() < 5000000)
+            result += piece;
+        result.truncate(5000000);
+        return result;
+    }();
+    return text;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int engineFindsAll(const QString &text, const QString &pattern, long options)
+{
+    ZFind find(pattern, options, nullptr);
+    find.closeFindNextDialog();
+    find.setData(text);
+    int found = 0;
+    while (find.find() == ZFind::Match)
+        ++found;
+    return found;
+}
+
+int globalMatchPass(const QString &text, const QString &pattern, long options)
+{
+    QRegularExpression::PatternOptions patternOptions =
+        QRegularExpression::UseUnicodePropertiesOption;
+    if (!(options & CaseSensitive))
+        patternOptions |= QRegularExpression::CaseInsensitiveOption;
+    const QString source = (options & WholeWords)
+        ? QLatin1String("\\b") + pattern + QLatin1String("\\b")
+        : pattern;
+    QRegularExpressionMatchIterator it = QRegularExpression(source, patternOptions).globalMatch(text);
+    int found = 0;
+    while (it.hasNext()) {
+        it.next();
+        ++found;
+    }
+    return found;
+}
+
+int indexOfLoop(const QString &text, const QString &pattern, long options)
+{
+    const Qt::CaseSensitivity cs = (options & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int found = 0;
+    for (int index = text.indexOf(pattern, 0, cs); index != -1;
+         index = text.indexOf(pattern, index + 1, cs))
+        ++found;
+    return found;
+}
+
+void reportRatio(benchmark::State &state, double engine, double baseline)
+{
+    state.counters["ratio"] = engine / baseline;
+}
+
+void BM_FindAll(benchmark::State &state, const char *pattern, long options)
+{
+    const QString &text = bigText();
+    const QString patternText = QString::fromLatin1(pattern);
+    double engine = 0;
+    double baseline = 0;
+    int found = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        found = engineFindsAll(text, patternText, options);
+        const double engineTime = secondsSince(start);
+        engine += engineTime;
+        state.SetIterationTime(engineTime);
+
+        start = Clock::now();
+        const int expected = (options & RegExp) ? globalMatchPass(text, patternText, options)
+                                                : indexOfLoop(text, patternText, options);
+        baseline += secondsSince(start);
+        // Whole words and the regular expression's own "\b" agree on this
+        // text, so the counts must too.
+        if (expected != found)
+            state.SkipWithError("the engine and the baseline disagree");
+    }
+    state.counters["matches"] = found;
+    reportRatio(state, engine, baseline);
+}
+
+// The same text cut into lines, one block per line, with a single
+// occurrence of "needle" in the last line and none of "nee" before it.
+QStringList lineBlocks()
+{
+    QStringList blocks = bigText().split(QLatin1Char(' ')).mid(0, 700000);
+    QStringList lines;
+    for (int i = 0; i < blocks.size(); i += 12)
+        lines << QStringList(blocks.mid(i, 12)).join(QLatin1Char(' '));
+    lines << QStringLiteral("the needle is here");
+    return lines;
+}
+
+void giveBlocks(ZFind &find, const QStringList &blocks)
+{
+    for (int id = 0; id < blocks.size(); ++id)
+        find.setData(id, blocks.at(id));
+}
+
+int firstBlockWith(const QStringList &blocks, const QString &pattern)
+{
+    for (int id = 0; id < blocks.size(); ++id) {
+        if (blocks.at(id).indexOf(pattern, 0, Qt::CaseInsensitive) != -1)
+            return id;
+    }
+    return -1;
+}
+
+// Typing "needle" one character at a time: each character searches onward
+// from where the shorter pattern matched, so the whole typing costs about
+// one search for the full pattern.
+void BM_IncrementalTyping(benchmark::State &state)
+{
+    const QStringList blocks = lineBlocks();
+    const QString word = QStringLiteral("needle");
+    double engine = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        ZFind find(QString(), ZFind::FindIncremental, nullptr);
+        find.closeFindNextDialog();
+        giveBlocks(find, blocks);
+
+        Clock::time_point start = Clock::now();
+        for (int length = 1; length <= word.size(); ++length) {
+            find.setPattern(word.left(length));
+            find.find();
+        }
+        const double engineTime = secondsSince(start);
+        engine += engineTime;
+        state.SetIterationTime(engineTime);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(firstBlockWith(blocks, word));
+        baseline += secondsSince(start);
+    }
+    reportRatio(state, engine, baseline);
+}
+
+// Deleting back from "needle" to "n": each deletion returns to the recorded
+// match of the shorter pattern without searching.
+void BM_IncrementalDeleting(benchmark::State &state)
+{
+    const QStringList blocks = lineBlocks();
+    const QString word = QStringLiteral("needle");
+    double engine = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        ZFind find(QString(), ZFind::FindIncremental, nullptr);
+        find.closeFindNextDialog();
+        giveBlocks(find, blocks);
+        for (int length = 1; length <= word.size(); ++length) {
+            find.setPattern(word.left(length));
+            find.find();
+        }
+
+        Clock::time_point start = Clock::now();
+        for (int length = word.size() - 1; length >= 1; --length) {
+            find.setPattern(word.left(length));
+            find.find();
+        }
+        const double engineTime = secondsSince(start);
+        engine += engineTime;
+        state.SetIterationTime(engineTime);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(firstBlockWith(blocks, word));
+        baseline += secondsSince(start);
+    }
+    reportRatio(state, engine, baseline);
+}
+}
+
+BENCHMARK_CAPTURE(BM_FindAll, regexp_forward, "f.x", RegExp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, regexp_backward, "f.x", RegExp | Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, regexp_case_sensitive, "f.x", RegExp | CaseSensitive)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, regexp_whole_words, "f.x", RegExp | WholeWords)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, regexp_whole_words_backward, "f.x", RegExp | WholeWords | Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, plain_forward, "fax", CaseSensitive)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, plain_case_insensitive, "fax", 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, plain_whole_words, "fax", WholeWords)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, plain_backward, "fax", CaseSensitive | Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAll, plain_backward_case_insensitive, "fax", Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalTyping)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalDeleting)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
