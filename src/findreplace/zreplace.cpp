@@ -1,6 +1,7 @@
 #include "zreplace.h"
 
 #include "zfind_p.h"
+#include "zreplacedialog.h"
 #include "zreplacenextdialog_p.h"
 
 #include <zguiitem.h>
@@ -14,9 +15,8 @@
 
 namespace
 {
-// The replace dialog's own option bits, which the engine reads.
-constexpr long PromptOnReplace = 256;
-constexpr long BackReference = 512;
+constexpr long PromptOnReplace = ZReplaceDialog::PromptOnReplace;
+constexpr long BackReference = ZReplaceDialog::BackReference;
 
 // "\N" for group N, spelt in a buffer of the caller's: expanding runs once per
 // occurrence, so it allocates only when a group is really referenced.
