@@ -408,6 +408,12 @@ ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
 
 ZFindDialog::~ZFindDialog() = default;
 
+/*!
+    Returns an empty widget inside the find group, below "Regular
+    expression", for the caller's own controls. It is created on the first
+    call; widgets placed in it before the first show join the tab order after
+    the pattern menu button.
+*/
 QWidget *ZFindDialog::findExtension() const
 {
     if (!d->findExtension) {
@@ -417,11 +423,18 @@ QWidget *ZFindDialog::findExtension() const
     return d->findExtension;
 }
 
+/*!
+    Returns the pattern history, newest first.
+*/
 QStringList ZFindDialog::findHistory() const
 {
     return d->find->historyItems();
 }
 
+/*!
+    Replaces the pattern history by \a strings and puts the newest entry,
+    selected, into the find field. An empty list only clears the history.
+*/
 void ZFindDialog::setFindHistory(const QStringList &strings)
 {
     if (strings.isEmpty()) {
@@ -433,6 +446,10 @@ void ZFindDialog::setFindHistory(const QStringList &strings)
     d->find->lineEdit()->selectAll();
 }
 
+/*!
+    Tells the dialog whether the owner has a selection to search in. Without
+    one, "Selected text" is disabled and unchecked.
+*/
 void ZFindDialog::setHasSelection(bool hasSelection)
 {
     if (hasSelection) {
@@ -446,6 +463,11 @@ void ZFindDialog::setHasSelection(bool hasSelection)
     }
 }
 
+/*!
+    Tells the dialog whether the owner has a cursor to search from. The
+    setSupports...() functions do the same for the other options: an
+    unsupported option is disabled, unchecked and dropped by setOptions().
+*/
 void ZFindDialog::setHasCursor(bool hasCursor)
 {
     d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
@@ -490,6 +512,9 @@ void ZFindDialog::setOptions(long options)
     apply(d->regExp, ZFind::RegularExpression);
 }
 
+/*!
+    Returns the checked find options as ZFind::Options flags.
+*/
 long ZFindDialog::options() const
 {
     long options = 0;
@@ -508,11 +533,18 @@ long ZFindDialog::options() const
     return options;
 }
 
+/*!
+    Returns the text of the find field.
+*/
 QString ZFindDialog::pattern() const
 {
     return d->find->currentText();
 }
 
+/*!
+    Puts \a pattern, selected, into the find field. Set before the first
+    show, it wins over the newest history entry.
+*/
 void ZFindDialog::setPattern(const QString &pattern)
 {
     d->find->lineEdit()->setText(pattern);
@@ -520,6 +552,10 @@ void ZFindDialog::setPattern(const QString &pattern)
     d->pattern = pattern;
 }
 
+/*!
+    Installs the history and the pattern on the first show and gives the find
+    field the focus on every show.
+*/
 void ZFindDialog::showEvent(QShowEvent *e)
 {
     if (!d->initialShowDone) {
