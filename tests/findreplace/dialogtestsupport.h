@@ -89,6 +89,15 @@ inline QLineEdit *replacementField(const QWidget *dialog)
     return field(dialog, QStringLiteral("Replace&ment text:"));
 }
 
+// The control that has the focus; a combo box stands for its line edit.
+inline QWidget *focusedControl()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && qobject_cast<ZHistoryComboBox *>(focused->parentWidget()))
+        return focused->parentWidget();
+    return focused;
+}
+
 inline void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);

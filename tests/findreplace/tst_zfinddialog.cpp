@@ -44,15 +44,6 @@ QWidget *control(const QWidget *dialog, const QString &name)
     return combo(dialog, name);
 }
 
-// The control that has the focus; a combo box stands for its line edit.
-QWidget *focusedControl()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && qobject_cast<ZHistoryComboBox *>(focused->parentWidget()))
-        return focused->parentWidget();
-    return focused;
-}
-
 // A theme holding only "edit-find", so that the Find button's themed icon
 // shows up without depending on the icon themes of the machine.
 bool installIconTheme(const QString &root)

@@ -40,14 +40,6 @@ void setChecked(QCheckBox *box, bool checked)
     if (box->isChecked() != checked)
         click(box);
 }
-
-QWidget *focusedControl()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && qobject_cast<ZHistoryComboBox *>(focused->parentWidget()))
-        return focused->parentWidget();
-    return focused;
-}
 } // namespace
 
 class tst_ZReplaceDialog : public QObject
