@@ -25,6 +25,7 @@ static const int SliceBudgetMs = 6;
 // everywhere at once rather than as paragraphs scroll into view.
 static const int SmallDocumentBlocks = 1000;
 static const int VisibleMargin = 3;
+static const int MaximumVisibleBlocks = 300;
 
 static quint64 nextStamp()
 {
@@ -110,16 +111,25 @@ QVector<WordRange> HighlighterPrivate::wantedMarks(const QTextBlock &block, cons
     return marks;
 }
 
-// One budget per turn of the event loop: a keystroke re-checks its
-// paragraph at once, a paste of a whole book does not freeze the editor.
-bool HighlighterPrivate::withinEditBudget()
+// One budget of checking time per turn of the event loop: a keystroke
+// re-checks its paragraph at once, a paste of a whole book does not freeze
+// the editor.
+bool HighlighterPrivate::withinEditBudget() const
+{
+    return !editTurnOpen || editTurnSpentNs < EditBudgetMs * 1000000LL;
+}
+
+void HighlighterPrivate::checkInEdit(const QTextBlock &block, SpellBlockData *data, const QString &text)
 {
     if (!editTurnOpen) {
         editTurnOpen = true;
-        editTurn.start();
+        editTurnSpentNs = 0;
         QTimer::singleShot(0, q, [this] { editTurnOpen = false; });
     }
-    return editTurn.elapsed() < EditBudgetMs;
+    QElapsedTimer clock;
+    clock.start();
+    check(block, data, text);
+    editTurnSpentNs += clock.nsecsElapsed();
 }
 
 void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QString &text)
@@ -183,10 +193,22 @@ QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 {
     if (!edit || !edit->isVisible())
         return {0, -1};
-    const QRect area = edit->viewport()->rect();
-    const int first = edit->cursorForPosition(area.topLeft()).blockNumber();
-    const int last = edit->cursorForPosition(area.bottomRight()).blockNumber();
-    return {qMax(0, first - VisibleMargin), last + VisibleMargin};
+    // Walk down from the top paragraph: hit-testing through the widget, or
+    // at the bottom corner, costs milliseconds on a long document.
+    QTextDocument *document = q->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const int top = edit->verticalScrollBar()->value();
+    const QTextBlock first = top <= 0
+        ? document->begin()
+        : document->findBlock(qMax(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
+    const qreal bottom = top + edit->viewport()->height();
+    QTextBlock last = first;
+    for (int i = 0; last.next().isValid() && i < MaximumVisibleBlocks; ++i) {
+        if (layout->blockBoundingRect(last).bottom() >= bottom)
+            break;
+        last = last.next();
+    }
+    return {qMax(0, first.blockNumber() - VisibleMargin), last.blockNumber() + VisibleMargin};
 }
 
 // Sets the marks of several paragraphs and lays them out in one go. Going
@@ -386,11 +408,18 @@ void Highlighter::rehighlight()
 void Highlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
+    const bool checkNow = d->inContentsChange && d->withinEditBudget();
+    if (!checkNow && !d->dataFor(block)) {
+        // Never checked and nothing to show: leave it to the slices, without
+        // the cost of user data for every paragraph of a large paste.
+        d->scheduleCheck();
+        return;
+    }
     SpellBlockData *data = d->ensureData(block);
     const bool textChanged = data->textLength != text.size() || data->textHash != qHash(text);
     if (textChanged || data->generation != d->generation) {
-        if (d->inContentsChange && d->withinEditBudget()) {
-            d->check(block, data, text);
+        if (checkNow) {
+            d->checkInEdit(block, data, text);
         } else {
             if (textChanged) {
                 data->misspellings.clear();

@@ -50,7 +50,8 @@ public:
     QVector<WordRange> wantedMarks(const QTextBlock &block, const SpellBlockData *data) const;
     void check(const QTextBlock &block, SpellBlockData *data, const QString &text);
     bool isStale(const QTextBlock &block) const;
-    bool withinEditBudget();
+    bool withinEditBudget() const;
+    void checkInEdit(const QTextBlock &block, SpellBlockData *data, const QString &text);
     void withholdWordAtCursor(const QTextBlock &block, const QString &text);
     void cursorMoved();
 
@@ -75,7 +76,7 @@ public:
     bool checking = false;
     bool inContentsChange = false;
     bool editTurnOpen = false;
-    QElapsedTimer editTurn;
+    qint64 editTurnSpentNs = 0;
     QTextCursor withheld; // the word being typed, marked once the cursor leaves it
 };
 
