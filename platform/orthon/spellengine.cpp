@@ -62,7 +62,9 @@ bool describesLanguage(EnchantDict *dict, const QString &language, QString *prov
 
 QSharedPointer<SpellEngine> SpellEngine::instance()
 {
+    static QMutex guard;
     static QWeakPointer<SpellEngine> current;
+    QMutexLocker locker(&guard);
     QSharedPointer<SpellEngine> engine = current.toStrongRef();
     if (!engine) {
         engine.reset(new SpellEngine);
