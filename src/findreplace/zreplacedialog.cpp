@@ -1,4 +1,6 @@
 #include "zreplacedialog.h"
+
+#include <QPointer>
 #include "zreplacedialog_p.h"
 
 #include <zhistorycombobox.h>
@@ -61,10 +63,15 @@ bool ZReplaceDialogPrivate::slotOk()
     if (regExp->isChecked() && backRef->isChecked() && patternExpression().isValid()
         && !placeholdersExistInPattern())
         return false;
-    if (!ZFindDialogPrivate::slotOk())
-        return false;
+    QPointer<ZReplaceDialog> guard(q);
+    const bool accepted = ZFindDialogPrivate::slotOk();
+    // An owner may delete the dialog while it reacts to okClicked().
+    if (!guard)
+        return accepted;
+    // Remembered even when the pattern was refused: the user typed it to use
+    // it, and finds it again once the pattern is corrected.
     replace->addToHistory(q->replacement());
-    return true;
+    return accepted;
 }
 
 /*!

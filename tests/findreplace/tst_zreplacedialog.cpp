@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -57,7 +58,8 @@ private Q_SLOTS:
     void placeholderCheck_data();
     void placeholderCheck();
     void replacementEntersItsHistoryAfterOk();
-    void refusedPatternAddsNoReplacement();
+    void refusedPatternStillRemembersTheReplacement();
+    void ownerMayDeleteTheDialogOnOk();
     void emptyReplacementIsPartOfTheHistory();
     void firstShowInstallsTheReplacementHistory();
     void setReplacementHistoryKeepsTheText();
@@ -254,7 +256,11 @@ void tst_ZReplaceDialog::placeholderCheck()
     } else {
         QCOMPARE(ok.count(), 0);
         QCOMPARE(dialog.findHistory(), findHistory);
-        QCOMPARE(dialog.replacementHistory(), replaceHistory);
+        // A refusal of the pattern itself still remembers the replacement;
+        // a refused placeholder does not.
+        const bool patternRefused = message == QLatin1String("Invalid PCRE pattern syntax.");
+        QCOMPARE(dialog.replacementHistory(),
+                 patternRefused ? QStringList({replacement, replaceHistory.first()}) : replaceHistory);
     }
 }
 
@@ -276,12 +282,12 @@ void tst_ZReplaceDialog::replacementEntersItsHistoryAfterOk()
     QCOMPARE(dialog.replacementHistory(), QStringList{QStringLiteral("dog")});
 }
 
-void tst_ZReplaceDialog::refusedPatternAddsNoReplacement()
+void tst_ZReplaceDialog::refusedPatternStillRemembersTheReplacement()
 {
     ZReplaceDialog dialog(nullptr, ZFind::RegularExpression);
     QVERIFY(showAndActivate(&dialog));
     typeInto(findField(&dialog), QStringLiteral("[unclosed"));
-    typeInto(replacementField(&dialog), QStringLiteral("kept out"));
+    typeInto(replacementField(&dialog), QStringLiteral("kept"));
     QSignalSpy ok(&dialog, &ZFindDialog::okClicked);
     {
         ModalAnswerer answerer;
@@ -290,8 +296,27 @@ void tst_ZReplaceDialog::refusedPatternAddsNoReplacement()
         QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
     }
     QCOMPARE(ok.count(), 0);
-    QVERIFY(dialog.replacementHistory().isEmpty());
-    QCOMPARE(dialog.replacement(), QStringLiteral("kept out"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.findHistory().isEmpty());
+    QCOMPARE(dialog.replacementHistory(), QStringList{QStringLiteral("kept")});
+    QCOMPARE(dialog.replacement(), QStringLiteral("kept"));
+    QCOMPARE(dialog.pattern(), QStringLiteral("[unclosed"));
+}
+
+void tst_ZReplaceDialog::ownerMayDeleteTheDialogOnOk()
+{
+    QPointer<ZReplaceDialog> dialog = new ZReplaceDialog;
+    QVERIFY(showAndActivate(dialog));
+    typeInto(findField(dialog), QStringLiteral("cat"));
+    typeInto(replacementField(dialog), QStringLiteral("dog"));
+    QString replacementAtOk;
+    connect(dialog, &ZFindDialog::okClicked, this, [&] {
+        replacementAtOk = dialog->replacement();
+        delete dialog;
+    });
+    click(okButton(dialog));
+    QVERIFY(!dialog);
+    QCOMPARE(replacementAtOk, QStringLiteral("dog"));
 }
 
 void tst_ZReplaceDialog::emptyReplacementIsPartOfTheHistory()
