@@ -52,7 +52,7 @@ void ModalAnswerer::interact(std::function<void(QWidget *)> action)
 
 bool ModalAnswerer::waitUntilAllAnswered(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return m_queue.isEmpty(); }, timeoutMs);
+    return QTest::qWaitFor([this] { return m_queue.isEmpty() && m_inFlight == 0; }, timeoutMs);
 }
 
 ModalSnapshot ModalAnswerer::last() const
@@ -131,7 +131,13 @@ void ModalAnswerer::poll()
     }
     m_answered.append(shot);
     const auto action = m_queue.takeFirst();
-    action(window);
+    // Acting from a fresh event keeps this poll from running while the
+    // action executes, so a box the action itself opens is answered too.
+    ++m_inFlight;
+    QTimer::singleShot(0, window, [this, action, window] {
+        --m_inFlight;
+        action(window);
+    });
 }
 
 } // namespace QueloraTest

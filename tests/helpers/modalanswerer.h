@@ -30,7 +30,8 @@ struct ModalSnapshot {
 // clicks a button, presses Escape or closes the window. Answers are used in
 // the order they were queued. A modal widget that appears with no answer
 // queued is recorded as unexpected and dismissed with Escape, so that a
-// faulty test fails instead of hanging.
+// faulty test fails instead of hanging. An action may itself open another
+// modal box; the next queued answer then answers it.
 class ModalAnswerer : public QObject
 {
 public:
@@ -60,6 +61,7 @@ private:
     QList<ModalSnapshot> m_answered;
     QList<ModalSnapshot> m_unexpected;
     QPointer<QWidget> m_lastHandled;
+    int m_inFlight = 0;
 };
 
 } // namespace QueloraTest

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void onlyQtWrappedTextIsRichText();
     void dontAskAgainRemembersTheAnswer();
     void parentDestroyedWhileShown();
+    void boxOpenedFromABox();
     void standardItemsAreTranslated();
     void assignCopiesEveryPart();
 
@@ -192,6 +193,29 @@ void tst_ZMessageBox::parentDestroyedWhileShown()
     const auto answer = ZMessageBox::questionTwoActions(parent, QStringLiteral("Gone?"), QString(),
                                                         ZStandardGuiItem::cont(), ZStandardGuiItem::stop());
     QCOMPARE(answer, ZMessageBox::Cancel);
+}
+
+// A modal dialog that reports an error opens a second box inside the first
+// one's event loop; both must be shown, answered and return in order.
+void tst_ZMessageBox::boxOpenedFromABox()
+{
+    ModalAnswerer answerer;
+    QStringList returned;
+    answerer.interact([&returned](QWidget *outer) {
+        ZMessageBox::error(outer, QStringLiteral("inner"));
+        returned.append(QStringLiteral("inner"));
+        QTest::mouseClick(ModalAnswerer::findButton(outer, QStringLiteral("Continue")), Qt::LeftButton);
+    });
+    answerer.clickButton(QStringLiteral("OK"));
+    const auto answer = ZMessageBox::questionTwoActions(nullptr, QStringLiteral("outer"), QString(),
+                                                        ZStandardGuiItem::cont(), ZStandardGuiItem::stop());
+    returned.append(QStringLiteral("outer"));
+    QCOMPARE(answer, ZMessageBox::PrimaryAction);
+    QCOMPARE(returned, (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.answered().at(0).text, QStringLiteral("outer"));
+    QCOMPARE(answerer.answered().at(1).text, QStringLiteral("inner"));
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void tst_ZMessageBox::standardItemsAreTranslated()
