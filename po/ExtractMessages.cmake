@@ -20,6 +20,6 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB po_files "${PO_DIR}/*.po")
 foreach(po_file IN LISTS po_files)
-    execute_process(COMMAND "${MSGMERGE}" --quiet --update --backup=none --no-location
+    execute_process(COMMAND "${MSGMERGE}" --quiet --update --backup=none --no-location --no-fuzzy-matching
         --sort-output "${po_file}" "${PO_DIR}/${DOMAIN}.pot")
 endforeach()
