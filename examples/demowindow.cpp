@@ -1,6 +1,7 @@
 #include "demowindow.h"
 
 #include "findreplacepage.h"
+#include "spellcheckpage.h"
 
 #include <quelora_version.h>
 #include <zguiitem.h>
@@ -23,6 +24,7 @@ DemoWindow::DemoWindow(QWidget *parent)
     setCentralWidget(m_tabs);
     auto *findReplace = new FindReplacePage;
     addPage(findReplace, QStringLiteral("Find and replace"));
+    addPage(new SpellCheckPage, QStringLiteral("Spell checking"));
     addPage(createMessageBoxPage(), QStringLiteral("Message boxes"));
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
@@ -36,6 +38,16 @@ DemoWindow::DemoWindow(QWidget *parent)
                         &FindReplacePage::showReplaceDialog, QKeySequence::Replace);
     statusBar()->showMessage(QStringLiteral("Quelora %1").arg(QString::fromLatin1(queloraVersionString())));
     resize(800, 600);
+}
+
+void DemoWindow::showPage(const QString &titleStart)
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (m_tabs->tabText(i).startsWith(titleStart, Qt::CaseInsensitive)) {
+            m_tabs->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void DemoWindow::addPage(QWidget *page, const QString &title)

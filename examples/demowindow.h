@@ -12,6 +12,8 @@ class DemoWindow : public QMainWindow
 public:
     explicit DemoWindow(QWidget *parent = nullptr);
 
+    void showPage(const QString &titleStart);
+
 private:
     QWidget *createMessageBoxPage();
     void addPage(QWidget *page, const QString &title);

@@ -28,9 +28,15 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Render the window to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Open the page whose title starts with <title>."),
+                                  QStringLiteral("title"));
+    parser.addOption(page);
     parser.process(app);
 
     DemoWindow window;
+    if (parser.isSet(page))
+        window.showPage(parser.value(page));
     window.show();
 
     if (parser.isSet(screenshot)) {
