@@ -485,7 +485,9 @@ void ZFindPrivate::setText(const QString &newText)
 
 void ZFindPrivate::startNewIncrementalSearch()
 {
-    if (emptyMatch) {
+    // A record made before any block was given (the text came while the
+    // engine was not incremental) points at no block: it is no record.
+    if (emptyMatch && isKnownBlock(emptyMatch->dataId)) {
         setText(data.at(emptyMatch->dataId).text);
         index = emptyMatch->index;
         currentId = emptyMatch->dataId;
@@ -505,8 +507,10 @@ void ZFindPrivate::startNewIncrementalSearch()
 void ZFindPrivate::slotDialogClosed()
 {
     Q_Q(ZFind);
-    Q_EMIT q->dialogClosed();
+    // Set first: a receiver may search again (the prompt must stay away) or
+    // delete the engine.
     dialogClosed = true;
+    Q_EMIT q->dialogClosed();
 }
 
 void ZFindPrivate::emitMatch()

@@ -212,6 +212,7 @@ private Q_SLOTS:
     void incrementalSearchStartsInFirstBlock();
     void deletionBackToPrefixWithoutRecord();
     void typingAfterFailureDoesNotSearch();
+    void incrementalModeSwitchedOnAfterText();
 };
 
 void tst_ZFind::initTestCase()
@@ -811,6 +812,28 @@ void tst_ZFind::typingAfterFailureDoesNotSearch()
     QCOMPARE(find.candidates, candidates);
     QVERIFY(find.events.isEmpty());
     QVERIFY(find.needData());
+}
+
+void tst_ZFind::incrementalModeSwitchedOnAfterText()
+{
+    // The text came before the mode was switched on, so the records made
+    // next belong to no block; a new incremental search must not use them.
+    RecordingFind find(QString(), 0);
+    find.setData(QStringLiteral("abc"));
+    find.setOptions(Incremental);
+    QCOMPARE(find.find(), ZFind::Match);
+    find.setPattern(QStringLiteral("a"));
+    QCOMPARE(find.find(), ZFind::Match);
+    QCOMPARE(find.index(), 0);
+    find.setPattern(QStringLiteral("c"));
+    QCOMPARE(find.find(), ZFind::NoMatch);
+    QVERIFY(find.needData());
+
+    // Given as a block, the text is searched again.
+    find.events.clear();
+    find.setData(QStringLiteral("abc"));
+    QCOMPARE(find.find(), ZFind::Match);
+    QCOMPARE(find.events, (QStringList{QStringLiteral("highlight 2 1"), QStringLiteral("textFound 2 1")}));
 }
 
 QTEST_MAIN(tst_ZFind)

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void findButtonAsksForNextMatch();
     void closingThePromptEndsPrompting_data();
     void closingThePromptEndsPrompting();
+    void searchingOnWhenClosedKeepsThePromptAway();
     void closedBeforeFirstMatchNeverShows();
     void promptDiesWithItsParent();
 
@@ -162,6 +163,24 @@ void tst_ZFindPrompts::closingThePromptEndsPrompting()
     QCOMPARE(find.find(), ZFind::Match);
     QVERIFY(!prompt->isVisible());
     QCOMPARE(closed.count(), 1);
+}
+
+void tst_ZFindPrompts::searchingOnWhenClosedKeepsThePromptAway()
+{
+    QWidget parent;
+    ZFind find(QStringLiteral("b"), 0, &parent);
+    QList<ZFind::Result> results;
+    connect(&find, &ZFind::dialogClosed, &find, [&find, &results] { results << find.find(); });
+    find.setData(QStringLiteral("abc b"));
+    QCOMPARE(find.find(), ZFind::Match);
+    QDialog *prompt = find.findNextDialog(false);
+    QVERIFY(QTest::qWaitForWindowExposed(prompt));
+
+    auto *box = prompt->findChild<QDialogButtonBox *>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
+    QCOMPARE(results, QList<ZFind::Result>{ZFind::Match});
+    QCOMPARE(find.index(), 4);
+    QVERIFY(!prompt->isVisible());
 }
 
 void tst_ZFindPrompts::closedBeforeFirstMatchNeverShows()
