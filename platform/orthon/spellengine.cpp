@@ -16,6 +16,8 @@ static const int MaximumWordLength = 100;
 // A bound on the result cache, so that checking an endless stream of
 // distinct tokens cannot grow memory without limit.
 static const int MaximumCachedResults = 200000;
+// Hunspell dictionaries first, whatever the distribution's ordering says.
+static const char ProviderOrdering[] = "hunspell,nuspell,aspell,hspell,voikko,zemberek";
 
 struct LoadedDictionary {
     QString language;
@@ -81,8 +83,9 @@ SpellEngine::SpellEngine()
     if (!m_broker)
         return;
     // The distribution's default ordering prefers other providers for some
-    // languages; we ask for the Hunspell dictionaries first, everywhere.
-    enchant_broker_set_ordering(m_broker, "*", "hunspell,nuspell,aspell,hspell,voikko,zemberek");
+    // languages; we ask for the Hunspell dictionaries first, everywhere (see
+    // acquire() for the languages its ordering file names).
+    enchant_broker_set_ordering(m_broker, "*", ProviderOrdering);
     enchant_broker_describe(m_broker, collectProvider, &m_providers);
     QStringList listed;
     enchant_broker_list_dicts(m_broker, collectLanguage, &listed);
@@ -170,7 +173,11 @@ LoadedDictionary *SpellEngine::acquire(const QString &language)
         return nullptr;
     LoadedDictionary *dictionary = m_dictionaries.value(tag);
     if (!dictionary) {
-        EnchantDict *dict = enchant_broker_request_dict(m_broker, tag.toUtf8().constData());
+        const QByteArray utf8Tag = tag.toUtf8();
+        // An ordering file's entry for the language itself ("en_US:aspell,...")
+        // wins over the default one.
+        enchant_broker_set_ordering(m_broker, utf8Tag.constData(), ProviderOrdering);
+        EnchantDict *dict = enchant_broker_request_dict(m_broker, utf8Tag.constData());
         if (!dict) {
             m_languages.removeAll(tag); // listed, but does not load
             return nullptr;

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void reportsBackendsAndTheProviderInUse();
+    void languageEntryOfTheOrderingFileDoesNotWin();
     void listsOnlyDictionariesThatLoad();
     void displayNames_data();
     void displayNames();
@@ -63,6 +64,31 @@ void tst_OrthonSpeller::reportsBackendsAndTheProviderInUse()
     // Debian orders Aspell first for English; we ask for Hunspell.
     QCOMPARE(speller.backend(), QStringLiteral("hunspell"));
     QCOMPARE(speller.language(), QStringLiteral("en_US"));
+}
+
+// Debian's ordering file puts Aspell first for English. Here the user's
+// ordering file does the same for "eo", which a small Aspell dictionary
+// shipped with the tests serves as well as the Hunspell one (eo.rws is the
+// output of "aspell create master" for a four-word list).
+void tst_OrthonSpeller::languageEntryOfTheOrderingFileDoesNotWin()
+{
+    if (!Speller().availableBackends().contains(QStringLiteral("aspell")))
+        QSKIP("the Aspell provider is not installed");
+    QFile ordering(m_env.configDirectory() + QStringLiteral("/enchant.ordering"));
+    QVERIFY(ordering.open(QIODevice::WriteOnly));
+    ordering.write("eo:aspell,hunspell,nuspell\n");
+    ordering.close();
+    qputenv("ASPELL_CONF", "dict-dir " + QFile::encodeName(QStringLiteral(QUELORA_TEST_DATA_DIR "/aspell")));
+    QString backend;
+    {
+        // No other speller is alive: this one starts the back-end afresh
+        // and reads the ordering file.
+        Speller speller(QStringLiteral("eo"));
+        backend = speller.backend();
+    }
+    qunsetenv("ASPELL_CONF");
+    ordering.remove();
+    QCOMPARE(backend, QStringLiteral("hunspell"));
 }
 
 void tst_OrthonSpeller::listsOnlyDictionariesThatLoad()
