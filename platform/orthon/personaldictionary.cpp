@@ -47,45 +47,47 @@ QSet<QString> PersonalDictionary::readFile(const QString &path)
 // rather than overwrite them.
 bool PersonalDictionary::add(const QString &word)
 {
-    QSet<QString> merged = readFile(m_path) | m_words;
-    merged.insert(word);
-    if (!save(merged))
-        return false;
-    m_words = merged;
-    return true;
+    return update([&word](QSet<QString> &words) { words.insert(word); });
 }
 
 // Applied to the file as it is now, so that words another process added
 // meanwhile survive an edit of the list.
 bool PersonalDictionary::change(const QStringList &added, const QStringList &removed)
 {
-    QSet<QString> merged = readFile(m_path) | m_words;
-    for (const QString &word : removed)
-        merged.remove(word.trimmed());
-    for (const QString &word : added) {
-        const QString trimmed = word.trimmed();
-        if (!trimmed.isEmpty())
-            merged.insert(trimmed);
-    }
-    if (!save(merged))
-        return false;
-    m_words = merged;
-    return true;
+    return update([&added, &removed](QSet<QString> &words) {
+        for (const QString &word : removed)
+            words.remove(word.trimmed());
+        for (const QString &word : added) {
+            const QString trimmed = word.trimmed();
+            if (!trimmed.isEmpty())
+                words.insert(trimmed);
+        }
+    });
 }
 
-bool PersonalDictionary::save(const QSet<QString> &words)
+// The lock is held from reading the file to renaming the new one into
+// place: two writers that both read the old file would each drop the
+// other's word.
+bool PersonalDictionary::update(const std::function<void(QSet<QString> &)> &edit)
 {
     if (m_path.isEmpty())
         return false;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    // Two writers at once would each rename their own file into place and
-    // one of them would drop the other's word.
     QLockFile lock(m_path + QLatin1String(".lock"));
     if (!lock.tryLock(2000))
         return false;
+    QSet<QString> merged = readFile(m_path) | m_words;
+    edit(merged);
+    if (!save(merged))
+        return false;
+    m_words = merged;
+    return true;
+}
 
+bool PersonalDictionary::save(const QSet<QString> &words) const
+{
     QStringList sorted(words.cbegin(), words.cend());
     std::sort(sorted.begin(), sorted.end());
     QByteArray content;
@@ -97,7 +99,9 @@ bool PersonalDictionary::save(const QSet<QString> &words)
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(content) != content.size()) {
+    // The content is buffered: a full disk shows when it is flushed, and
+    // commit() would not notice that and rename the short file into place.
+    if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Orthon
 {
 
@@ -32,7 +34,8 @@ public:
 
 private:
     static QSet<QString> readFile(const QString &path);
-    bool save(const QSet<QString> &words);
+    bool update(const std::function<void(QSet<QString> &)> &edit);
+    bool save(const QSet<QString> &words) const;
 
     QString m_path;
     QSet<QString> m_words;

@@ -3,7 +3,11 @@
 #include <speller.h>
 
 #include <QLocale>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void sessionIgnoreCoversEveryCase();
     void personalWordSurvivesRestart();
     void failedSaveKeepsStoredWords();
+    void wordSavedMeanwhileByAnotherWriterSurvives();
 
 private:
     OrthonTest::SpellEnvironment m_env;
@@ -279,23 +284,34 @@ void tst_OrthonSpeller::personalWordSurvivesRestart()
     QCOMPARE(m_env.personalFileWords(), (QStringList{QStringLiteral("orthonite"), QString::fromUtf8("ŝipeto")}));
 }
 
-// The process may write no more than a few bytes per file, as on a full
-// disk: saving fails, and the file keeps the words it had.
+// The process may write no more bytes per file than the dictionary has now,
+// as on a full disk: saving fails, and the file keeps the words it had.
 void tst_OrthonSpeller::failedSaveKeepsStoredWords()
 {
     Speller speller(QStringLiteral("en_US"));
     QVERIFY(speller.addToPersonal(QStringLiteral("firstword")));
+    // Padding, so that the lock file taken before saving fits under the
+    // limit and the save itself is what fails.
+    for (const QChar letter : QStringLiteral("xyz"))
+        QVERIFY(speller.addToPersonal(QString(60, letter)));
     const QByteArray before = [this] {
         QFile file(m_env.personalDictionaryPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    QCOMPARE(before, QByteArray("firstword\n"));
+    QVERIFY(before.startsWith("firstword\n"));
+    const qint64 lockFileSize = [] {
+        QTemporaryDir dir;
+        QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+        return probe.lock() ? QFileInfo(dir.filePath(QStringLiteral("probe.lock"))).size() : qint64(-1);
+    }();
+    QVERIFY(lockFileSize > 0);
+    QVERIFY(lockFileSize < before.size());
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit original{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
     rlimit tiny = original;
-    tiny.rlim_cur = 16;
+    tiny.rlim_cur = rlim_t(before.size());
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     const bool saved = speller.addToPersonal(QStringLiteral("averyveryverylongsecondword"));
     setrlimit(RLIMIT_FSIZE, &original);
@@ -310,6 +326,37 @@ void tst_OrthonSpeller::failedSaveKeepsStoredWords()
     const QStringList leftovers = QDir(QFileInfo(m_env.personalDictionaryPath()).absolutePath())
                                       .entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(leftovers, QStringList{QStringLiteral("personal.dic")});
+}
+
+// Another program holds the lock while it saves a word of its own: ours
+// waits for it, then saves its word next to that one.
+void tst_OrthonSpeller::wordSavedMeanwhileByAnotherWriterSurvives()
+{
+    Speller speller(QStringLiteral("en_US"));
+    QVERIFY(speller.addToPersonal(QStringLiteral("firstword")));
+    const QString path = m_env.personalDictionaryPath();
+    QSemaphore locked;
+    QScopedPointer<QThread> otherWriter(QThread::create([&path, &locked] {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        const bool holding = lock.lock();
+        locked.release();
+        if (!holding)
+            return;
+        QThread::msleep(300);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("firstword\notherword\n");
+            file.commit();
+        }
+    }));
+    otherWriter->start();
+    locked.acquire();
+    const bool saved = speller.addToPersonal(QStringLiteral("ourword"));
+    otherWriter->wait();
+    QVERIFY(saved);
+    QCOMPARE(m_env.personalFileWords(),
+             (QStringList{QStringLiteral("firstword"), QStringLiteral("otherword"), QStringLiteral("ourword")}));
+    QVERIFY(!speller.isMisspelled(QStringLiteral("otherword")));
 }
 
 QTEST_MAIN(tst_OrthonSpeller)
