@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -313,8 +314,11 @@ bool ZFindDialogPrivate::slotOk()
 void ZFindDialogPrivate::slotReject()
 {
     Q_Q(ZFindDialog);
+    // An owner may delete the dialog while it reacts to cancelClicked().
+    const QPointer<ZFindDialog> guard(q);
     Q_EMIT q->cancelClicked();
-    q->reject();
+    if (guard)
+        q->reject();
 }
 
 void ZFindDialogPrivate::showPatterns()

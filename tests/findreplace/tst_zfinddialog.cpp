@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void modalDialogSurvivesAnError();
     void closingWays_data();
     void closingWays();
+    void ownerMayDeleteTheDialogOnClose();
 
     void patternMenuListsEveryBlockBelowTheButton();
     void patternMenuInsertsAtTheCursor_data();
@@ -588,6 +590,7 @@ void tst_ZFindDialog::invalidPatternIsRefused()
         click(okButton(&dialog));
         QCOMPARE(answerer.answered().size(), 1);
         QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
+        QCOMPARE(answerer.last().title, QStringLiteral("Error"));
         QVERIFY(answerer.unexpected().isEmpty());
     }
     QCOMPARE(ok.count(), 0);
@@ -628,6 +631,7 @@ void tst_ZFindDialog::emptyPatternIsRefused()
         click(okButton(&dialog));
         QCOMPARE(answerer.answered().size(), 1);
         QCOMPARE(answerer.last().text, QStringLiteral("You must enter some text to search for."));
+        QCOMPARE(answerer.last().title, QStringLiteral("Error"));
     }
     QCOMPARE(ok.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -741,6 +745,20 @@ void tst_ZFindDialog::closingWays()
     QCOMPARE(cancel.count(), cancelSignals);
     QCOMPARE(ok.count(), 0);
     QVERIFY(dialog.findHistory().isEmpty());
+}
+
+void tst_ZFindDialog::ownerMayDeleteTheDialogOnClose()
+{
+    QPointer<ZFindDialog> dialog = new ZFindDialog;
+    QVERIFY(showAndActivate(dialog));
+    int cancelled = 0;
+    connect(dialog, &ZFindDialog::cancelClicked, this, [&] {
+        ++cancelled;
+        delete dialog;
+    });
+    click(closeButton(dialog));
+    QVERIFY(!dialog);
+    QCOMPARE(cancelled, 1);
 }
 
 void tst_ZFindDialog::patternMenuListsEveryBlockBelowTheButton()
