@@ -24,8 +24,10 @@ bool ZReplaceDialogPrivate::placeholdersExistInPattern()
 
     const int caps = patternExpression().captureCount();
     // A run of backslashes followed by digits: an even run only escapes
-    // backslashes, an odd run ends in a reference.
-    static const QRegularExpression reference(QStringLiteral("((?:\\\\)+)(\\d+)"));
+    // backslashes, an odd run ends in a reference. Each run is taken whole
+    // from its first backslash and never given back, so that a long run
+    // without digits is rejected in one pass instead of once per backslash.
+    static const QRegularExpression reference(QStringLiteral("(?<!\\\\)(\\\\++)(\\d+)"));
     QRegularExpressionMatchIterator it = reference.globalMatch(q->replacement());
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void emptyReplacementIsPartOfTheHistory();
     void firstShowInstallsTheReplacementHistory();
     void setReplacementHistoryKeepsTheText();
+    void historiesKeepTheTenNewestEntries();
     void replaceExtensionSitsBelowThePlaceholders();
     void modalReplaceClosesOnSuccess();
     void modalReplaceSurvivesAPlaceholderError();
@@ -243,8 +244,14 @@ void tst_ZReplaceDialog::placeholderCheck()
         click(okButton(&dialog));
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(answerer.answered().size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             QCOMPARE(answerer.last().text, message);
+            // The pattern's syntax is an error; a missing capture is only
+            // information.
+            const bool syntax = message == QLatin1String("Invalid PCRE pattern syntax.");
+            QCOMPARE(answerer.last().title,
+                     syntax ? QStringLiteral("Error") : QStringLiteral("Information"));
+        }
     }
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.pattern(), pattern);
@@ -369,6 +376,28 @@ void tst_ZReplaceDialog::setReplacementHistoryKeepsTheText()
     dialog.setReplacementHistory({});
     QVERIFY(dialog.replacementHistory().isEmpty());
     QCOMPARE(dialog.replacement(), QStringLiteral("mine"));
+}
+
+void tst_ZReplaceDialog::historiesKeepTheTenNewestEntries()
+{
+    QStringList patterns;
+    QStringList replacements;
+    for (int i = 0; i < 12; ++i) {
+        patterns.append(QStringLiteral("pattern %1").arg(i));
+        replacements.append(QStringLiteral("replacement %1").arg(i));
+    }
+    ZReplaceDialog dialog(nullptr, 0, patterns, replacements);
+    QVERIFY(showAndActivate(&dialog));
+    QCOMPARE(dialog.findHistory(), patterns.mid(0, 10));
+    QCOMPARE(dialog.replacementHistory(), replacements.mid(0, 10));
+
+    // A new entry pushes the oldest one out.
+    typeInto(findField(&dialog), QStringLiteral("new pattern"));
+    typeInto(replacementField(&dialog), QStringLiteral("new replacement"));
+    click(okButton(&dialog));
+    QCOMPARE(dialog.findHistory(), QStringList{QStringLiteral("new pattern")} + patterns.mid(0, 9));
+    QCOMPARE(dialog.replacementHistory(),
+             QStringList{QStringLiteral("new replacement")} + replacements.mid(0, 9));
 }
 
 void tst_ZReplaceDialog::replaceExtensionSitsBelowThePlaceholders()
