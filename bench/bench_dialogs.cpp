@@ -12,7 +12,10 @@
 // - find_ok: OK with a long regular expression, against compiling it
 //   ("vs_compile");
 // - replace_ok: OK with a long replacement full of placeholders, against one
-//   scan of it for placeholders ("vs_scan").
+//   scan of it for placeholders ("vs_scan");
+// - replace_ok_backslashes: OK with a replacement that is one long run of
+//   backslashes without a digit, against one plain pass over it
+//   ("vs_one_pass"): the placeholder check must stay linear there too.
 
 #include <zfind.h>
 #include <zfinddialog.h>
@@ -204,6 +207,36 @@ void replaceOk(benchmark::State &state)
     state.counters["vs_scan"] = dialogSeconds / scanSeconds;
 }
 
+void replaceOkBackslashes(benchmark::State &state)
+{
+    const QString replacement(int(state.range(0)), QLatin1Char('\\'));
+
+    ZReplaceDialog dialog(nullptr, ZFind::RegularExpression);
+    dialog.setOptions(ZFind::RegularExpression | ZReplaceDialog::BackReference);
+    dialog.show();
+    dialog.setPattern(QStringLiteral("(a)"));
+    fieldLabelled(&dialog, "Replace&ment text:")->setText(replacement);
+    int accepted = 0;
+    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
+
+    double dialogSeconds = 0;
+    double passSeconds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        okButton(&dialog)->click();
+        const double seconds = secondsSince(start);
+        dialogSeconds += seconds;
+        state.SetIterationTime(seconds);
+
+        start = Clock::now();
+        benchmark::DoNotOptimize(replacement.count(QLatin1Char('\\')));
+        passSeconds += secondsSince(start);
+    }
+    if (accepted != int(state.iterations()))
+        state.SkipWithError("the dialog refused the replacement");
+    state.counters["vs_one_pass"] = dialogSeconds / passSeconds;
+}
+
 void registerAll()
 {
     // A line edit holds at most 32767 characters.
@@ -216,6 +249,8 @@ void registerAll()
         ->Arg(100)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("replace_ok", replaceOk)
         ->Arg(100)->Arg(3000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("replace_ok_backslashes", replaceOkBackslashes)
+        ->Arg(1000)->Arg(10000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 } // namespace
 
