@@ -91,7 +91,8 @@ QStringList ConfigDialogPrivate::listedWords() const
 void ConfigDialogPrivate::addWord()
 {
     const QString word = newWordEdit->text().trimmed();
-    if (word.isEmpty())
+    // Such a word is never looked up: storing it would only fill the file.
+    if (!SpellEngine::isCheckable(word))
         return;
     if (!listedWords().contains(word))
         wordList->addItem(word);
@@ -106,7 +107,7 @@ void ConfigDialogPrivate::removeSelectedWords()
 
 void ConfigDialogPrivate::updateButtons()
 {
-    addButton->setEnabled(!newWordEdit->text().trimmed().isEmpty());
+    addButton->setEnabled(SpellEngine::isCheckable(newWordEdit->text().trimmed()));
     removeButton->setEnabled(!wordList->selectedItems().isEmpty());
 }
 

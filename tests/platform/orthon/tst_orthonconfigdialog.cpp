@@ -5,6 +5,7 @@
 
 #include <modalanswerer.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void cancelSavesNothing();
     void removingWords();
     void wordsAddedElsewhereMeanwhileSurvive();
+    void refusesWordsThatAreNoWords_data();
+    void refusesWordsThatAreNoWords();
 
 private:
     OrthonTest::SpellEnvironment m_env;
@@ -194,6 +197,35 @@ void tst_OrthonConfigDialog::wordsAddedElsewhereMeanwhileSurvive()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(m_env.personalFileWords(), (QStringList{QStringLiteral("fromthedialog"), QStringLiteral("fromthemenu")}));
+}
+
+void tst_OrthonConfigDialog::refusesWordsThatAreNoWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("ten thousand letters") << QString(10000, QLatin1Char('x'));
+    QTest::newRow("control character") << (QStringLiteral("ab") + QChar(0x7) + QStringLiteral("cd"));
+}
+
+// Pasted into the new word field and confirmed with Return, which also
+// accepts the dialog: nothing is listed and nothing is written.
+void tst_OrthonConfigDialog::refusesWordsThatAreNoWords()
+{
+    QFETCH(QString, word);
+    ConfigDialog dialog;
+    ModalAnswerer answerer;
+    answerer.interact([&word](QWidget *window) {
+        QLineEdit *edit = child<QLineEdit>(window, "newWordEdit");
+        QApplication::clipboard()->setText(word);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), word);
+        QVERIFY(!child<QPushButton>(window, "addWordButton")->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(listedWords(window).isEmpty());
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(answerer.answered().size(), 1);
+    QVERIFY(!QFile::exists(m_env.personalDictionaryPath()));
 }
 
 QTEST_MAIN(tst_OrthonConfigDialog)
