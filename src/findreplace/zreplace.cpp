@@ -146,6 +146,7 @@ public:
 
     int findOccurrence();
     void stepOnePosition();
+    void stepOutOfSurrogatePair();
     void askAboutOccurrence();
     ZReplaceNextDialog *nextDialog();
     bool takePendingOccurrence();
@@ -173,7 +174,22 @@ int ZReplacePrivate::findOccurrence()
 
 void ZReplacePrivate::stepOnePosition()
 {
-    index += (options & ZFind::FindBackwards) ? -1 : 1;
+    if (options & ZFind::FindBackwards) {
+        --index;
+    } else {
+        ++index;
+        stepOutOfSurrogatePair();
+    }
+}
+
+// An expression started between the two halves of a surrogate pair finds
+// nothing at all, which would end a forward search early: start after the
+// whole character instead.
+void ZReplacePrivate::stepOutOfSurrogatePair()
+{
+    if (isRegularExpression() && index > 0 && index < text.size()
+        && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
+        ++index;
 }
 
 void ZReplacePrivate::askAboutOccurrence()
@@ -259,10 +275,12 @@ void ZReplacePrivate::doReplace()
     // An empty occurrence (an empty pattern, or an expression such as "x*"
     // that matched nothing) would be found again at the same place: step
     // over one character so that each position gets the replacement once.
-    if (options & ZFind::FindBackwards)
+    if (options & ZFind::FindBackwards) {
         --index;
-    else
+    } else {
         index += replacedLength + (matchedLength == 0 ? 1 : 0);
+        stepOutOfSurrogatePair();
+    }
 }
 
 void ZReplacePrivate::slotSkip()

@@ -378,6 +378,8 @@ void tst_ZReplace::sameResultInEveryMode_data()
          ZFind::RegularExpression | BackReference,
          "a and 1 in (a1) b and 2 in (b2) a and 3 in (a3)", 3},
         {"empty expression match", "ab", "x*", "-", ZFind::RegularExpression, "-a-b-", 3},
+        {"line starts before characters outside the BMP", "\xF0\x9F\x98\x80 a\n\xF0\x9F\x98\x80 b",
+         "^", "> ", ZFind::RegularExpression, "> \xF0\x9F\x98\x80 a\n> \xF0\x9F\x98\x80 b", 2},
     };
     for (const Case &c : cases) {
         for (const bool backwards : {false, true}) {
@@ -615,23 +617,34 @@ void tst_ZReplace::promptButtons()
 
 void tst_ZReplace::skipMovesOnePosition_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
     QTest::addColumn<long>("options");
     QTest::addColumn<int>("firstIndex");
     QTest::addColumn<int>("secondIndex");
+    QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("forwards") << 0L << 0 << 1;
-    QTest::newRow("backwards") << long(ZFind::FindBackwards) << 2 << 1;
+    // Overlapping occurrences: skipping one steps a single position on.
+    QTest::newRow("forwards") << "aaaa" << "aa" << 0L << 0 << 1 << "abba";
+    QTest::newRow("backwards") << "aaaa" << "aa" << long(ZFind::FindBackwards) << 2 << 1 << "abba";
+    // An expression cannot start inside a surrogate pair: the step covers the
+    // whole character.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("expression over a character outside the BMP")
+        << emoji + emoji << "." << long(ZFind::RegularExpression) << 0 << 2
+        << emoji + QStringLiteral("bb");
 }
 
 void tst_ZReplace::skipMovesOnePosition()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
     QFETCH(long, options);
     QFETCH(int, firstIndex);
     QFETCH(int, secondIndex);
+    QFETCH(QString, expectedText);
 
-    // Overlapping occurrences: skipping one steps a single position on.
-    ReplaceSession session(QStringLiteral("aaaa"), QStringLiteral("aa"), QStringLiteral("bb"),
-                           options | PromptOnReplace);
+    ReplaceSession session(text, pattern, QStringLiteral("bb"), options | PromptOnReplace);
     session.start();
     QCOMPARE(session.highlights.last().first, firstIndex);
     QVERIFY(session.press(QStringLiteral("skipButton")));
@@ -640,7 +653,7 @@ void tst_ZReplace::skipMovesOnePosition()
     QCOMPARE(session.highlights.last().first, secondIndex);
     QVERIFY(session.press(QStringLiteral("replaceButton")));
     QCOMPARE(session.result, ZFind::NoMatch);
-    QCOMPARE(session.document, QStringLiteral("abba"));
+    QCOMPARE(session.document, expectedText);
     QVERIFY(session.problems.isEmpty());
 }
 
