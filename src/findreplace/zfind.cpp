@@ -609,6 +609,17 @@ void ZFindPrivate::recordIncrementalMatch()
         incrementalPath.insert(pattern, match);
 }
 
+// One position on. An expression started between the two halves of a
+// surrogate pair finds nothing at all, which would end the search early with
+// matches still ahead, so it starts after the whole character instead.
+void ZFindPrivate::stepForward()
+{
+    ++index;
+    if ((options & ZFind::RegularExpression) && index > 0 && index < text.size()
+        && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
+        ++index;
+}
+
 ZFind::Result ZFindPrivate::runSearchLoop()
 {
     Q_Q(ZFind);
@@ -637,7 +648,10 @@ ZFind::Result ZFindPrivate::runSearchLoop()
         }
 
         if (!q->validateMatch(text, index, matchedLength)) {
-            index += backwards ? -1 : 1;
+            if (backwards)
+                --index;
+            else
+                stepForward();
             if (index == -1) {
                 lastResult = ZFind::NoMatch;
                 return ZFind::NoMatch;
@@ -749,7 +763,7 @@ ZFind::Result ZFind::find()
                 return NoMatch;
             }
         } else {
-            ++d->index;
+            d->stepForward();
         }
     }
     d->patternChanged = false;

@@ -141,6 +141,7 @@ public:
     Match recordOf(const QString &prefix) const;
     void recordIncrementalMatch();
     bool isKnownBlock(int id) const;
+    void stepForward();
     ZFind::Result runSearchLoop();
     void emitMatch();
 

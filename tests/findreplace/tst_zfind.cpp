@@ -60,6 +60,10 @@ public:
         ++candidates;
         if (refuseAll)
             return false;
+        if (refuseNext > 0) {
+            --refuseNext;
+            return false;
+        }
         return ZFind::validateMatch(text, index, matchedLength);
     }
 
@@ -68,6 +72,7 @@ public:
     std::tuple<int, int, int> found{-1, -1, -1};
     int candidates = 0;
     bool refuseAll = false;
+    int refuseNext = 0;  // candidates still to refuse before accepting
 };
 
 // The first lines of a licence header, one block per line.
@@ -199,6 +204,8 @@ private Q_SLOTS:
     // Find object
     void findsEveryMatchThenNeedsData();
     void findsOverlappingMatches();
+    void stepsOverWholeCharactersOutsideTheBmp_data();
+    void stepsOverWholeCharactersOutsideTheBmp();
     void backwardSearchStartsAtTheEnd();
     void refusedCandidatesEmitNothing();
     void patternChangeRestartsAtCurrentPosition();
@@ -629,6 +636,35 @@ void tst_ZFind::findsOverlappingMatches()
         QCOMPARE(find.index(), 1);
         QCOMPARE(find.find(), ZFind::NoMatch);
     }
+}
+
+void tst_ZFind::stepsOverWholeCharactersOutsideTheBmp_data()
+{
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // "😀x😀": each emoji is a surrogate pair, so the characters start at 0, 2 and 3.
+    QTest::newRow("forwards") << long(RegExp) << 0 << QVector<int>{0, 2, 3};
+    QTest::newRow("backwards") << long(RegExp | Backwards) << 0 << QVector<int>{3, 2, 0};
+    QTest::newRow("forwards after a refused candidate") << long(RegExp) << 1 << QVector<int>{2, 3};
+}
+
+// Stepping one position past a match must not start the next expression
+// search between the two halves of a pair, where it would find nothing.
+void tst_ZFind::stepsOverWholeCharactersOutsideTheBmp()
+{
+    QFETCH(long, options);
+    QFETCH(int, refused);
+    QFETCH(QVector<int>, expected);
+
+    RecordingFind find(QStringLiteral("."), options);
+    find.refuseNext = refused;
+    find.setData(QString::fromUtf8("\xF0\x9F\x98\x80x\xF0\x9F\x98\x80"));
+    QVector<int> found;
+    while (find.find() == ZFind::Match && found.size() < 10)
+        found.append(find.index());
+    QCOMPARE(found, expected);
 }
 
 void tst_ZFind::backwardSearchStartsAtTheEnd()
