@@ -111,7 +111,13 @@ ZHistoryComboBox::ZHistoryComboBox(QWidget *parent)
     setCompleter(d->completer);
 
     lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { d->walkIndex = -1; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        d->walkIndex = -1;
+        d->typedText = text;
+    });
+    // An entry chosen from the list is where Up and Down go on from.
+    connect(this, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { d->walkIndex = index; });
 }
 
 ZHistoryComboBox::~ZHistoryComboBox() = default;

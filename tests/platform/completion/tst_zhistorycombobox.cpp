@@ -316,7 +316,7 @@ void tst_ZHistoryComboBox::returnAddsNothingByItself()
 
 void tst_ZHistoryComboBox::choosingFromTheListFillsTheField()
 {
-    HistoryFixture f({QStringLiteral("first"), QStringLiteral("second")});
+    HistoryFixture f({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
     QVERIFY(f.ready());
     f.edit()->clear();
     f.type(QStringLiteral("x"));
@@ -328,7 +328,20 @@ void tst_ZHistoryComboBox::choosingFromTheListFillsTheField()
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(f.combo.currentText(), QStringLiteral("second"));
     // Choosing an entry is not a use of it: the owner decides that.
-    QCOMPARE(f.combo.historyItems(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(f.combo.historyItems(),
+             (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+
+    // Up and Down go on from the chosen entry, down to what was typed.
+    const struct {
+        Qt::Key key;
+        const char *shown;
+    } steps[] = {
+        {Qt::Key_Up, "third"}, {Qt::Key_Down, "second"}, {Qt::Key_Down, "first"}, {Qt::Key_Down, "x"},
+    };
+    for (const auto &step : steps) {
+        f.press(step.key);
+        QCOMPARE(f.combo.currentText(), QString::fromLatin1(step.shown));
+    }
 }
 
 QTEST_MAIN(tst_ZHistoryComboBox)
