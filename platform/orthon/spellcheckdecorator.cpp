@@ -60,7 +60,7 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
 // entries at the top of that menu when it is polished (see eventFilter).
 // When the edit shows no menu that is a child of it or of its viewport,
 // the spelling entries get a menu of their own.
-bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *viewport, QContextMenuEvent *event)
+bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMenuEvent *event)
 {
     if (forwarding)
         return false;
@@ -72,7 +72,7 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *viewport, QContextMe
         return false;
     menuExtended = false;
     forwarding = true;
-    QCoreApplication::sendEvent(viewport, event);
+    QCoreApplication::sendEvent(receiver, event);
     forwarding = false;
     if (!menuExtended && !pendingWord.isNull() && edit) {
         QMenu menu(edit);
@@ -192,8 +192,13 @@ void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (d->edit && watched == d->edit->viewport() && event->type() == QEvent::ContextMenu)
-        return d->handleContextMenu(watched, static_cast<QContextMenuEvent *>(event));
+    // A right click reaches the viewport; the Menu key reaches the edit itself.
+    if (d->edit && event->type() == QEvent::ContextMenu) {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        if (watched == d->edit->viewport()
+            || (watched == d->edit && menuEvent->reason() != QContextMenuEvent::Mouse))
+            return d->handleContextMenu(watched, menuEvent);
+    }
     // QTextEdit parents its standard menu to the viewport; subclasses that
     // build their own usually parent it to the edit.
     if (d->edit && (watched == d->edit || watched == d->edit->viewport())

@@ -25,7 +25,7 @@ public:
 
     void attach(Highlighter *highlighter);
     QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
-    bool handleContextMenu(QObject *viewport, QContextMenuEvent *event);
+    bool handleContextMenu(QObject *receiver, QContextMenuEvent *event);
     void addSpellingEntries(QMenu *menu);
     void replaceWord(QTextCursor cursor, const QString &replacement);
 

@@ -50,13 +50,15 @@ private Q_SLOTS:
     void menuOnMisspelledWord_data();
     void menuOnMisspelledWord();
     void menuOnCorrectWordIsUntouched();
+    void keyboardMenuOffersTheWordAtTheCursor();
     void suggestionReplacesTheWord();
     void addToDictionaryAndIgnore_data();
     void addToDictionaryAndIgnore();
 
 private:
     QTextEdit *makeEdit(QTextEdit *edit, const QString &text);
-    QStringList openMenuAt(int position, const QString &choice = QString());
+    QStringList openMenuAt(int position, const QString &choice = QString(),
+                           QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse);
     OrthonTest::SpellEnvironment m_env;
     QTextEdit *m_edit = nullptr;
 };
@@ -90,7 +92,8 @@ QTextEdit *tst_OrthonSpellCheckDecorator::makeEdit(QTextEdit *edit, const QStrin
 
 // Right-clicks the character at position, records the menu and picks the
 // entry choice (or closes the menu with Escape).
-QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QString &choice)
+QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QString &choice,
+                                                      QContextMenuEvent::Reason reason)
 {
     QStringList shown;
     bool answered = false;
@@ -106,9 +109,17 @@ QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QStrin
     cursor.setPosition(position);
     const QRect rect = m_edit->cursorRect(cursor);
     const QPoint point(rect.right() + 2, rect.center().y());
-    // What the platform sends the widget for a right click.
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-    QCoreApplication::sendEvent(m_edit->viewport(), &event);
+    if (reason == QContextMenuEvent::Mouse) {
+        // What the platform sends the widget for a right click.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(m_edit->viewport(), &event);
+    } else {
+        // The Menu key: the event goes to the focused edit itself, at its cursor.
+        m_edit->setTextCursor(cursor);
+        const QPoint at = m_edit->cursorRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, m_edit->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(m_edit, &event);
+    }
     if (!QTest::qWaitFor([&answered] { return answered; }, 5000))
         shown.append(QStringLiteral("<no menu>"));
     return shown;
@@ -185,6 +196,21 @@ void tst_OrthonSpellCheckDecorator::menuOnCorrectWordIsUntouched()
     QVERIFY(menu.contains(QStringLiteral("Select All")));
     QVERIFY(!menu.contains(QStringLiteral("Add to Dictionary")));
     QVERIFY(!menu.contains(QStringLiteral("spelling")));
+}
+
+void tst_OrthonSpellCheckDecorator::keyboardMenuOffersTheWordAtTheCursor()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("a speling error"));
+    QVERIFY(edit);
+    auto *decorator = new SpellCheckDecorator(edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    const QStringList menu = openMenuAt(4, QString(), QContextMenuEvent::Keyboard);
+    QVERIFY2(menu.contains(QStringLiteral("Add to Dictionary")), qPrintable(menu.join(QLatin1Char(','))));
+    QVERIFY(menu.contains(QStringLiteral("spelling")));
+    QVERIFY(menu.contains(QStringLiteral("Select All")));
+
+    openMenuAt(5, QStringLiteral("spelling"), QContextMenuEvent::Keyboard);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a spelling error"));
 }
 
 void tst_OrthonSpellCheckDecorator::suggestionReplacesTheWord()
