@@ -171,70 +171,57 @@ void findOk(benchmark::State &state)
     state.counters["vs_compile"] = dialogSeconds / compileSeconds;
 }
 
+// Times OK of a replace dialog holding \a replacement against \a baseline,
+// run in the same iteration, and reports their ratio as \a counter.
+template<typename Baseline>
+void timeReplaceOk(benchmark::State &state, const QString &replacement, const char *counter,
+                   Baseline baseline)
+{
+    ZReplaceDialog dialog(nullptr, ZFind::RegularExpression);
+    dialog.setOptions(ZFind::RegularExpression | ZReplaceDialog::BackReference);
+    dialog.show();
+    dialog.setPattern(QStringLiteral("(a)"));
+    fieldLabelled(&dialog, "Replace&ment text:")->setText(replacement);
+    int accepted = 0;
+    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
+
+    double dialogSeconds = 0;
+    double baselineSeconds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        okButton(&dialog)->click();
+        const double seconds = secondsSince(start);
+        dialogSeconds += seconds;
+        state.SetIterationTime(seconds);
+
+        start = Clock::now();
+        baseline();
+        baselineSeconds += secondsSince(start);
+    }
+    if (accepted != int(state.iterations()))
+        state.SkipWithError("the dialog refused the replacement");
+    state.counters[counter] = dialogSeconds / baselineSeconds;
+}
+
 void replaceOk(benchmark::State &state)
 {
     QString replacement;
     while (replacement.size() + 3 <= state.range(0))
         replacement += QStringLiteral("\\1 ");
-
-    ZReplaceDialog dialog(nullptr, ZFind::RegularExpression);
-    dialog.setOptions(ZFind::RegularExpression | ZReplaceDialog::BackReference);
-    dialog.show();
-    dialog.setPattern(QStringLiteral("(a)"));
-    fieldLabelled(&dialog, "Replace&ment text:")->setText(replacement);
-    int accepted = 0;
-    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
     const QRegularExpression reference(QStringLiteral("((?:\\\\)+)(\\d+)"));
-
-    double dialogSeconds = 0;
-    double scanSeconds = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        okButton(&dialog)->click();
-        const double seconds = secondsSince(start);
-        dialogSeconds += seconds;
-        state.SetIterationTime(seconds);
-
-        start = Clock::now();
+    timeReplaceOk(state, replacement, "vs_scan", [&] {
         int references = 0;
         for (auto it = reference.globalMatch(replacement); it.hasNext(); it.next())
             ++references;
         benchmark::DoNotOptimize(references);
-        scanSeconds += secondsSince(start);
-    }
-    if (accepted != int(state.iterations()))
-        state.SkipWithError("the dialog refused the replacement");
-    state.counters["vs_scan"] = dialogSeconds / scanSeconds;
+    });
 }
 
 void replaceOkBackslashes(benchmark::State &state)
 {
     const QString replacement(int(state.range(0)), QLatin1Char('\\'));
-
-    ZReplaceDialog dialog(nullptr, ZFind::RegularExpression);
-    dialog.setOptions(ZFind::RegularExpression | ZReplaceDialog::BackReference);
-    dialog.show();
-    dialog.setPattern(QStringLiteral("(a)"));
-    fieldLabelled(&dialog, "Replace&ment text:")->setText(replacement);
-    int accepted = 0;
-    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
-
-    double dialogSeconds = 0;
-    double passSeconds = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        okButton(&dialog)->click();
-        const double seconds = secondsSince(start);
-        dialogSeconds += seconds;
-        state.SetIterationTime(seconds);
-
-        start = Clock::now();
-        benchmark::DoNotOptimize(replacement.count(QLatin1Char('\\')));
-        passSeconds += secondsSince(start);
-    }
-    if (accepted != int(state.iterations()))
-        state.SkipWithError("the dialog refused the replacement");
-    state.counters["vs_one_pass"] = dialogSeconds / passSeconds;
+    timeReplaceOk(state, replacement, "vs_one_pass",
+                  [&] { benchmark::DoNotOptimize(replacement.count(QLatin1Char('\\'))); });
 }
 
 void registerAll()
