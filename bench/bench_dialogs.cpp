@@ -133,6 +133,34 @@ void history(benchmark::State &state)
     state.counters["vs_ten_entries"] = longSeconds / tenSeconds;
 }
 
+// Times the OK button of \a dialog against \a baseline, run in the same
+// iteration, and reports their ratio as \a counter; \a refusal is the error
+// reported when the dialog did not accept every time.
+template<typename Baseline>
+void timeOk(benchmark::State &state, ZFindDialog *dialog, const char *counter,
+            const char *refusal, Baseline baseline)
+{
+    int accepted = 0;
+    QObject::connect(dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
+
+    double dialogSeconds = 0;
+    double baselineSeconds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        okButton(dialog)->click();
+        const double seconds = secondsSince(start);
+        dialogSeconds += seconds;
+        state.SetIterationTime(seconds);
+
+        start = Clock::now();
+        baseline();
+        baselineSeconds += secondsSince(start);
+    }
+    if (accepted != int(state.iterations()))
+        state.SkipWithError(refusal);
+    state.counters[counter] = dialogSeconds / baselineSeconds;
+}
+
 void findOk(benchmark::State &state)
 {
     // An expression of the given length made of word, class and group pieces.
@@ -148,31 +176,14 @@ void findOk(benchmark::State &state)
     ZFindDialog dialog(nullptr, ZFind::RegularExpression);
     dialog.show();
     dialog.setPattern(pattern);
-    int accepted = 0;
-    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
-
-    double dialogSeconds = 0;
-    double compileSeconds = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        okButton(&dialog)->click();
-        const double seconds = secondsSince(start);
-        dialogSeconds += seconds;
-        state.SetIterationTime(seconds);
-
-        start = Clock::now();
+    timeOk(state, &dialog, "vs_compile", "the dialog refused the pattern", [&] {
         const QRegularExpression expression(pattern,
                                             QRegularExpression::UseUnicodePropertiesOption);
         benchmark::DoNotOptimize(expression.isValid());
-        compileSeconds += secondsSince(start);
-    }
-    if (accepted != int(state.iterations()))
-        state.SkipWithError("the dialog refused the pattern");
-    state.counters["vs_compile"] = dialogSeconds / compileSeconds;
+    });
 }
 
-// Times OK of a replace dialog holding \a replacement against \a baseline,
-// run in the same iteration, and reports their ratio as \a counter.
+// Times OK of a replace dialog holding \a replacement against \a baseline.
 template<typename Baseline>
 void timeReplaceOk(benchmark::State &state, const QString &replacement, const char *counter,
                    Baseline baseline)
@@ -182,25 +193,7 @@ void timeReplaceOk(benchmark::State &state, const QString &replacement, const ch
     dialog.show();
     dialog.setPattern(QStringLiteral("(a)"));
     fieldLabelled(&dialog, "Replace&ment text:")->setText(replacement);
-    int accepted = 0;
-    QObject::connect(&dialog, &ZFindDialog::okClicked, [&accepted] { ++accepted; });
-
-    double dialogSeconds = 0;
-    double baselineSeconds = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        okButton(&dialog)->click();
-        const double seconds = secondsSince(start);
-        dialogSeconds += seconds;
-        state.SetIterationTime(seconds);
-
-        start = Clock::now();
-        baseline();
-        baselineSeconds += secondsSince(start);
-    }
-    if (accepted != int(state.iterations()))
-        state.SkipWithError("the dialog refused the replacement");
-    state.counters[counter] = dialogSeconds / baselineSeconds;
+    timeOk(state, &dialog, counter, "the dialog refused the replacement", baseline);
 }
 
 void replaceOk(benchmark::State &state)

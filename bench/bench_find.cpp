@@ -144,6 +144,17 @@ int firstBlockWith(const QStringList &blocks, const QString &pattern)
     return -1;
 }
 
+// Sets the prefixes of word from length first to length last (either way
+// round) as the pattern, one find() each, as typing or deleting would.
+void typePrefixes(ZFind &find, const QString &word, int first, int last)
+{
+    const int step = first <= last ? 1 : -1;
+    for (int length = first; length != last + step; length += step) {
+        find.setPattern(word.left(length));
+        find.find();
+    }
+}
+
 // Typing "needle" one character at a time: each character searches onward
 // from where the shorter pattern matched, so the whole typing costs about
 // one search for the full pattern.
@@ -159,10 +170,7 @@ void BM_IncrementalTyping(benchmark::State &state)
         giveBlocks(find, blocks);
 
         Clock::time_point start = Clock::now();
-        for (int length = 1; length <= word.size(); ++length) {
-            find.setPattern(word.left(length));
-            find.find();
-        }
+        typePrefixes(find, word, 1, word.size());
         const double engineTime = secondsSince(start);
         engine += engineTime;
         state.SetIterationTime(engineTime);
@@ -186,16 +194,10 @@ void BM_IncrementalDeleting(benchmark::State &state)
         ZFind find(QString(), ZFind::FindIncremental, nullptr);
         find.closeFindNextDialog();
         giveBlocks(find, blocks);
-        for (int length = 1; length <= word.size(); ++length) {
-            find.setPattern(word.left(length));
-            find.find();
-        }
+        typePrefixes(find, word, 1, word.size());
 
         Clock::time_point start = Clock::now();
-        for (int length = word.size() - 1; length >= 1; --length) {
-            find.setPattern(word.left(length));
-            find.find();
-        }
+        typePrefixes(find, word, word.size() - 1, 1);
         const double engineTime = secondsSince(start);
         engine += engineTime;
         state.SetIterationTime(engineTime);
