@@ -50,11 +50,6 @@ void ModalAnswerer::interact(std::function<void(QWidget *)> action)
     m_queue.append(std::move(action));
 }
 
-bool ModalAnswerer::waitUntilAllAnswered(int timeoutMs)
-{
-    return QTest::qWaitFor([this] { return m_queue.isEmpty() && m_inFlight == 0; }, timeoutMs);
-}
-
 ModalSnapshot ModalAnswerer::last() const
 {
     return m_answered.isEmpty() ? ModalSnapshot() : m_answered.constLast();
@@ -97,11 +92,12 @@ ModalSnapshot ModalAnswerer::snapshot(QWidget *window)
         }
         shot.text = texts.join(QLatin1Char('\n'));
     }
+    // A message box's buttons are all answers; a dialog's are those of its button box.
+    const bool isMessageBox = qobject_cast<QMessageBox *>(window);
     const auto buttons = window->findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
-        if (button->isVisible() && qobject_cast<QDialogButtonBox *>(button->parentWidget()))
-            shot.buttons.append(plainButtonText(button));
-        else if (button->isVisible() && qobject_cast<QMessageBox *>(window))
+        if (button->isVisible()
+            && (isMessageBox || qobject_cast<QDialogButtonBox *>(button->parentWidget())))
             shot.buttons.append(plainButtonText(button));
     }
     shot.buttons.removeAll(QString());
@@ -133,11 +129,7 @@ void ModalAnswerer::poll()
     const auto action = m_queue.takeFirst();
     // Acting from a fresh event keeps this poll from running while the
     // action executes, so a box the action itself opens is answered too.
-    ++m_inFlight;
-    QTimer::singleShot(0, window, [this, action, window] {
-        --m_inFlight;
-        action(window);
-    });
+    QTimer::singleShot(0, window, [action, window] { action(window); });
 }
 
 } // namespace QueloraTest

@@ -43,8 +43,6 @@ public:
     void closeWindow();
     void interact(std::function<void(QWidget *)> action);
 
-    bool waitUntilAllAnswered(int timeoutMs = 5000);
-    int pendingCount() const { return m_queue.size(); }
     QList<ModalSnapshot> answered() const { return m_answered; }
     ModalSnapshot last() const;
     QList<ModalSnapshot> unexpected() const { return m_unexpected; }
@@ -61,7 +59,6 @@ private:
     QList<ModalSnapshot> m_answered;
     QList<ModalSnapshot> m_unexpected;
     QPointer<QWidget> m_lastHandled;
-    int m_inFlight = 0;
 };
 
 } // namespace QueloraTest
