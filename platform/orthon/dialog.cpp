@@ -185,15 +185,13 @@ void DialogPrivate::showMisspelling(const QString &word, int start)
 {
     if (ended)
         return;
+    currentWord = word;
+    currentStart = start;
     const auto replacement = replaceAllWords.constFind(word);
     if (replacement != replaceAllWords.constEnd()) {
-        currentWord = word;
-        currentStart = start;
         replaceCurrent(replacement.value());
         return;
     }
-    currentWord = word;
-    currentStart = start;
     unknownWordLabel->setText(word);
     contextLabel->setText(contextMarkup(start, word.size()));
     suggestionList->clear();
@@ -221,10 +219,7 @@ void DialogPrivate::replaceCurrent(const QString &newWord)
     buffer.replace(start, oldWord.size(), newWord);
     checker->replace(start, oldWord, newWord);
     Q_EMIT q->replace(oldWord, start, newWord);
-    currentWord.clear();
-    currentStart = -1;
-    setWordButtonsEnabled(false);
-    checker->continueChecking();
+    continueAfterCurrent();
 }
 
 void DialogPrivate::continueAfterCurrent()
@@ -286,25 +281,28 @@ void DialogPrivate::slotLanguageChosen(int index)
     startChecking(currentStart >= 0 ? currentStart : 0);
 }
 
+// Ends the check with the corrections made so far.
+void DialogPrivate::finish(const QString &status)
+{
+    ended = true;
+    reportStatus(status);
+    Q_EMIT q->spellCheckDone(buffer);
+    q->accept();
+}
+
 void DialogPrivate::slotFinished()
 {
     if (ended)
         return;
-    ended = true;
     checker->stop();
-    reportStatus(zi18n("Spell check stopped.").toString());
-    Q_EMIT q->spellCheckDone(buffer);
-    q->accept();
+    finish(zi18n("Spell check stopped.").toString());
 }
 
 void DialogPrivate::slotCheckerDone()
 {
     if (ended)
         return;
-    ended = true;
-    reportStatus(zi18n("Spell check complete.").toString());
-    Q_EMIT q->spellCheckDone(buffer);
-    q->accept();
+    finish(zi18n("Spell check complete.").toString());
 }
 
 /*!

@@ -40,6 +40,7 @@ public:
     void slotAddToDictionary();
     void slotAutoCorrect();
     void slotLanguageChosen(int index);
+    void finish(const QString &status);
     void slotFinished();
     void slotCheckerDone();
     void reportStatus(const QString &status);

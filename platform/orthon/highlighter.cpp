@@ -33,6 +33,14 @@ static quint64 nextStamp()
     return ++counter;
 }
 
+QTextCursor selectWord(const QTextBlock &block, const WordRange &word)
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.end(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 HighlighterPrivate::HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &colour)
     : q(qq)
     , edit(textEdit)
@@ -81,9 +89,8 @@ QVector<WordRange> HighlighterPrivate::findMisspellings(const QString &text) con
     return found;
 }
 
-void HighlighterPrivate::check(const QTextBlock &block, SpellBlockData *data, const QString &text)
+void HighlighterPrivate::check(SpellBlockData *data, const QString &text)
 {
-    Q_UNUSED(block)
     data->misspellings = findMisspellings(text);
     data->generation = generation;
     data->textHash = qHash(text);
@@ -119,7 +126,7 @@ bool HighlighterPrivate::withinEditBudget() const
     return !editTurnOpen || editTurnSpentNs < EditBudgetMs * 1000000LL;
 }
 
-void HighlighterPrivate::checkInEdit(const QTextBlock &block, SpellBlockData *data, const QString &text)
+void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QString &text)
 {
     if (!editTurnOpen) {
         editTurnOpen = true;
@@ -128,7 +135,7 @@ void HighlighterPrivate::checkInEdit(const QTextBlock &block, SpellBlockData *da
     }
     QElapsedTimer clock;
     clock.start();
-    check(block, data, text);
+    check(data, text);
     editTurnSpentNs += clock.nsecsElapsed();
 }
 
@@ -147,9 +154,7 @@ void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QSt
         withheld = QTextCursor();
         return;
     }
-    withheld = QTextCursor(block);
-    withheld.setPosition(block.position() + word.start);
-    withheld.setPosition(block.position() + word.end(), QTextCursor::KeepAnchor);
+    withheld = selectWord(block, word);
 }
 
 void HighlighterPrivate::cursorMoved()
@@ -166,7 +171,7 @@ void HighlighterPrivate::cursorMoved()
         return;
     SpellBlockData *data = ensureData(block);
     if (data->generation != generation)
-        check(block, data, block.text());
+        check(data, block.text());
     show({block});
 }
 
@@ -258,7 +263,7 @@ void HighlighterPrivate::runSlice()
          block.isValid() && block.blockNumber() <= visible.second && clock.elapsed() < SliceBudgetMs;
          block = block.next()) {
         if (isStale(block))
-            check(block, ensureData(block), block.text());
+            check(ensureData(block), block.text());
     }
 
     const int blockCount = document->blockCount();
@@ -268,7 +273,7 @@ void HighlighterPrivate::runSlice()
             if (!block.isValid())
                 block = document->begin();
             if (isStale(block)) {
-                check(block, ensureData(block), block.text());
+                check(ensureData(block), block.text());
                 cleanRun = 0;
             } else {
                 ++cleanRun;
@@ -416,15 +421,16 @@ void Highlighter::highlightBlock(const QString &text)
         return;
     }
     SpellBlockData *data = d->ensureData(block);
-    const bool textChanged = data->textLength != text.size() || data->textHash != qHash(text);
+    const uint textHash = qHash(text);
+    const bool textChanged = data->textLength != text.size() || data->textHash != textHash;
     if (textChanged || data->generation != d->generation) {
         if (checkNow) {
-            d->checkInEdit(block, data, text);
+            d->checkInEdit(data, text);
         } else {
             if (textChanged) {
                 data->misspellings.clear();
                 data->shown.clear();
-                data->textHash = qHash(text);
+                data->textHash = textHash;
                 data->textLength = text.size();
             }
             data->generation = 0;

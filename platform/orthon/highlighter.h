@@ -48,7 +48,6 @@ protected:
 private:
     friend class SpellCheckDecorator;
     friend class SpellCheckDecoratorPrivate;
-    friend class HighlighterPrivate;
     QScopedPointer<HighlighterPrivate> const d;
 };
 

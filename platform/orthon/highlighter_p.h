@@ -39,6 +39,9 @@ public:
     QVector<WordRange> shown; // what the paragraph's layout carries now
 };
 
+// A cursor selecting word, which counts from the start of block.
+QTextCursor selectWord(const QTextBlock &block, const WordRange &word);
+
 class HighlighterPrivate
 {
 public:
@@ -48,10 +51,10 @@ public:
     SpellBlockData *ensureData(const QTextBlock &block);
     QVector<WordRange> findMisspellings(const QString &text) const;
     QVector<WordRange> wantedMarks(const QTextBlock &block, const SpellBlockData *data) const;
-    void check(const QTextBlock &block, SpellBlockData *data, const QString &text);
+    void check(SpellBlockData *data, const QString &text);
     bool isStale(const QTextBlock &block) const;
     bool withinEditBudget() const;
-    void checkInEdit(const QTextBlock &block, SpellBlockData *data, const QString &text);
+    void checkInEdit(SpellBlockData *data, const QString &text);
     void withholdWordAtCursor(const QTextBlock &block, const QString &text);
     void cursorMoved();
 

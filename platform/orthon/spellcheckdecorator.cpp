@@ -8,7 +8,7 @@
 #include <zlocalizedstring.h>
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -50,10 +50,7 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
     const WordRange word = wordAt(text, hit.positionInBlock());
     if (word.start < 0 || !highlighter->isWordMisspelled(text.mid(word.start, word.length)))
         return QTextCursor();
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + word.start);
-    cursor.setPosition(block.position() + word.end(), QTextCursor::KeepAnchor);
-    return cursor;
+    return selectWord(block, word);
 }
 
 // The edit builds its own context menu; we let it, and put the spelling

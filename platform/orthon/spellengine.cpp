@@ -37,10 +37,7 @@ void collectProvider(const char *const name, const char *const, const char *cons
 void collectLanguage(const char *const tag, const char *const, const char *const, const char *const,
                      void *userData)
 {
-    auto *languages = static_cast<QStringList *>(userData);
-    const QString language = QString::fromUtf8(tag);
-    if (!languages->contains(language))
-        languages->append(language);
+    static_cast<QStringList *>(userData)->append(QString::fromUtf8(tag));
 }
 
 void describeDictionary(const char *const tag, const char *const provider, const char *const,
@@ -59,6 +56,14 @@ bool describesLanguage(EnchantDict *dict, const QString &language, QString *prov
     enchant_dict_describe(dict, describeDictionary, &description);
     *provider = description.second;
     return SpellEngine::normalizedLanguage(description.first) == language;
+}
+
+// The word as the back-end is asked about it: a typographic apostrophe
+// goes as the ASCII one.
+QByteArray backendWord(const QString &word)
+{
+    QString normalized = word;
+    return normalized.replace(QChar(0x2019), QLatin1Char('\'')).toUtf8();
 }
 }
 
@@ -242,9 +247,7 @@ bool SpellEngine::isMisspelled(LoadedDictionary *dictionary, const QString &word
         return cached.value();
     bool misspelled = false;
     if (!isAccepted(word)) {
-        QString normalized = word;
-        normalized.replace(QChar(0x2019), QLatin1Char('\''));
-        const QByteArray utf8 = normalized.toUtf8();
+        const QByteArray utf8 = backendWord(word);
         misspelled = enchant_dict_check(dictionary->dict, utf8.constData(), utf8.size()) > 0;
     }
     if (dictionary->misspelled.size() >= MaximumCachedResults)
@@ -258,9 +261,7 @@ QStringList SpellEngine::suggest(LoadedDictionary *dictionary, const QString &wo
     QStringList suggestions;
     if (!dictionary || !isCheckable(word) || maximum <= 0)
         return suggestions;
-    QString normalized = word;
-    normalized.replace(QChar(0x2019), QLatin1Char('\''));
-    const QByteArray utf8 = normalized.toUtf8();
+    const QByteArray utf8 = backendWord(word);
     QMutexLocker locker(&m_mutex);
     size_t count = 0;
     char **list = enchant_dict_suggest(dictionary->dict, utf8.constData(), utf8.size(), &count);
@@ -321,16 +322,17 @@ QString SpellEngine::personalDictionaryPath() const
     return m_personal.path();
 }
 
-void SpellEngine::addToSession(const QString &word)
+bool SpellEngine::addToSession(const QString &word)
 {
     if (!isCheckable(word))
-        return;
+        return false;
     {
         QMutexLocker locker(&m_mutex);
         m_sessionWords.insert(word.toCaseFolded());
         forgetCachedResults();
     }
     Q_EMIT wordListsChanged();
+    return true;
 }
 
 } // namespace Orthon

@@ -10,7 +10,6 @@
 #include "personaldictionary_p.h"
 
 #include <QHash>
-#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -52,7 +51,7 @@ public:
     bool changePersonalWords(const QStringList &added, const QStringList &removed);
     QStringList personalWords() const;
     QString personalDictionaryPath() const;
-    void addToSession(const QString &word);
+    bool addToSession(const QString &word);
 
     static QString configurationDirectory();
     static QString normalizedLanguage(const QString &language);

@@ -9,12 +9,13 @@ namespace Orthon
 
 static const int MaximumSuggestions = 10;
 
-QString settingsOrganization()
+// Where the spell checker's own settings live.
+static QString settingsOrganization()
 {
     return QStringLiteral("Vantro");
 }
 
-QString settingsApplication()
+static QString settingsApplication()
 {
     return QStringLiteral("Orthon");
 }
@@ -109,10 +110,7 @@ bool Speller::addToPersonal(const QString &word)
 */
 bool Speller::addToSession(const QString &word)
 {
-    if (!SpellEngine::isCheckable(word))
-        return false;
-    d->engine->addToSession(word);
-    return true;
+    return d->engine->addToSession(word);
 }
 
 QStringList Speller::personalWords() const

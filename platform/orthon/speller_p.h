@@ -22,10 +22,6 @@ public:
     LoadedDictionary *dictionary = nullptr;
 };
 
-// Where the spell checker's own settings live.
-QString settingsOrganization();
-QString settingsApplication();
-
 } // namespace Orthon
 
 #endif

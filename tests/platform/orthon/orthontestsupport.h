@@ -95,11 +95,17 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
+// A menu entry's text as the user reads it: no mnemonic, no shortcut.
+inline QString entryText(const QAction *action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
 inline QAction *menuAction(QMenu *menu, const QString &text)
 {
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
+        if (entryText(action) == text)
             return action;
     }
     return nullptr;
@@ -108,6 +114,12 @@ inline QAction *menuAction(QMenu *menu, const QString &text)
 inline void clickMenuAction(QMenu *menu, QAction *action)
 {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+template<typename T>
+T *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
 }
 
 } // namespace OrthonTest

@@ -15,16 +15,11 @@
 
 using Orthon::ConfigDialog;
 using Orthon::Speller;
+using OrthonTest::child;
 using QueloraTest::ModalAnswerer;
 
 namespace
 {
-template<typename T>
-T *child(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QLatin1String(name));
-}
-
 void chooseLanguage(QWidget *dialog, const QString &language)
 {
     QComboBox *combo = child<QComboBox>(dialog, "languageCombo");

@@ -14,6 +14,7 @@
 
 using Orthon::BackgroundChecker;
 using Orthon::Dialog;
+using OrthonTest::child;
 
 namespace
 {
@@ -49,12 +50,6 @@ public:
     QStringList entries;
     QStringList statuses;
 };
-
-template<typename T>
-T *child(Dialog *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QLatin1String(name));
-}
 
 void click(Dialog *dialog, const char *buttonName)
 {

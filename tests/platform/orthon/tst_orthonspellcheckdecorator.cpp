@@ -31,8 +31,7 @@ QStringList entryTexts(QMenu *menu)
     QStringList texts;
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions)
-        texts.append(action->isSeparator() ? QStringLiteral("|")
-                                           : action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+        texts.append(action->isSeparator() ? QStringLiteral("|") : OrthonTest::entryText(action));
     return texts;
 }
 }
