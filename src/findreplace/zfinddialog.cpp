@@ -19,6 +19,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace
 {
 
@@ -45,44 +47,6 @@ const Term items[] = {
     {zli18n("Digit"), "\\d", 0},
 };
 
-class RegExpAction : public QAction
-{
-public:
-    RegExpAction(QObject *parent, const QString &text, const QString &regExp, int cursor)
-        : QAction(text, parent)
-        , mText(text)
-        , mRegExp(regExp)
-        , mCursor(cursor)
-    {
-    }
-
-    QString text() const { return mText; }
-    QString regExp() const { return mRegExp; }
-    int cursor() const { return mCursor; }
-
-private:
-    QString mText;
-    QString mRegExp;
-    int mCursor;
-};
-
-class PlaceHolderAction : public QAction
-{
-public:
-    PlaceHolderAction(QObject *parent, const QString &text, int id)
-        : QAction(text, parent)
-        , mText(text)
-        , mId(id)
-    {
-    }
-
-    int id() const { return mId; }
-
-private:
-    QString mText;
-    int mId;
-};
-
 // Menus open below their button, flush with its left edge.
 QPoint belowButton(const QPushButton *button)
 {
@@ -104,7 +68,6 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
     find = new ZHistoryComboBox(findGrp);
     find->setMaxCount(10);
-    find->setDuplicatesEnabled(false);
     regExp = new QCheckBox(zi18n("Regular e&xpression").toString(), findGrp);
     regExpItem = new QPushButton(zi18n("&Edit...").toString(), findGrp);
     regExpItem->setEnabled(false);
@@ -122,7 +85,6 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
     replace = new ZHistoryComboBox(replaceGrp);
     replace->setMaxCount(10);
-    replace->setDuplicatesEnabled(false);
     backRef = new QCheckBox(zi18n("Use p&laceholders").toString(), replaceGrp);
     backRefItem = new QPushButton(zi18n("Insert Place&holder").toString(), replaceGrp);
     backRefItem->setEnabled(false);
@@ -143,12 +105,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     q->setHasSelection(hasSelection);
     // Searching the selection starts at the selection, not at the cursor.
     selectedText->setChecked(hasSelection);
-    if (hasSelection) {
-        fromCursor->setEnabled(false);
-        fromCursor->setChecked(false);
-    } else {
-        enableFromCursorIfAllowed();
-    }
+    slotSelectedTextToggled(hasSelection);
     promptOnReplace = new QCheckBox(zi18n("&Prompt on replace").toString(), optionGrp);
     promptOnReplace->setChecked(true);
     optionsLayout->addWidget(caseSensitive, 0, 0);
@@ -246,8 +203,6 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
             .toString());
     findBackwards->setWhatsThis(zi18n("Search backwards.").toString());
     promptOnReplace->setWhatsThis(zi18n("Ask before replacing each match found.").toString());
-
-    okButton->setEnabled(!find->lineEdit()->text().isEmpty());
 }
 
 void ZFindDialogPrivate::enableFromCursorIfAllowed()
@@ -265,6 +220,12 @@ void ZFindDialogPrivate::setOptionSupported(QCheckBox *box, long flag, bool supp
         box->setEnabled(false);
         box->setChecked(false);
     }
+}
+
+void ZFindDialogPrivate::showPatternSelected(const QString &text)
+{
+    find->lineEdit()->setText(text);
+    find->lineEdit()->selectAll();
 }
 
 void ZFindDialogPrivate::slotSelectedTextToggled(bool selected)
@@ -327,19 +288,17 @@ void ZFindDialogPrivate::showPatterns()
 
     if (!patterns) {
         patterns = new QMenu(q);
-        for (const Term &term : items) {
-            patterns->addAction(new RegExpAction(patterns, term.description.toString(),
-                                                 QLatin1String(term.regExp),
-                                                 term.cursorAdjustment));
-        }
+        for (int i = 0; i < int(std::size(items)); ++i)
+            patterns->addAction(items[i].description.toString())->setData(i);
     }
 
-    auto *chosen = static_cast<RegExpAction *>(patterns->exec(belowButton(regExpItem)));
+    const QAction *chosen = patterns->exec(belowButton(regExpItem));
     if (!chosen)
         return;
+    const Term &term = items[chosen->data().toInt()];
     QLineEdit *edit = find->lineEdit();
-    edit->insert(chosen->regExp());
-    edit->setCursorPosition(edit->cursorPosition() + chosen->cursor());
+    edit->insert(QLatin1String(term.regExp));
+    edit->setCursorPosition(edit->cursorPosition() + term.cursorAdjustment);
 }
 
 void ZFindDialogPrivate::showPlaceholders()
@@ -352,23 +311,20 @@ void ZFindDialogPrivate::showPlaceholders()
                          [this] { slotPlaceholdersAboutToShow(); });
     }
 
-    auto *chosen = static_cast<PlaceHolderAction *>(placeholders->exec(belowButton(backRefItem)));
+    const QAction *chosen = placeholders->exec(belowButton(backRefItem));
     if (!chosen)
         return;
-    replace->lineEdit()->insert(QLatin1Char('\\') + QString::number(chosen->id()));
+    replace->lineEdit()->insert(QLatin1Char('\\') + QString::number(chosen->data().toInt()));
 }
 
 void ZFindDialogPrivate::slotPlaceholdersAboutToShow()
 {
     placeholders->clear();
-    placeholders->addAction(
-        new PlaceHolderAction(placeholders, zi18n("Complete Match").toString(), 0));
+    placeholders->addAction(zi18n("Complete Match").toString())->setData(0);
     // An expression that does not compile reports -1 captures: no entries.
     const int captures = patternExpression().captureCount();
-    for (int i = 1; i <= captures; ++i) {
-        placeholders->addAction(new PlaceHolderAction(
-            placeholders, zi18n("Captured Text (%1)").subs(i).toString(), i));
-    }
+    for (int i = 1; i <= captures; ++i)
+        placeholders->addAction(zi18n("Captured Text (%1)").subs(i).toString())->setData(i);
 }
 
 /*!
@@ -446,8 +402,7 @@ void ZFindDialog::setFindHistory(const QStringList &strings)
         return;
     }
     d->find->setHistoryItems(strings, true);
-    d->find->lineEdit()->setText(strings.first());
-    d->find->lineEdit()->selectAll();
+    d->showPatternSelected(strings.first());
 }
 
 /*!
@@ -456,15 +411,9 @@ void ZFindDialog::setFindHistory(const QStringList &strings)
 */
 void ZFindDialog::setHasSelection(bool hasSelection)
 {
-    if (hasSelection) {
-        d->enabled |= ZFind::SelectedText;
-        d->selectedText->setEnabled(true);
-    } else {
-        d->enabled &= ~ZFind::SelectedText;
-        d->selectedText->setEnabled(false);
-        d->selectedText->setChecked(false);
+    d->setOptionSupported(d->selectedText, ZFind::SelectedText, hasSelection);
+    if (!hasSelection)
         d->enableFromCursorIfAllowed();
-    }
 }
 
 /*!
@@ -551,8 +500,7 @@ QString ZFindDialog::pattern() const
 */
 void ZFindDialog::setPattern(const QString &pattern)
 {
-    d->find->lineEdit()->setText(pattern);
-    d->find->lineEdit()->selectAll();
+    d->showPatternSelected(pattern);
     d->pattern = pattern;
 }
 
@@ -569,8 +517,7 @@ void ZFindDialog::showEvent(QShowEvent *e)
         d->findStrings.clear();
         // A pattern set before the first show wins over the newest history entry.
         if (!d->pattern.isEmpty()) {
-            d->find->lineEdit()->setText(d->pattern);
-            d->find->lineEdit()->selectAll();
+            d->showPatternSelected(d->pattern);
             d->pattern.clear();
         }
         if (d->findExtension) {

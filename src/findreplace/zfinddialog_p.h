@@ -29,10 +29,6 @@ class ZFindDialogPrivate
     Q_DECLARE_PUBLIC(ZFindDialog)
 
 public:
-    ZFindDialogPrivate()
-        : initialShowDone(false)
-    {
-    }
     virtual ~ZFindDialogPrivate();
 
     void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
@@ -43,6 +39,8 @@ public:
     void slotReject();
     void slotSelectedTextToggled(bool selected);
     void textSearchChanged(const QString &text);
+    // Puts text, selected, into the find field.
+    void showPatternSelected(const QString &text);
 
     // The pattern as the find engine compiles it for a regular-expression search.
     QRegularExpression patternExpression() const;
@@ -52,7 +50,7 @@ public:
     void slotPlaceholdersAboutToShow();
 
     ZFindDialog *q_ptr = nullptr;
-    bool initialShowDone : 1;
+    bool initialShowDone = false;
     long enabled = ZFind::WholeWordsOnly | ZFind::FromCursor | ZFind::SelectedText
         | ZFind::CaseSensitive | ZFind::FindBackwards | ZFind::RegularExpression;
     QStringList findStrings;

@@ -1,6 +1,4 @@
 #include "zreplacedialog.h"
-
-#include <QPointer>
 #include "zreplacedialog_p.h"
 
 #include <zhistorycombobox.h>
@@ -11,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShowEvent>
 
@@ -163,12 +162,10 @@ QWidget *ZReplaceDialog::replaceExtension() const
 void ZReplaceDialog::showEvent(QShowEvent *e)
 {
     Q_D(ZReplaceDialog);
-    if (!d->initialShowDone) {
-        d->initialShowDone = true;
-        if (!d->replaceStrings.isEmpty()) {
-            setReplacementHistory(d->replaceStrings);
-            d->replace->lineEdit()->setText(d->replaceStrings.first());
-        }
+    // Still unset on the first show: ZFindDialog::showEvent() sets it below.
+    if (!d->initialShowDone && !d->replaceStrings.isEmpty()) {
+        setReplacementHistory(d->replaceStrings);
+        d->replace->lineEdit()->setText(d->replaceStrings.first());
     }
     ZFindDialog::showEvent(e);
 }

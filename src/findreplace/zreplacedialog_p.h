@@ -18,19 +18,12 @@ class ZReplaceDialogPrivate : public ZFindDialogPrivate
     Q_DECLARE_PUBLIC(ZReplaceDialog)
 
 public:
-    ZReplaceDialogPrivate()
-        : initialShowDone(false)
-    {
-    }
     ~ZReplaceDialogPrivate() override;
 
     bool slotOk() override;
 
     QStringList replaceStrings;
     QWidget *replaceExtension = nullptr;
-    // The replacement history is installed at the first show; the base class
-    // tracks its own first show separately.
-    bool initialShowDone : 1;
 
 private:
     bool placeholdersExistInPattern();

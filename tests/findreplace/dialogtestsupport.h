@@ -122,6 +122,17 @@ inline void typeInto(QLineEdit *edit, const QString &text)
         QTest::keyClicks(edit, text);
 }
 
+// Moves the cursor as a user does: Home, then Right up to position, then
+// Shift+Right over selectionLength characters.
+inline void placeCursor(QLineEdit *edit, int position, int selectionLength = 0)
+{
+    QTest::keyClick(edit, Qt::Key_Home);
+    for (int i = 0; i < position; ++i)
+        QTest::keyClick(edit, Qt::Key_Right);
+    for (int i = 0; i < selectionLength; ++i)
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+}
+
 inline bool showAndActivate(QDialog *dialog)
 {
     dialog->show();

@@ -66,15 +66,6 @@ bool installIconTheme(const QString &root)
     QIcon::setThemeName(QStringLiteral("quelora-test"));
     return true;
 }
-
-void placeCursor(QLineEdit *edit, int position, int selectionLength)
-{
-    QTest::keyClick(edit, Qt::Key_Home);
-    for (int i = 0; i < position; ++i)
-        QTest::keyClick(edit, Qt::Key_Right);
-    for (int i = 0; i < selectionLength; ++i)
-        QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
-}
 } // namespace
 
 class tst_ZFindDialog : public QObject

@@ -553,9 +553,7 @@ void tst_ZReplaceDialog::placeholderMenuInsertsAReference()
     typeInto(findField(&dialog), twoGroups);
     QLineEdit *edit = replacementField(&dialog);
     typeInto(edit, replacement);
-    QTest::keyClick(edit, Qt::Key_Home);
-    for (int i = 0; i < cursor; ++i)
-        QTest::keyClick(edit, Qt::Key_Right);
+    placeCursor(edit, cursor);
 
     MenuChooser chooser(entry);
     click(placeholderButton(&dialog));
