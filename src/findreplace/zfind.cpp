@@ -84,7 +84,7 @@ QRegularExpression expressionFor(const QString &pattern, long options)
     QRegularExpression::PatternOptions patternOptions =
         QRegularExpression::UseUnicodePropertiesOption;
     QString source = pattern;
-    if (pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')))
+    if (ZFindPrivate::isAnchored(pattern))
         patternOptions |= QRegularExpression::MultilineOption;
     else if (options & ZFind::WholeWordsOnly)
         source = QLatin1String("\\b") + pattern + QLatin1String("\\b");
@@ -146,39 +146,19 @@ bool isLoneSurrogateFree(const QChar *units, int size, int begin, int end)
 int regExpFindBasic(const QString &s, QRegExp &expression, int i, long options,
                     int *matchedLength)
 {
-    int result = -1;
-    if (options & ZFind::FindBackwards) {
-        while (i >= 0) {
-            const int found = s.lastIndexOf(expression, i);
-            if (found == -1)
-                break;
-            expression.indexIn(s.mid(found));
-            *matchedLength = expression.matchedLength();
-            if (matchOk(s, found, *matchedLength, options)) {
-                result = found;
-                break;
-            }
-            i = found - 1;
-        }
-    } else {
-        while (i <= s.length()) {
-            const int found = s.indexOf(expression, i);
-            if (found == -1)
-                break;
-            expression.indexIn(s.mid(found));
-            *matchedLength = expression.matchedLength();
-            if (matchOk(s, found, *matchedLength, options)) {
-                result = found;
-                break;
-            }
-            i = found + 1;
-        }
-        if (result > s.length())
-            result = -1;
+    const bool backwards = options & ZFind::FindBackwards;
+    while (backwards ? i >= 0 : i <= s.length()) {
+        const int found = backwards ? s.lastIndexOf(expression, i) : s.indexOf(expression, i);
+        if (found == -1)
+            break;
+        expression.indexIn(s.mid(found));
+        *matchedLength = expression.matchedLength();
+        if (matchOk(s, found, *matchedLength, options))
+            return found;
+        i = backwards ? found - 1 : found + 1;
     }
-    if (result == -1)
-        *matchedLength = 0;
-    return result;
+    *matchedLength = 0;
+    return -1;
 }
 
 // Anchored legacy expressions are run on each line alone, so "^" and "$"
@@ -461,8 +441,6 @@ ZFindPrivate::~ZFindPrivate()
 {
     if (dialog)
         dialog->deleteLater();
-    dialog = nullptr;
-    data.clear();
 }
 
 void ZFindPrivate::init(const QString &newPattern)
@@ -609,12 +587,22 @@ void ZFindPrivate::recordIncrementalMatch()
         incrementalPath.insert(pattern, match);
 }
 
-// One position on. An expression started between the two halves of a
-// surrogate pair finds nothing at all, which would end the search early with
-// matches still ahead, so it starts after the whole character instead.
-void ZFindPrivate::stepForward()
+// One position on, in the direction of the search.
+void ZFindPrivate::stepOnePosition()
 {
-    ++index;
+    if (options & ZFind::FindBackwards) {
+        --index;
+    } else {
+        ++index;
+        stepOutOfSurrogatePair();
+    }
+}
+
+// An expression started between the two halves of a surrogate pair finds
+// nothing at all, which would end a forward search early with matches still
+// ahead, so it starts after the whole character instead.
+void ZFindPrivate::stepOutOfSurrogatePair()
+{
     if ((options & ZFind::RegularExpression) && index > 0 && index < text.size()
         && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
         ++index;
@@ -648,10 +636,7 @@ ZFind::Result ZFindPrivate::runSearchLoop()
         }
 
         if (!q->validateMatch(text, index, matchedLength)) {
-            if (backwards)
-                --index;
-            else
-                stepForward();
+            stepOnePosition();
             if (index == -1) {
                 lastResult = ZFind::NoMatch;
                 return ZFind::NoMatch;
@@ -689,12 +674,8 @@ ZFind::ZFind(const QString &pattern, long options, QWidget *parent, QWidget *fin
 }
 
 ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent)
-    : QObject(parent), d_ptr(&dd)
+    : ZFind(dd, pattern, options, parent, nullptr)
 {
-    Q_D(ZFind);
-    d->q_ptr = this;
-    d->options = options;
-    d->init(pattern);
 }
 
 ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
@@ -734,7 +715,7 @@ void ZFind::setData(int id, const QString &data, int startPos)
         // Block ids are indexes into the list: a gap cannot be stored.
         if (id < 0 || id > d->data.size())
             return;
-        const ZFindPrivate::Data block{data, id, true};
+        const ZFindPrivate::Data block{data, true};
         if (id == d->data.size())
             d->data.append(block);
         else
@@ -756,14 +737,11 @@ ZFind::Result ZFind::find()
 {
     Q_D(ZFind);
     if (d->lastResult == Match && !d->patternChanged) {
-        if (d->options & FindBackwards) {
-            --d->index;
-            if (d->index == -1) {
-                d->lastResult = NoMatch;
-                return NoMatch;
-            }
-        } else {
-            d->stepForward();
+        // Only a backward step can leave the text: a match is never at -1.
+        d->stepOnePosition();
+        if (d->index == -1) {
+            d->lastResult = NoMatch;
+            return NoMatch;
         }
     }
     d->patternChanged = false;
@@ -962,8 +940,7 @@ int ZFind::find(const QString &text, const QRegExp &pattern, int index, long opt
     if (!matchedLength)
         matchedLength = &ignoredLength;
     QRegExp expression = pattern;
-    const QString source = expression.pattern();
-    if (source.startsWith(QLatin1Char('^')) || source.endsWith(QLatin1Char('$')))
+    if (ZFindPrivate::isAnchored(expression.pattern()))
         return regExpFindLineByLine(text, expression, index, options, matchedLength);
     return regExpFindBasic(text, expression, index, options, matchedLength);
 }

@@ -114,9 +114,9 @@ public:
     }
     virtual ~ZFindPrivate();
 
+    // A block's id is its index in data.
     struct Data {
         QString text;
-        int id = -1;
         bool dirty = false;
     };
 
@@ -126,6 +126,13 @@ public:
         int matchedLength = -1;
         bool isNull() const { return index == -1; }
     };
+
+    // An expression that starts with "^" or ends with "$" is anchored to
+    // lines: it matches at line starts and ends, not only at the text's.
+    static bool isAnchored(const QString &pattern)
+    {
+        return pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$'));
+    }
 
     void init(const QString &pattern);
     void startNewIncrementalSearch();
@@ -141,7 +148,8 @@ public:
     Match recordOf(const QString &prefix) const;
     void recordIncrementalMatch();
     bool isKnownBlock(int id) const;
-    void stepForward();
+    void stepOnePosition();
+    void stepOutOfSurrogatePair();
     ZFind::Result runSearchLoop();
     void emitMatch();
 

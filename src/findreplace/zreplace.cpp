@@ -89,19 +89,13 @@ QString expandedReplacement(const QString &text, const QString &replacement, int
 }
 
 // Replaces the occurrence and returns the length of the text put in its place.
+// Captures is what holds the groups: the match object, or the legacy expression.
+template<typename Captures>
 int replaceHelper(QString &text, const QString &replacement, int index, long options,
-                  const QRegularExpressionMatch *match, int length)
-{
-    const QString expanded = expandedReplacement(text, replacement, index, length, options, match);
-    text.replace(index, length, expanded);
-    return expanded.size();
-}
-
-int replaceHelper(QString &text, const QString &replacement, int index, long options,
-                  const QRegExp &pattern, int length)
+                  const Captures &captures, int length)
 {
     const QString expanded =
-        expandedReplacement(text, replacement, index, length, options, pattern);
+        expandedReplacement(text, replacement, index, length, options, captures);
     text.replace(index, length, expanded);
     return expanded.size();
 }
@@ -115,10 +109,8 @@ int replaceHelper(QString &text, const QString &replacement, int index, long opt
 */
 void captureLegacyMatch(const QString &text, const QRegExp &pattern, int found)
 {
-    const QString source = pattern.pattern();
-    const bool lineByLine =
-        source.startsWith(QLatin1Char('^')) || source.endsWith(QLatin1Char('$'));
-    const int lineEnd = lineByLine ? text.indexOf(QLatin1Char('\n'), found) : -1;
+    const int lineEnd =
+        ZFindPrivate::isAnchored(pattern.pattern()) ? text.indexOf(QLatin1Char('\n'), found) : -1;
     pattern.indexIn(text.mid(found, lineEnd == -1 ? -1 : lineEnd - found));
 }
 
@@ -138,15 +130,12 @@ public:
     {
     }
 
-    bool isRegularExpression() const { return options & ZFind::RegularExpression; }
     QRegularExpressionMatch *matchObject()
     {
-        return isRegularExpression() ? &m_match : nullptr;
+        return (options & ZFind::RegularExpression) ? &m_match : nullptr;
     }
 
     int findOccurrence();
-    void stepOnePosition();
-    void stepOutOfSurrogatePair();
     void askAboutOccurrence();
     ZReplaceNextDialog *nextDialog();
     bool takePendingOccurrence();
@@ -170,26 +159,6 @@ public:
 int ZReplacePrivate::findOccurrence()
 {
     return matcher.find(text, pattern, index, options, &matchedLength, matchObject());
-}
-
-void ZReplacePrivate::stepOnePosition()
-{
-    if (options & ZFind::FindBackwards) {
-        --index;
-    } else {
-        ++index;
-        stepOutOfSurrogatePair();
-    }
-}
-
-// An expression started between the two halves of a surrogate pair finds
-// nothing at all, which would end a forward search early: start after the
-// whole character instead.
-void ZReplacePrivate::stepOutOfSurrogatePair()
-{
-    if (isRegularExpression() && index > 0 && index < text.size()
-        && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
-        ++index;
 }
 
 void ZReplacePrivate::askAboutOccurrence()
