@@ -715,7 +715,7 @@ void ZFind::setData(int id, const QString &data, int startPos)
         // Block ids are indexes into the list: a gap cannot be stored.
         if (id < 0 || id > d->data.size())
             return;
-        const ZFindPrivate::Data block{data, true};
+        const ZFindPrivate::Data block{data, id, true};
         if (id == d->data.size())
             d->data.append(block);
         else

@@ -114,9 +114,9 @@ public:
     }
     virtual ~ZFindPrivate();
 
-    // A block's id is its index in data.
     struct Data {
         QString text;
+        int id = -1;  // the block's index in data
         bool dirty = false;
     };
 
