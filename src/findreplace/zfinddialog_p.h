@@ -29,6 +29,10 @@ class ZFindDialogPrivate
     Q_DECLARE_PUBLIC(ZFindDialog)
 
 public:
+    ZFindDialogPrivate()
+        : initialShowDone(false)
+    {
+    }
     virtual ~ZFindDialogPrivate();
 
     void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
@@ -50,7 +54,7 @@ public:
     void slotPlaceholdersAboutToShow();
 
     ZFindDialog *q_ptr = nullptr;
-    bool initialShowDone = false;
+    bool initialShowDone : 1;
     long enabled = ZFind::WholeWordsOnly | ZFind::FromCursor | ZFind::SelectedText
         | ZFind::CaseSensitive | ZFind::FindBackwards | ZFind::RegularExpression;
     QStringList findStrings;

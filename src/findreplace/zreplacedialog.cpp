@@ -162,10 +162,12 @@ QWidget *ZReplaceDialog::replaceExtension() const
 void ZReplaceDialog::showEvent(QShowEvent *e)
 {
     Q_D(ZReplaceDialog);
-    // Still unset on the first show: ZFindDialog::showEvent() sets it below.
-    if (!d->initialShowDone && !d->replaceStrings.isEmpty()) {
-        setReplacementHistory(d->replaceStrings);
-        d->replace->lineEdit()->setText(d->replaceStrings.first());
+    if (!d->initialShowDone) {
+        d->initialShowDone = true;
+        if (!d->replaceStrings.isEmpty()) {
+            setReplacementHistory(d->replaceStrings);
+            d->replace->lineEdit()->setText(d->replaceStrings.first());
+        }
     }
     ZFindDialog::showEvent(e);
 }

@@ -24,6 +24,9 @@ public:
 
     QStringList replaceStrings;
     QWidget *replaceExtension = nullptr;
+    // The replacement history is installed at the first show; the base class
+    // tracks its own first show separately.
+    bool initialShowDone = false;
 
 private:
     bool placeholdersExistInPattern();
