@@ -19,8 +19,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace
 {
 
@@ -45,6 +43,44 @@ const Term items[] = {
     {zli18n("Carriage Return"), "\\r", 0},
     {zli18n("White Space"), "\\s", 0},
     {zli18n("Digit"), "\\d", 0},
+};
+
+class RegExpAction : public QAction
+{
+public:
+    RegExpAction(QObject *parent, const QString &text, const QString &regExp, int cursor)
+        : QAction(text, parent)
+        , mText(text)
+        , mRegExp(regExp)
+        , mCursor(cursor)
+    {
+    }
+
+    QString text() const { return mText; }
+    QString regExp() const { return mRegExp; }
+    int cursor() const { return mCursor; }
+
+private:
+    QString mText;
+    QString mRegExp;
+    int mCursor;
+};
+
+class PlaceHolderAction : public QAction
+{
+public:
+    PlaceHolderAction(QObject *parent, const QString &text, int id)
+        : QAction(text, parent)
+        , mText(text)
+        , mId(id)
+    {
+    }
+
+    int id() const { return mId; }
+
+private:
+    QString mText;
+    int mId;
 };
 
 // Menus open below their button, flush with its left edge.
@@ -288,17 +324,19 @@ void ZFindDialogPrivate::showPatterns()
 
     if (!patterns) {
         patterns = new QMenu(q);
-        for (int i = 0; i < int(std::size(items)); ++i)
-            patterns->addAction(items[i].description.toString())->setData(i);
+        for (const Term &term : items) {
+            patterns->addAction(new RegExpAction(patterns, term.description.toString(),
+                                                 QLatin1String(term.regExp),
+                                                 term.cursorAdjustment));
+        }
     }
 
-    const QAction *chosen = patterns->exec(belowButton(regExpItem));
+    auto *chosen = static_cast<RegExpAction *>(patterns->exec(belowButton(regExpItem)));
     if (!chosen)
         return;
-    const Term &term = items[chosen->data().toInt()];
     QLineEdit *edit = find->lineEdit();
-    edit->insert(QLatin1String(term.regExp));
-    edit->setCursorPosition(edit->cursorPosition() + term.cursorAdjustment);
+    edit->insert(chosen->regExp());
+    edit->setCursorPosition(edit->cursorPosition() + chosen->cursor());
 }
 
 void ZFindDialogPrivate::showPlaceholders()
@@ -311,20 +349,23 @@ void ZFindDialogPrivate::showPlaceholders()
                          [this] { slotPlaceholdersAboutToShow(); });
     }
 
-    const QAction *chosen = placeholders->exec(belowButton(backRefItem));
+    auto *chosen = static_cast<PlaceHolderAction *>(placeholders->exec(belowButton(backRefItem)));
     if (!chosen)
         return;
-    replace->lineEdit()->insert(QLatin1Char('\\') + QString::number(chosen->data().toInt()));
+    replace->lineEdit()->insert(QLatin1Char('\\') + QString::number(chosen->id()));
 }
 
 void ZFindDialogPrivate::slotPlaceholdersAboutToShow()
 {
     placeholders->clear();
-    placeholders->addAction(zi18n("Complete Match").toString())->setData(0);
+    placeholders->addAction(
+        new PlaceHolderAction(placeholders, zi18n("Complete Match").toString(), 0));
     // An expression that does not compile reports -1 captures: no entries.
     const int captures = patternExpression().captureCount();
-    for (int i = 1; i <= captures; ++i)
-        placeholders->addAction(zi18n("Captured Text (%1)").subs(i).toString())->setData(i);
+    for (int i = 1; i <= captures; ++i) {
+        placeholders->addAction(new PlaceHolderAction(
+            placeholders, zi18n("Captured Text (%1)").subs(i).toString(), i));
+    }
 }
 
 /*!
