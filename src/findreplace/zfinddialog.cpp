@@ -104,6 +104,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
     find = new ZHistoryComboBox(findGrp);
     find->setMaxCount(10);
+    find->setDuplicatesEnabled(false);
     regExp = new QCheckBox(zi18n("Regular e&xpression").toString(), findGrp);
     regExpItem = new QPushButton(zi18n("&Edit...").toString(), findGrp);
     regExpItem->setEnabled(false);
@@ -121,6 +122,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
     replace = new ZHistoryComboBox(replaceGrp);
     replace->setMaxCount(10);
+    replace->setDuplicatesEnabled(false);
     backRef = new QCheckBox(zi18n("Use p&laceholders").toString(), replaceGrp);
     backRefItem = new QPushButton(zi18n("Insert Place&holder").toString(), replaceGrp);
     backRefItem->setEnabled(false);
