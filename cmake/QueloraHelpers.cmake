@@ -1,7 +1,23 @@
-# Shared settings for every library target of the tree.
+# Shared settings for every target of the tree (libraries, tests, benchmarks,
+# the demo); every target passes here, so the sanitizer switch reaches all.
 function(quelora_set_warnings target)
     target_compile_options(${target} PRIVATE
         $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor>)
+    if(QUELORA_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+    endif()
+    quelora_set_sanitizers(${target})
+endfunction()
+
+# With QUELORA_SANITIZE, a finding stops the program (no recovery), so a test
+# with undefined behaviour fails instead of printing and passing.
+function(quelora_set_sanitizers target)
+    if(NOT QUELORA_SANITIZE)
+        return()
+    endif()
+    set(flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE ${flags})
+    target_link_options(${target} PRIVATE ${flags})
 endfunction()
 
 # Library code never converts between 8-bit strings and QString implicitly.
