@@ -44,7 +44,20 @@ function(quelora_add_library target)
         INSTALL_RPATH "$ORIGIN")
     string(TOLOWER "${ARG_EXPORT_MACRO_BASE}" base_lower)
     set(export_header "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${base_lower}_export.h")
-    generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}")
+    # <BASE>_AUTOTEST_EXPORT exports an internal class only in a build with
+    # tests, so test programs can reach it without making it part of the API.
+    string(TOUPPER "${ARG_EXPORT_MACRO_BASE}" base_upper)
+    set(autotest_content "
+#ifdef ${base_upper}_AUTOTESTS
+#  define ${base_upper}_AUTOTEST_EXPORT ${base_upper}_EXPORT
+#else
+#  define ${base_upper}_AUTOTEST_EXPORT ${base_upper}_NO_EXPORT
+#endif")
+    generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}"
+        CUSTOM_CONTENT_FROM_VARIABLE autotest_content)
+    if(BUILD_TESTING)
+        target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
+    endif()
     target_include_directories(${target}
         PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
