@@ -209,51 +209,65 @@ int regExpFindBasic(const QString &s, QRegExp &expression, int i, long options,
     return -1;
 }
 
+// A line of a text: from its first character to the line feed that ends it,
+// or to the text's end for the last line.
+struct LineSpan {
+    int start;
+    int end;
+};
+
+LineSpan lineAround(const QString &text, int position)
+{
+    const int start = position == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    const int end = text.indexOf(QLatin1Char('\n'), position);
+    return {start, end == -1 ? int(text.size()) : end};
+}
+
+int regExpFindInLine(const QString &text, LineSpan line, QRegExp &expression, int start,
+                     long options, int *matchedLength)
+{
+    const int hit = regExpFindBasic(text.mid(line.start, line.end - line.start), expression, start,
+                                    options, matchedLength);
+    return hit == -1 ? -1 : hit + line.start;
+}
+
 // Anchored legacy expressions are run on each line alone, so "^" and "$"
-// match at line starts and ends.
+// match at line starts and ends. Only the lines the search passes over are
+// looked at: splitting the whole text on every call would make a find loop
+// over a long text quadratic.
 int regExpFindLineByLine(const QString &text, QRegExp &expression, int index, long options,
                          int *matchedLength)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int offset = 0;
-    int line = 0;
-    for (; line < lines.size(); ++line) {
-        if (index < offset + lines.at(line).length())
-            break;
-        offset += lines.at(line).length() + 1;
-    }
-
+    LineSpan line = lineAround(text, index);
+    int start = index - line.start;
     if (options & ZFind::FindBackwards) {
-        if (line == lines.size()) {
-            --line;
-            offset -= lines.at(line).length() + 1;
-        }
-        int start = index - offset;
-        // From the line feed before the start line, no position of that line qualifies.
-        if (start < 0 && line > 0) {
-            --line;
-            offset -= lines.at(line).length() + 1;
-            start = lines.at(line).length();
-        }
-        for (; line >= 0; --line) {
-            const int hit = regExpFindBasic(lines.at(line), expression, start, options,
-                                            matchedLength);
+        for (;;) {
+            const int hit = regExpFindInLine(text, line, expression, start, options, matchedLength);
             if (hit != -1)
-                return hit + offset;
-            if (line > 0) {
-                offset -= lines.at(line - 1).length() + 1;
-                start = lines.at(line - 1).length();
-            }
+                return hit;
+            if (line.start == 0)
+                break;
+            line = lineAround(text, line.start - 1);
+            start = line.end - line.start;
         }
     } else {
-        // From the line feed before the start line, the whole line qualifies.
-        int start = std::max(index - offset, 0);
-        for (; line < lines.size(); ++line) {
-            const int hit = regExpFindBasic(lines.at(line), expression, start, options,
-                                            matchedLength);
+        // From the line feed that ends a line, the search goes on with the
+        // whole next line; from the text's end there is nothing left.
+        if (index == line.end) {
+            if (line.end == text.size()) {
+                *matchedLength = 0;
+                return -1;
+            }
+            line = lineAround(text, line.end + 1);
+            start = 0;
+        }
+        for (;;) {
+            const int hit = regExpFindInLine(text, line, expression, start, options, matchedLength);
             if (hit != -1)
-                return hit + offset;
-            offset += lines.at(line).length() + 1;
+                return hit;
+            if (line.end == text.size())
+                break;
+            line = lineAround(text, line.end + 1);
             start = 0;
         }
     }

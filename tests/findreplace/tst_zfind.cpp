@@ -607,6 +607,8 @@ void tst_ZFind::startRuleIsTheSameForEveryFlavour_data()
         {"empty text", QString(), QStringLiteral("a"), true},
         {"line start", QStringLiteral("ab\nab"), QStringLiteral("^ab"), false},
         {"line end", QStringLiteral("ab\nab"), QStringLiteral("b$"), false},
+        {"line start, empty line", QStringLiteral("ab\n\nxab\nab"), QStringLiteral("^ab"), false},
+        {"line end, empty line", QStringLiteral("ab\n\nxab\nab"), QStringLiteral("b$"), false},
     };
     const char *flavourNames[] = {"plain", "expression", "legacy"};
     for (const Case &c : cases) {
