@@ -11,7 +11,6 @@
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
-#include <QStringList>
 
 #include <algorithm>
 
