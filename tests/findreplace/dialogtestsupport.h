@@ -133,11 +133,20 @@ inline void placeCursor(QLineEdit *edit, int position, int selectionLength = 0)
         QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
 }
 
+// Shows the dialog and makes it the active window, so that keys reach its
+// focus widget. Without a window manager the X server ignores a second
+// activation of a window that was hidden (its focus request carries an
+// older time than the unmapping), so the application is told directly, as
+// a window manager's focus change would tell it.
 inline bool showAndActivate(QDialog *dialog)
 {
     dialog->show();
     dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        return false;
+    if (QApplication::activeWindow() != dialog)
+        QApplication::setActiveWindow(dialog);
+    return QApplication::activeWindow() == dialog;
 }
 
 // Waits for the next pop-up menu, records it and chooses the entry with the

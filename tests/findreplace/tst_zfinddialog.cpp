@@ -87,6 +87,8 @@ private Q_SLOTS:
     void setPatternBeforeTheFirstShowWins();
     void setPatternAfterTheFirstShowActsAtOnce();
     void emptyFindHistoryKeepsTheText();
+    void returnInAReopenedDialogPressesFind_data();
+    void returnInAReopenedDialogPressesFind();
 
     void selectionAndCursorRules_data();
     void selectionAndCursorRules();
@@ -322,6 +324,80 @@ void tst_ZFindDialog::emptyFindHistoryKeepsTheText()
     dialog.setFindHistory({});
     QVERIFY(dialog.findHistory().isEmpty());
     QCOMPARE(dialog.pattern(), QStringLiteral("mine"));
+}
+
+void tst_ZFindDialog::returnInAReopenedDialogPressesFind_data()
+{
+    QTest::addColumn<DialogAction>("beforeReopening");
+    QTest::addColumn<QString>("typedAfterReopening");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("searched");
+
+    const DialogAction nothing = [](ZFindDialog &) {};
+    QTest::newRow("last pattern shown again")
+        << nothing << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    QTest::newRow("keypad Enter") << nothing << QString() << int(Qt::Key_Enter)
+                                  << QStringLiteral("find");
+    QTest::newRow("owner puts the last pattern back selected")
+        << DialogAction([](ZFindDialog &dialog) { dialog.setPattern(QStringLiteral("find")); })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    // The completion of the first search ("find") must not come back in
+    // place of the offered pattern.
+    QTest::newRow("owner offers another pattern selected")
+        << DialogAction([](ZFindDialog &dialog) { dialog.setPattern(QStringLiteral("other")); })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("other");
+    QTest::newRow("owner offers the history again")
+        << DialogAction([](ZFindDialog &dialog) {
+               dialog.setFindHistory({QStringLiteral("find"), QStringLiteral("older")});
+           })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    // Typing over the selected pattern offers the history entry inline;
+    // Return takes what is shown.
+    QTest::newRow("prefix completed inline")
+        << nothing << QStringLiteral("fi") << int(Qt::Key_Return) << QStringLiteral("find");
+    QTest::newRow("text that completes nothing")
+        << nothing << QStringLiteral("new") << int(Qt::Key_Return) << QStringLiteral("new");
+}
+
+// The owner hides the modeless dialog when it starts a search, as an editor
+// does, and shows it again for the next one. Keys go to the focus widget, as
+// the keyboard's do.
+void tst_ZFindDialog::returnInAReopenedDialogPressesFind()
+{
+    QFETCH(DialogAction, beforeReopening);
+    QFETCH(QString, typedAfterReopening);
+    QFETCH(int, key);
+    QFETCH(QString, searched);
+
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    auto *dialog = new ZFindDialog(&owner);
+    QStringList patternsAtOk;
+    connect(dialog, &ZFindDialog::okClicked, this, [&] {
+        patternsAtOk.append(dialog->pattern());
+        dialog->hide();
+    });
+    QVERIFY(showAndActivate(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("find"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(patternsAtOk, QStringList{QStringLiteral("find")});
+    QVERIFY(!dialog->isVisible());
+
+    beforeReopening(*dialog);
+    QVERIFY(showAndActivate(dialog));
+    QCOMPARE(focusedControl(), combo(dialog, QStringLiteral("&Text to find:")));
+    QVERIFY(findField(dialog)->hasSelectedText());
+    if (!typedAfterReopening.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), typedAfterReopening);
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(patternsAtOk, (QStringList{QStringLiteral("find"), searched}));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->findHistory().constFirst(), searched);
 }
 
 void tst_ZFindDialog::selectionAndCursorRules_data()

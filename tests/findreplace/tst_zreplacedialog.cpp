@@ -41,6 +41,15 @@ void setChecked(QCheckBox *box, bool checked)
     if (box->isChecked() != checked)
         click(box);
 }
+
+// Moves the focus with Tab, as a user does, until the replacement field has it.
+bool tabToTheReplacementField(const QWidget *dialog)
+{
+    const QWidget *replacement = combo(dialog, QStringLiteral("Replace&ment text:"));
+    for (int presses = 0; presses < 5 && focusedControl() != replacement; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return focusedControl() == replacement;
+}
 } // namespace
 
 class tst_ZReplaceDialog : public QObject
@@ -67,6 +76,8 @@ private Q_SLOTS:
     void replaceExtensionSitsBelowThePlaceholders();
     void modalReplaceClosesOnSuccess();
     void modalReplaceSurvivesAPlaceholderError();
+    void returnInAReopenedDialogPressesReplace_data();
+    void returnInAReopenedDialogPressesReplace();
 
     void placeholderMenuFollowsThePattern_data();
     void placeholderMenuFollowsThePattern();
@@ -470,6 +481,63 @@ void tst_ZReplaceDialog::modalReplaceSurvivesAPlaceholderError()
     QCOMPARE(ok.count(), 0);
     QCOMPARE(cancel.count(), 0);
     QVERIFY(dialog.findHistory().isEmpty());
+}
+
+void tst_ZReplaceDialog::returnInAReopenedDialogPressesReplace_data()
+{
+    QTest::addColumn<bool>("inReplacementField");
+    QTest::addColumn<QString>("typedAfterReopening");
+    QTest::addColumn<QString>("replacedBy");
+
+    QTest::newRow("pattern field shown again") << false << QString() << QStringLiteral("repl");
+    QTest::newRow("replacement field entered by Tab") << true << QString() << QStringLiteral("repl");
+    QTest::newRow("replacement completed inline")
+        << true << QStringLiteral("re") << QStringLiteral("repl");
+    QTest::newRow("replacement that completes nothing")
+        << true << QStringLiteral("new") << QStringLiteral("new");
+}
+
+// The owner hides the modeless dialog when it starts replacing and shows it
+// again for the next run. Keys go to the focus widget, as the keyboard's do;
+// a field entered by Tab has its text selected.
+void tst_ZReplaceDialog::returnInAReopenedDialogPressesReplace()
+{
+    QFETCH(bool, inReplacementField);
+    QFETCH(QString, typedAfterReopening);
+    QFETCH(QString, replacedBy);
+
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    auto *dialog = new ZReplaceDialog(&owner);
+    QList<QStringList> atOk;
+    connect(dialog, &ZFindDialog::okClicked, this, [&] {
+        atOk.append({dialog->pattern(), dialog->replacement()});
+        dialog->hide();
+    });
+    QVERIFY(showAndActivate(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("find"));
+    QVERIFY(tabToTheReplacementField(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("repl"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(atOk, (QList<QStringList>{{QStringLiteral("find"), QStringLiteral("repl")}}));
+    QVERIFY(!dialog->isVisible());
+
+    QVERIFY(showAndActivate(dialog));
+    QCOMPARE(focusedControl(), combo(dialog, QStringLiteral("&Text to find:")));
+    if (inReplacementField)
+        QVERIFY(tabToTheReplacementField(dialog));
+    QVERIFY(QApplication::focusWidget()->findChild<QLineEdit *>()->hasSelectedText());
+    if (!typedAfterReopening.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), typedAfterReopening);
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(atOk, (QList<QStringList>{{QStringLiteral("find"), QStringLiteral("repl")},
+                                       {QStringLiteral("find"), replacedBy}}));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->replacementHistory().constFirst(), replacedBy);
 }
 
 void tst_ZReplaceDialog::placeholderMenuFollowsThePattern_data()
