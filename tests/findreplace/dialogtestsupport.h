@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -120,6 +122,31 @@ inline void typeInto(QLineEdit *edit, const QString &text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// Replaces a field's text as a user pastes it: select everything, then the
+// paste shortcut.
+inline void pasteInto(QLineEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// How the dialogs refuse an expression: their own sentence, then the
+// regular-expression library's reason (as Qt reports it) and the offset in
+// the pattern where it stopped.
+inline QString invalidPatternMessage(const QString &pattern, int offset)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    return QStringLiteral("Invalid PCRE pattern syntax.\n") + expression.errorString()
+        + QStringLiteral(" at offset ") + QString::number(offset) + QLatin1Char('.');
+}
+
+inline bool isInvalidPatternMessage(const QString &text)
+{
+    return text.startsWith(QLatin1String("Invalid PCRE pattern syntax.\n"));
 }
 
 // Moves the cursor as a user does: Home, then Right up to position, then

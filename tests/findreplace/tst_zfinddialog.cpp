@@ -103,6 +103,8 @@ private Q_SLOTS:
 
     void invalidPatternIsRefused_data();
     void invalidPatternIsRefused();
+    void longPatternReachesTheOwnerWhole_data();
+    void longPatternReachesTheOwnerWhole();
     void emptyPatternIsRefused();
     void modelessOkKeepsTheDialogOpen_data();
     void modelessOkKeepsTheDialogOpen();
@@ -636,27 +638,38 @@ void tst_ZFindDialog::editButtonFollowsRegularExpression()
 void tst_ZFindDialog::invalidPatternIsRefused_data()
 {
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("offset");  // where the library stopped
 
-    QTest::newRow("unclosed group") << QStringLiteral("(");
-    QTest::newRow("unclosed set") << QStringLiteral("[ab");
-    QTest::newRow("nothing to repeat") << QStringLiteral("*a");
-    QTest::newRow("trailing backslash") << QStringLiteral("ab\\");
+    QTest::newRow("unclosed group") << QStringLiteral("(") << 1;
+    QTest::newRow("unclosed set") << QStringLiteral("[ab") << 3;
+    QTest::newRow("nothing to repeat") << QStringLiteral("*a") << 0;
+    QTest::newRow("trailing backslash") << QStringLiteral("ab\\") << 3;
+    QTest::newRow("unclosed group after a non-BMP letter")
+        << QString::fromUtf8("\xf0\xa0\x80\x80(x") << 4;
+    QTest::newRow("quantifier too big") << QStringLiteral("a{99999}") << 7;
+    QTest::newRow("expression too large to compile") << QString(100000, QLatin1Char('a'))
+                                                     << 100000;
+    QTest::newRow("repetition too large to compile") << QStringLiteral("(?:a{65535}){65535}")
+                                                     << 19;
 }
 
 void tst_ZFindDialog::invalidPatternIsRefused()
 {
     QFETCH(QString, pattern);
+    QFETCH(int, offset);
 
     ZFindDialog dialog(nullptr, ZFind::RegularExpression, {QStringLiteral("earlier")});
     QVERIFY(showAndActivate(&dialog));
-    typeInto(findField(&dialog), pattern);
+    pasteInto(findField(&dialog), pattern);
+    QCOMPARE(dialog.pattern(), pattern);
     QSignalSpy ok(&dialog, &ZFindDialog::okClicked);
     {
         ModalAnswerer answerer;
         answerer.clickButton(QStringLiteral("OK"));
         click(okButton(&dialog));
         QCOMPARE(answerer.answered().size(), 1);
-        QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
+        QCOMPARE(answerer.last().text, invalidPatternMessage(pattern, offset));
+        QCOMPARE(answerer.last().textFormat, Qt::PlainText);
         QCOMPARE(answerer.last().title, QStringLiteral("Error"));
         QVERIFY(answerer.unexpected().isEmpty());
     }
@@ -674,6 +687,52 @@ void tst_ZFindDialog::invalidPatternIsRefused()
     }
     QCOMPARE(ok.count(), 1);
     QCOMPARE(dialog.findHistory().constFirst(), pattern);
+}
+
+void tst_ZFindDialog::longPatternReachesTheOwnerWhole_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("pasted");  // otherwise set by the owner
+
+    // Distinct words, ending in a character outside the BMP, so that any
+    // cut shows.
+    QString words;
+    for (int i = 0; words.size() < 100000; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    words += QString::fromUtf8("\xf0\xa0\x80\x80");
+    QTest::newRow("pasted 100 KB") << words << true;
+    QTest::newRow("pasted just over the line edit's default limit")
+        << QString(32768, QLatin1Char('x')) << true;
+    QTest::newRow("set by the owner") << words << false;
+}
+
+void tst_ZFindDialog::longPatternReachesTheOwnerWhole()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, pasted);
+
+    ZFindDialog dialog;
+    QVERIFY(showAndActivate(&dialog));
+    if (pasted)
+        pasteInto(findField(&dialog), pattern);
+    else
+        dialog.setPattern(pattern);
+    QStringList patternsAtOk;
+    connect(&dialog, &ZFindDialog::okClicked, this,
+            [&] { patternsAtOk.append(dialog.pattern()); });
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(patternsAtOk.size(), 1);
+    QCOMPARE(patternsAtOk.constFirst().size(), pattern.size());
+    QVERIFY(patternsAtOk.constFirst() == pattern);
+    QVERIFY(dialog.findHistory().constFirst() == pattern);
+
+    // Taken back from the history, it is still whole.
+    typeInto(findField(&dialog), QStringLiteral("short"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(dialog.pattern().size(), pattern.size());
+    QVERIFY(dialog.pattern() == pattern);
 }
 
 void tst_ZFindDialog::emptyPatternIsRefused()
@@ -775,7 +834,7 @@ void tst_ZFindDialog::modalDialogSurvivesAnError()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(answerer.answered().size(), 3);
-    QCOMPARE(answerer.answered().at(1).text, QStringLiteral("Invalid PCRE pattern syntax."));
+    QCOMPARE(answerer.answered().at(1).text, invalidPatternMessage(QStringLiteral("a(b"), 3));
     QCOMPARE(textAfterError, QStringLiteral("a(b"));
     QCOMPARE(ok.count(), 0);
     QCOMPARE(cancel.count(), 1);

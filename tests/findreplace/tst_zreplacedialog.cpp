@@ -69,6 +69,7 @@ private Q_SLOTS:
     void replacementEntersItsHistoryAfterOk();
     void refusedPatternStillRemembersTheReplacement();
     void ownerMayDeleteTheDialogOnOk();
+    void longTextsReachTheOwnerWhole();
     void emptyReplacementIsPartOfTheHistory();
     void firstShowInstallsTheReplacementHistory();
     void setReplacementHistoryKeepsTheText();
@@ -224,10 +225,10 @@ void tst_ZReplaceDialog::placeholderCheck_data()
         << QStringLiteral("abc") << QStringLiteral("\\9") << false << true << QString();
     QTest::newRow("syntax error is reported before captures")
         << QStringLiteral("(") << QStringLiteral("\\1") << true << true
-        << QStringLiteral("Invalid PCRE pattern syntax.");
+        << invalidPatternMessage(QStringLiteral("("), 1);
     QTest::newRow("syntax error without placeholders")
         << QStringLiteral("a(") << QStringLiteral("x") << true << false
-        << QStringLiteral("Invalid PCRE pattern syntax.");
+        << invalidPatternMessage(QStringLiteral("a("), 2);
 }
 
 void tst_ZReplaceDialog::placeholderCheck()
@@ -259,7 +260,7 @@ void tst_ZReplaceDialog::placeholderCheck()
             QCOMPARE(answerer.last().text, message);
             // The pattern's syntax is an error; a missing capture is only
             // information.
-            const bool syntax = message == QLatin1String("Invalid PCRE pattern syntax.");
+            const bool syntax = isInvalidPatternMessage(message);
             QCOMPARE(answerer.last().title,
                      syntax ? QStringLiteral("Error") : QStringLiteral("Information"));
         }
@@ -276,7 +277,7 @@ void tst_ZReplaceDialog::placeholderCheck()
         QCOMPARE(dialog.findHistory(), findHistory);
         // A refusal of the pattern itself still remembers the replacement;
         // a refused placeholder does not.
-        const bool patternRefused = message == QLatin1String("Invalid PCRE pattern syntax.");
+        const bool patternRefused = isInvalidPatternMessage(message);
         QCOMPARE(dialog.replacementHistory(),
                  patternRefused ? QStringList({replacement, replaceHistory.first()}) : replaceHistory);
     }
@@ -311,7 +312,7 @@ void tst_ZReplaceDialog::refusedPatternStillRemembersTheReplacement()
         ModalAnswerer answerer;
         answerer.clickButton(QStringLiteral("OK"));
         click(okButton(&dialog));
-        QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
+        QCOMPARE(answerer.last().text, invalidPatternMessage(QStringLiteral("[unclosed"), 9));
     }
     QCOMPARE(ok.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -335,6 +336,35 @@ void tst_ZReplaceDialog::ownerMayDeleteTheDialogOnOk()
     click(okButton(dialog));
     QVERIFY(!dialog);
     QCOMPARE(replacementAtOk, QStringLiteral("dog"));
+}
+
+// Both fields take more than a line edit's default 32767 characters.
+void tst_ZReplaceDialog::longTextsReachTheOwnerWhole()
+{
+    QString pattern;
+    QString replacement;
+    for (int i = 0; replacement.size() < 100000; ++i) {
+        pattern += QStringLiteral("p%1 ").arg(i);
+        replacement += QStringLiteral("r%1 ").arg(i);
+    }
+    ZReplaceDialog dialog;
+    QVERIFY(showAndActivate(&dialog));
+    pasteInto(findField(&dialog), pattern);
+    pasteInto(replacementField(&dialog), replacement);
+    QStringList textsAtOk;
+    connect(&dialog, &ZFindDialog::okClicked, this, [&] {
+        textsAtOk = QStringList{dialog.pattern(), dialog.replacement()};
+    });
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(textsAtOk.size(), 2);
+    QCOMPARE(textsAtOk.at(0).size(), pattern.size());
+    QCOMPARE(textsAtOk.at(1).size(), replacement.size());
+    QVERIFY(textsAtOk.at(0) == pattern);
+    QVERIFY(textsAtOk.at(1) == replacement);
+    QVERIFY(dialog.findHistory().constFirst() == pattern);
+    QVERIFY(dialog.replacementHistory().constFirst() == replacement);
 }
 
 void tst_ZReplaceDialog::emptyReplacementIsPartOfTheHistory()
