@@ -218,7 +218,8 @@ bool ZHistoryComboBox::eventFilter(QObject *watched, QEvent *event)
             d->walkHistory(keyEvent->key() == Qt::Key_Up ? +1 : -1);
             return true;
         }
-        const bool returnKey = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+        const bool returnKey =
+            keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
         if (modifiers == Qt::NoModifier && returnKey)
             d->takeShownTextOnReturn();
     }

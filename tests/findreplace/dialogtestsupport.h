@@ -161,10 +161,11 @@ inline void placeCursor(QLineEdit *edit, int position, int selectionLength = 0)
 }
 
 // Shows the dialog and makes it the active window, so that keys reach its
-// focus widget. Without a window manager the X server ignores a second
-// activation of a window that was hidden (its focus request carries an
-// older time than the unmapping), so the application is told directly, as
-// a window manager's focus change would tell it.
+// focus widget. Without a window manager the X server does not give the
+// focus again to a window that was hidden and shown again, so the
+// application is then told directly, as a window manager's focus change
+// would tell it. (QTest::qWaitForWindowActive() alone is also content when
+// only the dialog's transient parent is active.)
 inline bool showAndActivate(QDialog *dialog)
 {
     dialog->show();
