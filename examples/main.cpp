@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <cstdio>
@@ -16,6 +19,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quelora Demo"));
+
+    // Qt's own texts (standard buttons, the edits' context menus) come from
+    // Qt's catalogue, which every application loads for itself.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     // Run from the build tree, the catalogues have not been installed yet.
     if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists())

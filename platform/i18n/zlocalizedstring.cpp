@@ -1,11 +1,14 @@
 #include "zlocalizedstring.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QVector>
 
+#include <dlfcn.h>
 #include <libintl.h>
 #include <locale.h>
 
@@ -31,9 +34,32 @@ DomainRegistry &registry()
     return instance;
 }
 
+// Any object of this library: its address tells dladdr which file we were loaded from.
+const char libraryAnchor = 0;
+
+// The installed catalogues sit at a fixed place relative to the installed
+// library, wherever the whole install was put; the configured directory is
+// only used when that place cannot be told.
+QString computeInstalledCatalogueDirectory()
+{
+    const QString fromLibraryDirectory = QStringLiteral(VANTRO_I18N_LOCALEDIR_FROM_LIBDIR);
+    Dl_info info;
+    if (fromLibraryDirectory.isEmpty() || dladdr(&libraryAnchor, &info) == 0
+        || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
+        return QStringLiteral(VANTRO_I18N_LOCALEDIR);
+    const QString libraryDirectory = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    return QDir::cleanPath(libraryDirectory + QLatin1Char('/') + fromLibraryDirectory);
+}
+
+QString installedCatalogueDirectory()
+{
+    static const QString directory = computeInstalledCatalogueDirectory();
+    return directory;
+}
+
 void bindDomainLocked(DomainRegistry &reg, const QByteArray &domain)
 {
-    const QString directory = reg.directories.value(domain, QStringLiteral(VANTRO_I18N_LOCALEDIR));
+    const QString directory = reg.directories.value(domain, installedCatalogueDirectory());
     bindtextdomain(domain.constData(), QFile::encodeName(directory).constData());
     bind_textdomain_codeset(domain.constData(), "UTF-8");
     reg.bound.insert(domain, true);
@@ -219,7 +245,8 @@ bool ZLocalizedString::isMarkupAware() const
 /*!
     Makes \a domain's catalogues come from \a directory (which holds
     <language>/LC_MESSAGES/<domain>.mo) instead of the installed locale
-    directory. Meant for applications run from a build tree and for tests.
+    directory, which is found relative to the installed library. Meant for
+    applications run from a build tree and for tests.
 */
 void ZLocalizedString::setCatalogueDirectory(const char *domain, const QString &directory)
 {
@@ -236,7 +263,7 @@ QString ZLocalizedString::catalogueDirectory(const char *domain)
 {
     DomainRegistry &reg = registry();
     QMutexLocker locker(&reg.mutex);
-    return reg.directories.value(QByteArray(domain), QStringLiteral(VANTRO_I18N_LOCALEDIR));
+    return reg.directories.value(QByteArray(domain), installedCatalogueDirectory());
 }
 
 ZLocalizedString ZLazyLocalizedString::toLocalizedString() const

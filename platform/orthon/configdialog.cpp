@@ -1,8 +1,10 @@
 #include "configdialog.h"
 #include "configdialog_p.h"
 
+#include <zguiitem.h>
 #include <zlocalizedstring.h>
 #include <zmessagebox.h>
+#include <zstandardguiitem.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -65,6 +67,8 @@ void ConfigDialogPrivate::buildUi()
     wordsLayout->addWidget(removeButton, 1, 1, Qt::AlignTop);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
+    ZGuiItem::assign(buttons->button(QDialogButtonBox::Ok), ZStandardGuiItem::ok());
+    ZGuiItem::assign(buttons->button(QDialogButtonBox::Cancel), ZStandardGuiItem::cancel());
     auto *layout = new QVBoxLayout(q);
     layout->addLayout(form);
     layout->addWidget(words);

@@ -63,7 +63,7 @@ void DialogPrivate::buildUi()
     ignoreButton = makeButton(zi18n("&Ignore").toString(), "ignoreButton", q);
     ignoreAllButton = makeButton(zi18n("I&gnore All").toString(), "ignoreAllButton", q);
     addToDictionaryButton = makeButton(zi18n("Add to &Dictionary").toString(), "addToDictionaryButton", q);
-    autoCorrectButton = makeButton(zi18n("Auto&correct").toString(), "autoCorrectButton", q);
+    autoCorrectButton = makeButton(zi18n("A&utocorrect").toString(), "autoCorrectButton", q);
     autoCorrectButton->setVisible(false);
     finishedButton = makeButton(zi18n("&Finished").toString(), "finishedButton", q);
     cancelButton = makeButton(zi18n("&Cancel").toString(), "cancelButton", q);

@@ -5,6 +5,7 @@
 #include <zhistorycombobox.h>
 #include <zlocalizedstring.h>
 #include <zmessagebox.h>
+#include <zstandardguiitem.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,6 +180,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     topLayout->addWidget(optionGrp);
 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
+    ZGuiItem::assign(buttonBox->button(QDialogButtonBox::Close), ZStandardGuiItem::close());
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
     topLayout->addWidget(buttonBox);

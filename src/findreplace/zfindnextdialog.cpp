@@ -25,7 +25,7 @@ ZFindNextDialog::ZFindNextDialog(const QString &pattern, QWidget *parent)
     m_findButton = new QPushButton(buttonBox);
     ZGuiItem::assign(m_findButton, ZStandardGuiItem::find());
     buttonBox->addButton(m_findButton, QDialogButtonBox::ActionRole);
-    buttonBox->addButton(QDialogButtonBox::Close);
+    ZGuiItem::assign(buttonBox->addButton(QDialogButtonBox::Close), ZStandardGuiItem::close());
     m_findButton->setDefault(true);
     layout->addWidget(buttonBox);
 

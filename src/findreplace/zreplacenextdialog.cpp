@@ -1,6 +1,8 @@
 #include "zreplacenextdialog_p.h"
 
+#include <zguiitem.h>
 #include <zlocalizedstring.h>
+#include <zstandardguiitem.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -41,7 +43,7 @@ ZReplaceNextDialog::ZReplaceNextDialog(QWidget *parent)
     m_replaceButton = addActionButton(buttonBox, zi18n("Replace").toString(),
                                       QStringLiteral("replaceButton"));
     m_replaceButton->setDefault(true);
-    buttonBox->addButton(QDialogButtonBox::Close);
+    ZGuiItem::assign(buttonBox->addButton(QDialogButtonBox::Close), ZStandardGuiItem::close());
     layout->addWidget(buttonBox);
 
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,6 +1,9 @@
-# Installs the build tree into a scratch prefix, builds the consumer
-# application against it with find_package(Quelora) and runs it.
+# Installs the build tree into a scratch prefix (never the configured one),
+# builds the consumer application against it with find_package(Quelora) and
+# runs it in English and in German, then once more after the whole install
+# was moved elsewhere: an install must find its own catalogues.
 set(prefix "${WORK_DIR}/prefix")
+set(moved_prefix "${WORK_DIR}/moved-prefix")
 set(consumer_build "${WORK_DIR}/consumer")
 file(REMOVE_RECURSE "${WORK_DIR}")
 
@@ -20,12 +23,26 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --build "${consumer_build}" RESULT_VA
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "building the consumer failed")
 endif()
-execute_process(COMMAND "${consumer_build}/consumer" OUTPUT_VARIABLE output RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT output STREQUAL "${EXPECTED}\n")
-    message(FATAL_ERROR "the consumer printed '${output}', expected '${EXPECTED}'")
-endif()
+
+# run_consumer(<what> <expected output> <environment assignments...>)
+function(run_consumer what expected)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 ${ARGN} "${consumer_build}/consumer"
+        OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected}\n")
+        message(FATAL_ERROR "${what}: the consumer printed '${output}' (${errors}), expected '${expected}'")
+    endif()
+endfunction()
+
+run_consumer("English" "${EXPECTED}" LANGUAGE=)
+run_consumer("German" "${EXPECTED_DE}" LANGUAGE=de)
+
 # Installed headers must not pull private ones.
 file(GLOB_RECURSE private_headers "${prefix}/include/*_p.h")
 if(private_headers)
     message(FATAL_ERROR "private headers were installed: ${private_headers}")
 endif()
+
+file(RENAME "${prefix}" "${moved_prefix}")
+file(GLOB installed_libdirs LIST_DIRECTORIES true "${moved_prefix}/lib*")
+list(JOIN installed_libdirs ":" library_path)
+run_consumer("German, install moved" "${EXPECTED_DE}" LANGUAGE=de "LD_LIBRARY_PATH=${library_path}")

@@ -1,5 +1,6 @@
 #include <zlocalizedstring.h>
 
+#include <QDir>
 #include <QTest>
 
 #include <testlanguage.h>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void unknownLanguageFallsBackToEnglish();
     void missingCatalogueFallsBackToEnglish();
     void lazyStringTranslatesWhenUsed();
+    void defaultCatalogueDirectoryFollowsTheLibrary();
 };
 
 void tst_ZLocalizedString::initTestCase()
@@ -178,6 +180,15 @@ void tst_ZLocalizedString::lazyStringTranslatesWhenUsed()
     QCOMPARE(table[1].toLocalizedString().subs(2).toString(), QStringLiteral("2 Treffer gefunden."));
     QVERIFY(!table[0].isEmpty());
     QVERIFY(ZLazyLocalizedString().isEmpty());
+}
+
+// Without a directory of its own, a domain's catalogues are looked for
+// beside the library as loaded, not where it was configured to go.
+void tst_ZLocalizedString::defaultCatalogueDirectoryFollowsTheLibrary()
+{
+    const QString expected = QDir::cleanPath(QStringLiteral(VANTRO_I18N_LIBRARY_DIR "/" VANTRO_I18N_LOCALEDIR_FROM_LIBDIR));
+    QCOMPARE(ZLocalizedString::catalogueDirectory("domain-without-a-directory"), expected);
+    QVERIFY(expected != QDir::cleanPath(QStringLiteral(VANTRO_I18N_CONFIGURED_LOCALEDIR)));
 }
 
 QTEST_GUILESS_MAIN(tst_ZLocalizedString)

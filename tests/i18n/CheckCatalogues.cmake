@@ -1,0 +1,16 @@
+# Every shipped catalogue translates every message of the template.
+file(GLOB po_files "${PO_DIR}/*.po")
+if(NOT po_files)
+    message(FATAL_ERROR "no catalogue in ${PO_DIR}")
+endif()
+set(incomplete "")
+foreach(po_file IN LISTS po_files)
+    execute_process(COMMAND "${MSGCMP}" "${po_file}" "${PO_DIR}/${DOMAIN}.pot"
+        RESULT_VARIABLE result ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+        string(APPEND incomplete "${errors}")
+    endif()
+endforeach()
+if(incomplete)
+    message(FATAL_ERROR "untranslated messages:\n${incomplete}")
+endif()
