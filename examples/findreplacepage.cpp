@@ -77,7 +77,7 @@ public:
 
     void beginSession(Session &session, ZFind *engine, bool keepRegion);
     void goRound(Session &session);
-    void resumeAfterEdit(Session &session);
+    bool resumeAfterEdit(Session &session);
     void noteEdit();
     QString sessionText(const Session &session) const;
     static int offset(const Session &session);
@@ -192,23 +192,25 @@ void FindReplacePagePrivate::goRound(Session &session)
 }
 
 // Hands the engine the edited text; the search goes on after the last match.
-void FindReplacePagePrivate::resumeAfterEdit(Session &session)
+// Returns false when nothing is left to search in this direction.
+bool FindReplacePagePrivate::resumeAfterEdit(Session &session)
 {
     session.textChanged = false;
     const QString text = sessionText(session);
+    int start = 0;
     if (isBackwards(session)) {
-        const int start = session.lastMatch.selectionStart() - offset(session) - 1;
-        // Nothing is left before the last match: an empty text ends this pass.
+        start = session.lastMatch.selectionStart() - offset(session) - 1;
         if (start < 0)
-            session.engine->setData(QString(), 0);
-        else
-            session.engine->setData(text, qMin(start, text.size()));
-        return;
+            return false;
+    } else {
+        start = session.lastMatch.selectionEnd() - offset(session);
+        if (session.lastMatchLength == 0)
+            ++start;
+        if (start > text.size())
+            return false;
     }
-    int start = session.lastMatch.selectionEnd() - offset(session);
-    if (session.lastMatchLength == 0)
-        ++start;
     session.engine->setData(text, qBound(0, start, text.size()));
+    return true;
 }
 
 void FindReplacePagePrivate::noteEdit()
@@ -249,9 +251,8 @@ void FindReplacePagePrivate::startFind(bool again)
 void FindReplacePagePrivate::findStep()
 {
     ZFind *engine = find.engine;
-    if (find.textChanged)
-        resumeAfterEdit(find);
-    if (engine->find() == ZFind::Match)
+    const bool textLeft = !find.textChanged || resumeAfterEdit(find);
+    if (textLeft && engine->find() == ZFind::Match)
         return;
     if (!find.wentRound && engine->shouldRestart(false, true)) {
         goRound(find);
