@@ -506,48 +506,58 @@ void tst_Demo::findKeysActOnTheFindPageOnly()
 void tst_Demo::editingWhilePromptedFindsTheRightText_data()
 {
     QTest::addColumn<QString>("edit");
-    QTest::newRow("typed at the start") << "type at start";
-    QTest::newRow("typed over the match") << "type over match";
-    QTest::newRow("deleted at the start") << "delete at start";
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("typed at the start") << "type at start" << false;
+    QTest::newRow("typed over the match") << "type over match" << false;
+    QTest::newRow("deleted at the start") << "delete at start" << false;
+    QTest::newRow("typed at the start, backwards") << "type at start" << true;
+    QTest::newRow("typed over the match, backwards") << "type over match" << true;
 }
 
-// The first "find" is in the second line; the search goes on after the
-// last match, wherever the edit moved it.
+// The search goes on from the last match, wherever the edit moved it.
 void tst_Demo::editingWhilePromptedFindsTheRightText()
 {
     QFETCH(QString, edit);
+    QFETCH(bool, backwards);
 
     ZFindDialog *dialog = openFindDialog();
     QVERIFY(dialog);
     typePattern(dialog, QStringLiteral("find"));
+    if (backwards)
+        tick(dialog, QStringLiteral("Find &backwards"));
     pressFind(dialog);
     const QTextCursor match = editor()->textCursor();
     QCOMPARE(match.selectedText().toLower(), QStringLiteral("find"));
     QVERIFY(findPrompt());
 
     QVERIFY(activateMainWindow());
-    int resumeAt = match.selectionEnd();
+    // Where the last match now ends (forwards) or begins (backwards).
+    int resumeAfter = match.selectionEnd();
+    int resumeBefore = match.selectionStart();
     if (edit == QLatin1String("type at start")) {
         QTest::keyClick(editor(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(editor(), QStringLiteral("Hello, "));
-        resumeAt += 7;
+        resumeAfter += 7;
+        resumeBefore += 7;
     } else if (edit == QLatin1String("type over match")) {
         QTest::keyClicks(editor(), QStringLiteral("X"));
-        resumeAt = match.selectionStart() + 1;
+        resumeAfter = resumeBefore = match.selectionStart() + 1;
     } else {
         QTest::keyClick(editor(), Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(editor(), Qt::Key_Delete);
-        resumeAt -= 10;
+        resumeAfter -= 10;
+        resumeBefore -= 10;
     }
     const QString text = editor()->toPlainText();
-    const QList<int> ahead = occurrences(text, QStringLiteral("find"), resumeAt);
-    QVERIFY(!ahead.isEmpty());
+    const QList<int> candidates = backwards ? occurrences(text, QStringLiteral("find"), 0, resumeBefore)
+                                            : occurrences(text, QStringLiteral("find"), resumeAfter);
+    QVERIFY(!candidates.isEmpty());
 
     QVERIFY(clickPromptFind());
     const QTextCursor found = editor()->textCursor();
     QCOMPARE(found.selectedText().toLower(), QStringLiteral("find"));
-    QCOMPARE(found.selectionStart(), ahead.first());
+    QCOMPARE(found.selectionStart(), backwards ? candidates.last() : candidates.first());
 }
 
 void tst_Demo::goingRoundStopsWhereTheSearchBegan_data()
