@@ -8,6 +8,7 @@
 #include <zmessagebox.h>
 #include <zstandardguiitem.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -16,64 +17,93 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-DemoWindow::DemoWindow(QWidget *parent)
-    : QMainWindow(parent)
-    , m_tabs(new QTabWidget(this))
+class DemoWindowPrivate
 {
-    setWindowTitle(QStringLiteral("Quelora Demo"));
-    setCentralWidget(m_tabs);
-    auto *findReplace = new FindReplacePage;
-    addPage(findReplace, QStringLiteral("Find and replace"));
-    addPage(new SpellCheckPage, QStringLiteral("Spell checking"));
-    addPage(createMessageBoxPage(), QStringLiteral("Message boxes"));
+public:
+    explicit DemoWindowPrivate(DemoWindow *q);
+    virtual ~DemoWindowPrivate() = default;
 
-    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    void createPages();
+    void createMenus();
+    QWidget *createMessageBoxPage();
+    void enableFindActionsFor(int pageIndex);
+
+    DemoWindow *const q_ptr;
+    QTabWidget *tabs = nullptr;
+    FindReplacePage *findReplacePage = nullptr;
+    // Find, Find Next and Replace act on the find page's editor only.
+    QList<QAction *> findActions;
+
+private:
+    Q_DECLARE_PUBLIC(DemoWindow)
+};
+
+DemoWindowPrivate::DemoWindowPrivate(DemoWindow *q)
+    : q_ptr(q)
+    , tabs(new QTabWidget(q))
+{
+}
+
+void DemoWindowPrivate::createPages()
+{
+    findReplacePage = new FindReplacePage;
+    tabs->addTab(findReplacePage, QStringLiteral("Find and replace"));
+    tabs->addTab(new SpellCheckPage, QStringLiteral("Spell checking"));
+    tabs->addTab(createMessageBoxPage(), QStringLiteral("Message boxes"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, q_ptr,
+                     [this](int index) { enableFindActionsFor(index); });
+}
+
+void DemoWindowPrivate::createMenus()
+{
+    Q_Q(DemoWindow);
+    QMenu *fileMenu = q->menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->addAction(QStringLiteral("&Quit"), qApp, &QApplication::quit, QKeySequence::Quit);
-    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    editMenu->addAction(QStringLiteral("&Find..."), findReplace, &FindReplacePage::showFindDialog,
-                        QKeySequence::Find);
-    editMenu->addAction(QStringLiteral("Find &Next"), findReplace, &FindReplacePage::findNext,
-                        QKeySequence::FindNext);
-    editMenu->addAction(QStringLiteral("&Replace..."), findReplace,
-                        &FindReplacePage::showReplaceDialog, QKeySequence::Replace);
-    statusBar()->showMessage(QStringLiteral("Quelora %1").arg(QString::fromLatin1(queloraVersionString())));
-    resize(800, 600);
+
+    QMenu *editMenu = q->menuBar()->addMenu(QStringLiteral("&Edit"));
+    findActions.append(editMenu->addAction(QStringLiteral("&Find..."), findReplacePage,
+                                           &FindReplacePage::showFindDialog, QKeySequence::Find));
+    findActions.append(editMenu->addAction(QStringLiteral("Find &Next"), findReplacePage,
+                                           &FindReplacePage::findNext, QKeySequence::FindNext));
+    QAction *replace = editMenu->addAction(QStringLiteral("&Replace..."), findReplacePage,
+                                           &FindReplacePage::showReplaceDialog);
+    // Many platforms define no replace key; Ctrl+R is the usual one there.
+    QList<QKeySequence> replaceKeys = QKeySequence::keyBindings(QKeySequence::Replace);
+    const QKeySequence ctrlR(Qt::CTRL | Qt::Key_R);
+    if (!replaceKeys.contains(ctrlR))
+        replaceKeys.prepend(ctrlR);
+    replace->setShortcuts(replaceKeys);
+    findActions.append(replace);
+    enableFindActionsFor(tabs->currentIndex());
 }
 
-void DemoWindow::showPage(const QString &titleStart)
+void DemoWindowPrivate::enableFindActionsFor(int pageIndex)
 {
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (m_tabs->tabText(i).startsWith(titleStart, Qt::CaseInsensitive)) {
-            m_tabs->setCurrentIndex(i);
-            return;
-        }
-    }
+    const bool onFindPage = tabs->widget(pageIndex) == findReplacePage;
+    for (QAction *action : qAsConst(findActions))
+        action->setEnabled(onFindPage);
 }
 
-void DemoWindow::addPage(QWidget *page, const QString &title)
+QWidget *DemoWindowPrivate::createMessageBoxPage()
 {
-    m_tabs->addTab(page, title);
-}
-
-QWidget *DemoWindow::createMessageBoxPage()
-{
+    Q_Q(DemoWindow);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral(
         "Modal boxes block until answered and return what the user chose.")));
 
     auto *info = new QPushButton(QStringLiteral("Show an information box"));
-    connect(info, &QPushButton::clicked, this, [this] {
-        ZMessageBox::information(this, QStringLiteral("<qt>3 matches found.</qt>"));
+    QObject::connect(info, &QPushButton::clicked, q, [q] {
+        ZMessageBox::information(q, QStringLiteral("<qt>3 matches found.</qt>"));
     });
     layout->addWidget(info);
 
     auto *question = new QPushButton(QStringLiteral("Ask a question"));
     auto *answer = new QLabel;
     answer->setObjectName(QStringLiteral("answerLabel"));
-    connect(question, &QPushButton::clicked, this, [this, answer] {
+    QObject::connect(question, &QPushButton::clicked, q, [q, answer] {
         const auto code = ZMessageBox::questionTwoActions(
-            this, QStringLiteral("<qt>End of document reached.<br><br>Continue from the beginning?</qt>"),
+            q, QStringLiteral("<qt>End of document reached.<br><br>Continue from the beginning?</qt>"),
             QString(), ZStandardGuiItem::cont(), ZStandardGuiItem::stop());
         answer->setText(code == ZMessageBox::PrimaryAction ? QStringLiteral("You chose to continue.")
                                                            : QStringLiteral("You chose to stop."));
@@ -82,4 +112,41 @@ QWidget *DemoWindow::createMessageBoxPage()
     layout->addWidget(answer);
     layout->addStretch();
     return page;
+}
+
+DemoWindow::DemoWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , d(new DemoWindowPrivate(this))
+{
+    setWindowTitle(QStringLiteral("Quelora Demo"));
+    setCentralWidget(d->tabs);
+    d->createPages();
+    d->createMenus();
+    statusBar()->showMessage(QStringLiteral("Quelora %1").arg(QString::fromLatin1(queloraVersionString())));
+    resize(800, 600);
+}
+
+DemoWindow::~DemoWindow() = default;
+
+/*!
+    Opens the first page whose title starts with \a titleStart (ignoring
+    case). Returns false, and leaves the current page, when none does.
+*/
+bool DemoWindow::showPage(const QString &titleStart)
+{
+    for (int i = 0; i < d->tabs->count(); ++i) {
+        if (d->tabs->tabText(i).startsWith(titleStart, Qt::CaseInsensitive)) {
+            d->tabs->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList DemoWindow::pageTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < d->tabs->count(); ++i)
+        titles.append(d->tabs->tabText(i));
+    return titles;
 }

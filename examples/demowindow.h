@@ -3,7 +3,9 @@
 
 #include <QMainWindow>
 
-class QTabWidget;
+#include <memory>
+
+class DemoWindowPrivate;
 
 class DemoWindow : public QMainWindow
 {
@@ -11,14 +13,16 @@ class DemoWindow : public QMainWindow
 
 public:
     explicit DemoWindow(QWidget *parent = nullptr);
+    ~DemoWindow() override;
 
-    void showPage(const QString &titleStart);
+    bool showPage(const QString &titleStart);
+    QStringList pageTitles() const;
+
+protected:
+    const std::unique_ptr<DemoWindowPrivate> d;
 
 private:
-    QWidget *createMessageBoxPage();
-    void addPage(QWidget *page, const QString &title);
-
-    QTabWidget *m_tabs = nullptr;
+    Q_DECLARE_PRIVATE_D(d, DemoWindow)
 };
 
 #endif

@@ -1,14 +1,12 @@
 #ifndef FINDREPLACEPAGE_H
 #define FINDREPLACEPAGE_H
 
-#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QTextEdit;
-class ZFind;
-class ZFindDialog;
-class ZReplace;
-class ZReplaceDialog;
+class FindReplacePagePrivate;
 
 // Drives the find and replace engines over a text edit the way an
 // application does: the dialogs collect the pattern, the engines search
@@ -19,27 +17,20 @@ class FindReplacePage : public QWidget
 
 public:
     explicit FindReplacePage(QWidget *parent = nullptr);
+    ~FindReplacePage() override;
 
-    QTextEdit *editor() const { return m_editor; }
+    QTextEdit *editor() const;
 
 public Q_SLOTS:
     void showFindDialog();
     void showReplaceDialog();
     void findNext();
 
-private:
-    void startFind();
-    void startReplace();
-    void replaceNext();
-    int startPosition(long options) const;
-    void selectMatch(int index, int length);
-    void applyReplacement(const QString &text, int index, int replacedLength, int matchedLength);
+protected:
+    const std::unique_ptr<FindReplacePagePrivate> d;
 
-    QTextEdit *m_editor = nullptr;
-    ZFindDialog *m_findDialog = nullptr;
-    ZReplaceDialog *m_replaceDialog = nullptr;
-    QPointer<ZFind> m_find;
-    QPointer<ZReplace> m_replace;
+private:
+    Q_DECLARE_PRIVATE_D(d, FindReplacePage)
 };
 
 #endif

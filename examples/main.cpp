@@ -14,8 +14,41 @@
 
 #include <cstdio>
 
+namespace
+{
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Shows the Quelora text components."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Render the window to <file> (PNG) and exit."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("page"),
+                      QStringLiteral("Open the page whose title starts with <title>."), QStringLiteral("title")});
+}
+
+// The help is answered before the GUI starts, so that it needs no display.
+bool asksForHelp(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.parse(arguments);
+    // --help-all stays with the GUI application, which adds Qt's GUI options to it.
+    return parser.isSet(QStringLiteral("help"));
+}
+}
+
 int main(int argc, char *argv[])
 {
+    if (asksForHelp(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        addOptions(parser);
+        parser.process(app); // prints the help and exits
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quelora Demo"));
@@ -32,21 +65,20 @@ int main(int argc, char *argv[])
         ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Shows the Quelora text components."));
-    parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the window to <file> (PNG) and exit."),
-                                        QStringLiteral("file"));
-    parser.addOption(screenshot);
-    const QCommandLineOption page(QStringLiteral("page"),
-                                  QStringLiteral("Open the page whose title starts with <title>."),
-                                  QStringLiteral("title"));
-    parser.addOption(page);
+    addOptions(parser);
     parser.process(app);
+    const QString screenshot = QStringLiteral("screenshot");
+    const QString page = QStringLiteral("page");
 
     DemoWindow window;
-    if (parser.isSet(page))
-        window.showPage(parser.value(page));
+    if (parser.isSet(page) && !window.showPage(parser.value(page))) {
+        std::fprintf(stderr, "quelora-demo: %s\n",
+                     qPrintable(zi18n("There is no page whose title starts with \"%1\"; the pages are: %2.")
+                                    .subs(parser.value(page))
+                                    .subs(window.pageTitles().join(QStringLiteral(", ")))
+                                    .toString()));
+        return 1;
+    }
     window.show();
 
     if (parser.isSet(screenshot)) {
