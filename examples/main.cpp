@@ -38,12 +38,23 @@ bool asksForHelp(int argc, char *argv[])
     // --help-all stays with the GUI application, which adds Qt's GUI options to it.
     return parser.isSet(QStringLiteral("help"));
 }
+
+// Qt's own texts (standard buttons, the edits' context menus, the command
+// line help) come from Qt's catalogue, which every application loads itself.
+void installQtTranslations(QTranslator &translator)
+{
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
 }
 
 int main(int argc, char *argv[])
 {
     if (asksForHelp(argc, argv)) {
         QCoreApplication app(argc, argv);
+        QTranslator qtTranslator;
+        installQtTranslations(qtTranslator);
         QCommandLineParser parser;
         addOptions(parser);
         parser.process(app); // prints the help and exits
@@ -53,12 +64,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quelora Demo"));
 
-    // Qt's own texts (standard buttons, the edits' context menus) come from
-    // Qt's catalogue, which every application loads for itself.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installQtTranslations(qtTranslator);
 
     // Run from the build tree, the catalogues have not been installed yet.
     if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists())
