@@ -1,33 +1,32 @@
 #include "zfontaction.h"
 #include "zfontactions_p.h"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
 
 ZFontActionPrivate::ZFontActionPrivate(ZFontAction *qq)
     : ZSelectActionPrivate(qq)
 {
 }
 
-// Formats name families as the font database does ("DejaVu Sans"), but
-// documents often carry other spellings or aliases ("dejavu sans", "Sans").
+// Documents carry other spellings of a family than the font database
+// ("dejavu sans"), and the database names a family installed from several
+// foundries with the foundry ("Nimbus Sans [urw]") while formats do not.
 int ZFontActionPrivate::indexOfFamily(const QString &family) const
 {
     if (family.isEmpty())
         return -1;
-    int index = items.indexOf(family);
+    const int index = items.indexOf(family);
     if (index >= 0)
         return index;
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i).compare(family, Qt::CaseInsensitive) == 0)
             return i;
     }
-    // A family written with its foundry, "DejaVu Sans [Foundry]", or an
-    // alias resolves to what the font system really uses.
-    const QString resolved = QFontInfo(QFont(family)).family();
-    if (resolved.compare(family, Qt::CaseInsensitive) == 0)
-        return items.indexOf(resolved);
+    const QString withFoundry = family + QLatin1String(" [");
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).startsWith(withFoundry, Qt::CaseInsensitive) && items.at(i).endsWith(QLatin1Char(']')))
+            return i;
+    }
     return -1;
 }
 

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void fontActionListsTheInstalledFamilies();
     void setFontMarksTheFamily_data();
     void setFontMarksTheFamily();
+    void familyWithoutFoundryFindsTheFoundrysEntry();
     void fontMenuClickReportsTheFamily();
     void fontComboBoxTakesATypedFamily();
     void sizeActionOffersTheUsualSizes();
@@ -69,6 +70,7 @@ void tst_ZFontActions::setFontMarksTheFamily_data()
     QTest::newRow("exact name") << first << true;
     QTest::newRow("other case") << first.toUpper() << true;
     QTest::newRow("not installed") << "No Such Family Installed 42" << false;
+    QTest::newRow("a foundry's name is no family") << "urw" << false;
     QTest::newRow("empty") << "" << false;
 }
 
@@ -101,6 +103,31 @@ void tst_ZFontActions::setFontMarksTheFamily()
         // The tool bar still says which family the text has.
         QCOMPARE(combo->currentText(), family);
     }
+}
+
+// The database names a family offered by two foundries with the foundry;
+// a text format names the family alone and gets the first of them.
+void tst_ZFontActions::familyWithoutFoundryFindsTheFoundrysEntry()
+{
+    QObject parent;
+    ZFontAction action(QStringLiteral("&Font"), &parent);
+    const QStringList families = action.items();
+    QString bare;
+    int expected = -1;
+    for (int i = 0; i < families.size() && expected < 0; ++i) {
+        const int bracket = families.at(i).indexOf(QLatin1String(" ["));
+        if (bracket > 0 && families.at(i).endsWith(QLatin1Char(']'))
+            && !families.contains(families.at(i).left(bracket))) {
+            bare = families.at(i).left(bracket);
+            expected = i;
+        }
+    }
+    if (expected < 0)
+        QSKIP("no font family here is installed from two foundries");
+    action.setFont(bare);
+    QCOMPARE(action.currentItem(), expected);
+    action.setFont(bare.toLower());
+    QCOMPARE(action.currentItem(), expected);
 }
 
 void tst_ZFontActions::fontMenuClickReportsTheFamily()
