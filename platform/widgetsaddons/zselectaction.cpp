@@ -51,33 +51,40 @@ void ZSelectActionPrivate::fillComboBox(QComboBox *comboBox) const
     comboBox->setCurrentIndex(currentItem);
 }
 
+// Runs on every cursor move of an editor whose state the action shows, so
+// it touches only what differs.
 void ZSelectActionPrivate::showCurrentItem()
 {
-    const QList<QAction *> entryList = entries->actions();
-    if (currentItem >= 0) {
-        entryList.at(currentItem)->setChecked(true);
-    } else if (QAction *checked = entries->checkedAction()) {
+    QAction *const current = currentItem >= 0 ? entries->actions().at(currentItem) : nullptr;
+    QAction *const checked = entries->checkedAction();
+    if (current && !current->isChecked())
+        current->setChecked(true);
+    else if (!current && checked)
         checked->setChecked(false);
-    }
+    const QString text = currentItem >= 0 ? items.at(currentItem) : uncommittedText;
     for (QComboBox *comboBox : liveComboBoxes()) {
+        const bool showsText = !comboBox->isEditable() || comboBox->currentText() == text;
+        if (comboBox->currentIndex() == currentItem && showsText)
+            continue;
         const QSignalBlocker blocker(comboBox);
         comboBox->setCurrentIndex(currentItem);
-        if (currentItem < 0 && comboBox->isEditable())
-            comboBox->setEditText(uncommittedText);
+        if (comboBox->isEditable())
+            comboBox->setEditText(text);
     }
 }
 
 QList<QComboBox *> ZSelectActionPrivate::liveComboBoxes()
 {
     QList<QComboBox *> live;
-    QList<QPointer<QComboBox>> kept;
+    bool anyGone = false;
     for (const QPointer<QComboBox> &comboBox : qAsConst(comboBoxes)) {
-        if (comboBox) {
+        if (comboBox)
             live.append(comboBox);
-            kept.append(comboBox);
-        }
+        else
+            anyGone = true;
     }
-    comboBoxes = kept;
+    if (anyGone)
+        comboBoxes.removeAll(QPointer<QComboBox>());
     return live;
 }
 

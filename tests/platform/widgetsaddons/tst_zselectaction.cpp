@@ -46,6 +46,8 @@ private Q_SLOTS:
     void comboBoxKeyChoosesAnItem();
     void editableComboBoxTakesATypedItem();
     void disablingReachesTheComboBox();
+    void strayTextGivesWayToTheCurrentItem();
+    void comboBoxesGoneWithTheirToolBar();
 };
 
 void tst_ZSelectAction::toggleActionIsCheckable()
@@ -320,6 +322,51 @@ void tst_ZSelectAction::disablingReachesTheComboBox()
     QVERIFY(!combo->isEnabled());
     action->setEnabled(true);
     QVERIFY(combo->isEnabled());
+}
+
+// Text typed without Return is no choice: the next update of the current
+// item, even to the same item, shows that item again.
+void tst_ZSelectAction::strayTextGivesWayToTheCurrentItem()
+{
+    ActionWindow window;
+    auto *action = new ZSelectAction(QStringLiteral("Choice"), &window.window);
+    action->setEditable(true);
+    action->setItems(letters);
+    action->setCurrentItem(1);
+    window.plug(action);
+    QVERIFY(window.show());
+    QComboBox *combo = window.comboFor(action);
+    QLineEdit *edit = combo->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Omega"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Omega"));
+    action->setCurrentItem(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Beta"));
+    QCOMPARE(combo->currentIndex(), 1);
+}
+
+void tst_ZSelectAction::comboBoxesGoneWithTheirToolBar()
+{
+    ActionWindow window;
+    auto *action = new ZSelectAction(QStringLiteral("Choice"), &window.window);
+    action->setItems(letters);
+    window.plug(action);
+    QVERIFY(window.show());
+    auto *second = new QToolBar(&window.window);
+    second->addAction(action);
+    QPointer<QComboBox> first = window.comboFor(action);
+    QVERIFY(first);
+    delete window.toolBar;
+    window.toolBar = second;
+    QVERIFY(!first);
+    action->setCurrentItem(3);
+    action->setItems(letters.mid(0, 2));
+    action->setCurrentItem(1);
+    QComboBox *remaining = window.comboFor(action);
+    QVERIFY(remaining);
+    QCOMPARE(remaining->count(), 2);
+    QCOMPARE(remaining->currentIndex(), 1);
 }
 
 QTEST_MAIN(tst_ZSelectAction)
