@@ -3,11 +3,12 @@
 
 #include <quelora_export.h>
 
+#include <zlocalizedstring.h>
+
 #include <QSpinBox>
 
 #include <memory>
 
-class ZLocalizedString;
 class ZPluralHandlingSpinBoxPrivate;
 
 class QUELORA_EXPORT ZPluralHandlingSpinBox : public QSpinBox

@@ -216,6 +216,9 @@ void tst_ZPluralHandlingSpinBox::plainSuffixStaysPlain()
     QCOMPARE(spinBox.suffix(), QStringLiteral(" m"));
     spinBox.setValue(5);
     QCOMPARE(spinBox.suffix(), QStringLiteral(" m"));
+    // A string literal picks the plain setter, as with QSpinBox.
+    spinBox.setSuffix(" cm");
+    QCOMPARE(spinBox.suffix(), QStringLiteral(" cm"));
 }
 
 void tst_ZPluralHandlingSpinBox::plainSuffixThroughTheBaseClassWins()
