@@ -87,6 +87,13 @@ ZTextDecorator::ZTextDecorator(ZTextEdit *textEdit)
 {
 }
 
+// Checks with highlighter, without making one of its own first.
+ZTextDecorator::ZTextDecorator(ZTextEdit *textEdit, Orthon::Highlighter *highlighter)
+    : Orthon::SpellCheckDecorator(textEdit, highlighter)
+    , m_textEdit(textEdit)
+{
+}
+
 ZTextDecorator::~ZTextDecorator() = default;
 
 bool ZTextDecorator::isSpellCheckingEnabledForBlock(const QString &textBlock) const
@@ -554,13 +561,9 @@ Orthon::Highlighter *ZTextEdit::highlighter() const
 */
 void ZTextEdit::setHighlighter(Orthon::Highlighter *_highLighter)
 {
-    auto *decorator = new ZTextDecorator(this);
-    delete decorator->highlighter();
-    if (_highLighter) {
-        decorator->setHighlighter(_highLighter);
-        _highLighter->setParent(decorator);
-    }
-    addTextDecorator(decorator);
+    // The decorator takes the highlighter as its child, so deleting the
+    // decorator deletes it.
+    addTextDecorator(new ZTextDecorator(this, _highLighter));
 }
 
 const QString &ZTextEdit::spellCheckingLanguage() const

@@ -42,6 +42,7 @@ class ZTextDecorator : public Orthon::SpellCheckDecorator
 {
 public:
     explicit ZTextDecorator(ZTextEdit *textEdit);
+    ZTextDecorator(ZTextEdit *textEdit, Orthon::Highlighter *highlighter);
     ~ZTextDecorator() override;
 
 protected:
