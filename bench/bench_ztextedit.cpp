@@ -1,5 +1,6 @@
 // Typing in ZTextEdit with automatic spell checking on, against the same
-// widget with it off, in the same run: one real keystroke (the key event
+// widget with it off and with the spell layer's highlighter put on it
+// directly, in the same run: one real keystroke (the key event
 // through the widget, the checker's work, layout and paint) at the start,
 // middle and end of a 1 MB document of 20,000 paragraphs; and the longest
 // time the event loop is held up while a freshly focused widget checks that
@@ -136,10 +137,20 @@ struct KeystrokeFigures {
     double p99 = 0;
 };
 std::map<int, KeystrokeFigures> g_checkingOff;
+std::map<int, KeystrokeFigures> g_spellLayerAlone;
 
-void typeAt(benchmark::State &state, Where where, bool checking)
+enum class Checking { Off, SpellLayerAlone, On };
+
+void typeAt(benchmark::State &state, Where where, Checking mode)
 {
+    const bool checking = mode == Checking::On;
     auto edit = shownEdit(checking);
+    if (mode == Checking::SpellLayerAlone) {
+        // The highlighter straight on the document, not through the widget.
+        auto *highlighter = new Orthon::Highlighter(edit.get());
+        highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+        StallWatch().run([highlighter] { return !highlighter->isChecking(); });
+    }
     QTextDocument *document = edit->document();
     const int block = where == Start ? 0 : where == Middle ? document->blockCount() / 2 : document->blockCount() - 1;
     QTextCursor cursor(document->findBlockByNumber(block));
@@ -167,23 +178,35 @@ void typeAt(benchmark::State &state, Where where, bool checking)
     KeystrokeFigures figures{percentile(samples, 0.5), percentile(samples, 0.99)};
     state.counters["p50_us"] = figures.p50;
     state.counters["p99_us"] = figures.p99;
-    if (!checking) {
+    if (mode == Checking::Off)
         g_checkingOff[where] = figures;
-    } else if (g_checkingOff.count(where)) {
+    else if (mode == Checking::SpellLayerAlone)
+        g_spellLayerAlone[where] = figures;
+    if (mode != Checking::Off && g_checkingOff.count(where)) {
         state.counters["p50_ratio_to_off"] = figures.p50 / g_checkingOff[where].p50;
         state.counters["p99_ratio_to_off"] = figures.p99 / g_checkingOff[where].p99;
+    }
+    if (mode == Checking::On && g_spellLayerAlone.count(where)) {
+        state.counters["p50_ratio_to_spell_layer"] = figures.p50 / g_spellLayerAlone[where].p50;
+        state.counters["p99_ratio_to_spell_layer"] = figures.p99 / g_spellLayerAlone[where].p99;
     }
 }
 
 void BM_KeystrokeCheckingOff(benchmark::State &state)
 {
-    typeAt(state, Where(state.range(0)), false);
+    typeAt(state, Where(state.range(0)), Checking::Off);
 }
 BENCHMARK(BM_KeystrokeCheckingOff)->Arg(Start)->Arg(Middle)->Arg(End)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
+void BM_KeystrokeSpellLayerAlone(benchmark::State &state)
+{
+    typeAt(state, Where(state.range(0)), Checking::SpellLayerAlone);
+}
+BENCHMARK(BM_KeystrokeSpellLayerAlone)->Arg(Start)->Arg(Middle)->Arg(End)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 void BM_KeystrokeCheckingOn(benchmark::State &state)
 {
-    typeAt(state, Where(state.range(0)), true);
+    typeAt(state, Where(state.range(0)), Checking::On);
 }
 BENCHMARK(BM_KeystrokeCheckingOn)->Arg(Start)->Arg(Middle)->Arg(End)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
@@ -203,14 +226,47 @@ void BM_StallIdle(benchmark::State &state)
 }
 BENCHMARK(BM_StallIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double g_spellLayerStallMs = 0;
+
 void reportStall(benchmark::State &state, const StallWatch &watch, double eventMs)
 {
+    const double longest = std::max(watch.longestMs, eventMs);
     state.counters["event_ms"] = eventMs;
-    state.counters["longest_stall_ms"] = std::max(watch.longestMs, eventMs);
+    state.counters["longest_stall_ms"] = longest;
     state.counters["all_checked_ms"] = watch.totalMs;
     if (g_idleStallMs > 0)
-        state.counters["stall_ratio_to_idle"] = std::max(watch.longestMs, eventMs) / g_idleStallMs;
+        state.counters["stall_ratio_to_idle"] = longest / g_idleStallMs;
+    if (g_spellLayerStallMs > 0)
+        state.counters["stall_ratio_to_spell_layer"] = longest / g_spellLayerStallMs;
 }
+
+// The spell layer on its own: a highlighter put on a plain QTextEdit that
+// shows the document. What the widget adds is measured against this.
+void BM_StallSpellLayerAlone(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto edit = std::make_unique<QTextEdit>();
+        edit->resize(900, 700);
+        edit->show();
+        edit->setPlainText(documentText());
+        edit->activateWindow();
+        edit->setFocus();
+        StallWatch().settle(300);
+        QElapsedTimer clock;
+        clock.start();
+        auto *highlighter = new Orthon::Highlighter(edit.get());
+        highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+        const double eventMs = clock.nsecsElapsed() / 1e6;
+        StallWatch watch;
+        watch.run([&] { return !highlighter->isChecking(); });
+        reportStall(state, watch, eventMs);
+        g_spellLayerStallMs = std::max(watch.longestMs, eventMs);
+        clock.restart();
+        delete highlighter;
+        state.counters["highlighter_teardown_ms"] = clock.nsecsElapsed() / 1e6;
+    }
+}
+BENCHMARK(BM_StallSpellLayerAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The widget was dormant (checking on, never focused); the first focus
 // creates the checker, which checks the whole document.
@@ -254,13 +310,16 @@ void BM_StallAfterLanguageChange(benchmark::State &state)
 }
 BENCHMARK(BM_StallAfterLanguageChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_StallAfterLeavingReadOnly(benchmark::State &state)
+void BM_StallAfterReadOnlyAndBack(benchmark::State &state)
 {
     for (auto _ : state) {
         auto edit = shownEdit(true);
         QElapsedTimer clock;
         clock.start();
         edit->setReadOnly(true);
+        state.counters["read_only_ms"] = clock.nsecsElapsed() / 1e6;
+        StallWatch().settle(200);
+        clock.restart();
         edit->setReadOnly(false);
         const double eventMs = clock.nsecsElapsed() / 1e6;
         StallWatch watch;
@@ -268,7 +327,7 @@ void BM_StallAfterLeavingReadOnly(benchmark::State &state)
         reportStall(state, watch, eventMs);
     }
 }
-BENCHMARK(BM_StallAfterLeavingReadOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StallAfterReadOnlyAndBack)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char **argv)
