@@ -78,7 +78,7 @@ static QTextCursor selection(QTextDocument *document, int start, int length)
 static bool isInDocument(const QTextDocument *document, int start, int length)
 {
     // The last position of a document is the end of its last paragraph.
-    return start >= 0 && length >= 0 && start + length <= document->characterCount() - 1;
+    return document && start >= 0 && length >= 0 && start + length <= document->characterCount() - 1;
 }
 
 ZTextDecorator::ZTextDecorator(ZTextEdit *textEdit)
@@ -138,6 +138,8 @@ QTextCursor ZDialogSpellCheck::wordAt(int bufferPosition, int length) const
 
 void ZDialogSpellCheck::noteMisspelling(int bufferPosition, const QString &word)
 {
+    if (!m_document)
+        return;
     m_reported = locate(bufferPosition, word);
     m_reportedBufferPosition = m_reported.isNull() ? -1 : bufferPosition;
     if (!m_reported.isNull()) {
@@ -155,6 +157,8 @@ void ZDialogSpellCheck::noteMisspelling(int bufferPosition, const QString &word)
 */
 bool ZDialogSpellCheck::correct(int bufferPosition, const QString &oldWord, const QString &newWord)
 {
+    if (!m_document)
+        return false;
     const bool reported = m_reportedBufferPosition == bufferPosition;
     QTextCursor cursor = reported && plainTextOf(m_reported) == oldWord ? m_reported : locate(bufferPosition, oldWord);
     if (cursor.isNull()) {
@@ -191,6 +195,8 @@ bool ZDialogSpellCheck::correct(int bufferPosition, const QString &oldWord, cons
 */
 bool ZDialogSpellCheck::revert()
 {
+    if (!m_document)
+        return false;
     bool reverted = false;
     QTextCursor block(m_document);
     block.beginEditBlock();

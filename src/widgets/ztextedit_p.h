@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QVector>
 
@@ -75,7 +76,8 @@ private:
     QTextCursor locate(int bufferPosition, const QString &word) const;
     void moveMark(const QTextCursor &cursor, int bufferPosition);
 
-    QTextDocument *const m_document;
+    // Guarded: the application may give the widget another document.
+    const QPointer<QTextDocument> m_document;
     // A point of the document whose position in the dialog's text is known.
     QTextCursor m_mark;
     int m_markBufferPosition = 0;

@@ -205,6 +205,7 @@ private Q_SLOTS:
     void cancelTakesBackOnlyItsOwnCheck();
     void dialogWithoutDictionary();
     void awkwardTextIsCheckedAndCorrected();
+    void documentReplacedDuringACheck();
     void languageChangedInTheDialog();
     void destroyedWithAnOpenForcedCheck();
     void configDialog_data();
@@ -814,6 +815,29 @@ void tst_ZTextEdit::awkwardTextIsCheckedAndCorrected()
     expected.replace(expected.lastIndexOf(QLatin1String("hundoo")), 6, QStringLiteral("hundo"));
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(edit.toPlainText(), expected);
+}
+
+// The application gives the widget a new document (the old one goes) while
+// a dialog check of the old one is open.
+void tst_ZTextEdit::documentReplacedDuringACheck()
+{
+    ZTextEdit edit(QStringLiteral("saluton kaatoo la hundoo"));
+    edit.setSpellCheckingLanguage(Esperanto);
+    QVERIFY(showAndFocus(&edit));
+    edit.forceSpellChecking();
+    QPointer<Orthon::Dialog> dialog = edit.findChild<Orthon::Dialog *>();
+    QVERIFY(dialog);
+    QVERIFY(waitForWord(dialog, QStringLiteral("kaatoo")));
+    QPointer<QTextDocument> old = edit.document();
+    auto *document = new QTextDocument(&edit);
+    document->setPlainText(QStringLiteral("nova teksto"));
+    edit.setDocument(document);
+    delete old.data();
+    replaceWith(dialog, QStringLiteral("kato"));
+    QVERIFY(waitForWord(dialog, QStringLiteral("hundoo")));
+    click(dialog, "cancelButton");
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(edit.toPlainText(), QStringLiteral("nova teksto"));
 }
 
 void tst_ZTextEdit::languageChangedInTheDialog()
