@@ -269,7 +269,7 @@ void ZTextEditPrivate::undoableClear()
 
 // Creates the background checker with the widget's language, so that it
 // never checks a single paragraph in the default language first.
-void ZTextEditPrivate::createHighlighterIfWanted()
+void ZTextEditPrivate::createHighlighterWithLanguage()
 {
     Q_Q(ZTextEdit);
     q->createHighlighter();
@@ -291,7 +291,7 @@ void ZTextEditPrivate::readOnlyChanged()
     }
     leaveReadOnlyLook();
     if (q->hasFocus() && spellCheckingEnabled && !decorator)
-        createHighlighterIfWanted();
+        createHighlighterWithLanguage();
 }
 
 void ZTextEditPrivate::enterReadOnlyLook()
@@ -489,7 +489,7 @@ void ZTextEdit::setReadOnly(bool readOnly)
 {
     Q_D(ZTextEdit);
     if (!readOnly && hasFocus() && d->spellCheckingEnabled && !d->decorator)
-        d->createHighlighterIfWanted();
+        d->createHighlighterWithLanguage();
     if (readOnly == isReadOnly())
         return;
     // The look follows in ReadOnlyChange, which every path sends.
@@ -508,7 +508,7 @@ void ZTextEdit::setCheckSpellingEnabled(bool check)
         return;
     }
     if (hasFocus())
-        d->createHighlighterIfWanted();
+        d->createHighlighterWithLanguage();
 }
 
 bool ZTextEdit::checkSpellingEnabled() const
@@ -758,7 +758,7 @@ void ZTextEdit::focusInEvent(QFocusEvent *event)
 {
     Q_D(ZTextEdit);
     if (d->spellCheckingEnabled && !isReadOnly() && !d->decorator)
-        d->createHighlighterIfWanted();
+        d->createHighlighterWithLanguage();
     QTextEdit::focusInEvent(event);
 }
 

@@ -113,7 +113,7 @@ public:
     void spellCheckerCanceled(ZDialogSpellCheck *check);
     void spellCheckerFinished();
 
-    void createHighlighterIfWanted();
+    void createHighlighterWithLanguage();
     void readOnlyChanged();
     void enterReadOnlyLook();
     void leaveReadOnlyLook();
