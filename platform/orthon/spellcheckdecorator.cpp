@@ -24,6 +24,17 @@ SpellCheckDecoratorPrivate::SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, 
 {
 }
 
+void SpellCheckDecoratorPrivate::install(Highlighter *newHighlighter)
+{
+    if (!edit)
+        return;
+    edit->installEventFilter(q);
+    edit->viewport()->installEventFilter(q);
+    if (newHighlighter)
+        newHighlighter->setParent(q);
+    attach(newHighlighter);
+}
+
 void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
 {
     if (highlighter && highlighter != newHighlighter) {
@@ -150,13 +161,19 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
     : QObject(textEdit)
     , d(new SpellCheckDecoratorPrivate(this, textEdit))
 {
-    if (!textEdit)
-        return;
-    textEdit->installEventFilter(this);
-    textEdit->viewport()->installEventFilter(this);
-    auto *highlighter = new Highlighter(textEdit);
-    highlighter->setParent(this);
-    d->attach(highlighter);
+    d->install(textEdit ? new Highlighter(textEdit) : nullptr);
+}
+
+/*!
+    Gives \a textEdit background spell checking with \a highlighter, which
+    becomes the decorator's child, instead of one of its own: a highlighter
+    made only to be replaced costs a pass over a long document when it goes.
+*/
+SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit, Highlighter *highlighter)
+    : QObject(textEdit)
+    , d(new SpellCheckDecoratorPrivate(this, textEdit))
+{
+    d->install(highlighter);
 }
 
 SpellCheckDecorator::~SpellCheckDecorator()

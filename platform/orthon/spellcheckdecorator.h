@@ -19,6 +19,7 @@ class ORTHON_EXPORT SpellCheckDecorator : public QObject
     Q_OBJECT
 public:
     explicit SpellCheckDecorator(QTextEdit *textEdit);
+    SpellCheckDecorator(QTextEdit *textEdit, Highlighter *highlighter);
     ~SpellCheckDecorator() override;
 
     QTextEdit *textEdit() const;

@@ -23,6 +23,7 @@ class SpellCheckDecoratorPrivate
 public:
     SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *edit);
 
+    void install(Highlighter *highlighter);
     void attach(Highlighter *highlighter);
     QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
     bool handleContextMenu(QObject *receiver, QContextMenuEvent *event);

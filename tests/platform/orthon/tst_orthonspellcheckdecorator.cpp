@@ -46,6 +46,7 @@ private Q_SLOTS:
     void cleanup();
     void ownsAHighlighter();
     void replacingTheHighlighter();
+    void madeWithAGivenHighlighter();
     void menuOnMisspelledWord_data();
     void menuOnMisspelledWord();
     void menuOnCorrectWordIsUntouched();
@@ -157,6 +158,31 @@ void tst_OrthonSpellCheckDecorator::replacingTheHighlighter()
     delete decorator;
     QVERIFY(given); // not the decorator's to delete
     QCOMPARE(given->document(), edit->document());
+}
+
+void tst_OrthonSpellCheckDecorator::madeWithAGivenHighlighter()
+{
+    QTextEdit *edit = makeEdit(new QTextEdit, QStringLiteral("saluton house"));
+    QVERIFY(edit);
+    auto *given = new Highlighter(edit, QColor(Qt::blue));
+    given->setCurrentLanguage(QStringLiteral("eo"));
+    QPointer<SpellCheckDecorator> decorator = new SpellCheckDecorator(edit, given);
+    QCOMPARE(decorator->highlighter(), given);
+    QCOMPARE(given->parent(), decorator.data());
+    // No highlighter of its own was made beside it.
+    QCOMPARE(edit->findChildren<Highlighter *>().size(), 1);
+    QTRY_COMPARE(edit->document()->firstBlock().layout()->formats().size(), 1);
+    QCOMPARE(edit->document()->firstBlock().layout()->formats().first().format.underlineColor(), QColor(Qt::blue));
+    QPointer<Highlighter> guard(given);
+    delete decorator.data();
+    QVERIFY(guard.isNull());
+    QVERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
+
+    // Without a highlighter it marks nothing until it is given one.
+    decorator = new SpellCheckDecorator(edit, nullptr);
+    QVERIFY(!decorator->highlighter());
+    QCOMPARE(edit->findChildren<Highlighter *>().size(), 0);
+    delete decorator.data();
 }
 
 void tst_OrthonSpellCheckDecorator::menuOnMisspelledWord_data()
