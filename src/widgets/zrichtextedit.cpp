@@ -85,6 +85,8 @@ ZRichTextEditPrivate::~ZRichTextEditPrivate()
 void ZRichTextEditPrivate::init()
 {
     Q_Q(ZRichTextEdit);
+    // textModeChanged() can then reach queued connections and signal spies.
+    qRegisterMetaType<ZRichTextEdit::Mode>();
     q->setAcceptRichText(false);
     // The text edit already hides the pointer while typing through the
     // cursor helper's own event filter; asking again keeps that filter.
