@@ -6,6 +6,7 @@
 #include <zcolorscheme.h>
 #include <zcursor.h>
 
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -15,6 +16,9 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QUrl>
+#include <QVector>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +71,50 @@ QVariant refusedResource(int type)
         return image;
     }
     return QByteArray(" ");
+}
+
+// Qt's Markdown writer indents a list item by (level - 1) times the width of
+// its own marker ("- " or "1.  "). Where bullets and numbers nest in each
+// other that puts an item outside its parent (too little) or turns it into
+// the parent's text (too much), so reading the Markdown back loses the
+// nesting. Each list here gets the level that makes the writer put its items
+// at their parent's text column, rounded up to a multiple of its marker
+// width, which Markdown still reads as a child of that parent.
+int markdownMarkerWidth(const QTextList *list)
+{
+    return list->format().style() <= QTextListFormat::ListDecimal ? 4 : 2;
+}
+
+void indentListsForMarkdown(QTextDocument *document)
+{
+    QHash<QTextList *, int> itemColumns; // where each list's item markers are written
+    QHash<QTextList *, int> levels;
+    QVector<QTextList *> open; // the lists of the items enclosing the current one
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        if (!list) {
+            open.clear();
+            continue;
+        }
+        const int level = list->format().indent();
+        while (!open.isEmpty() && open.last()->format().indent() >= level && open.last() != list)
+            open.removeLast();
+        if (!open.isEmpty() && open.last() == list)
+            continue;
+        if (!itemColumns.contains(list)) {
+            const int parentText = open.isEmpty() ? 0 : itemColumns.value(open.last()) + markdownMarkerWidth(open.last());
+            const int width = markdownMarkerWidth(list);
+            const int steps = (parentText + width - 1) / width;
+            itemColumns.insert(list, steps * width);
+            levels.insert(list, steps + 1);
+        }
+        open.append(list);
+    }
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        QTextListFormat format = it.key()->format();
+        format.setIndent(it.value());
+        it.key()->setFormat(format);
+    }
 }
 
 } // namespace
@@ -728,6 +776,31 @@ void ZRichTextEdit::setTextOrHtml(const QString &text)
     } else {
         setPlainText(text);
     }
+}
+
+/*!
+    Returns the document as Markdown (the GitHub dialect): headings,
+    emphasis, nested lists, links and code survive; colours, fonts and
+    alignment do not.
+*/
+QString ZRichTextEdit::toMarkdown() const
+{
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    indentListsForMarkdown(copy.get());
+    return copy->toMarkdown(QTextDocument::MarkdownDialectGitHub);
+}
+
+/*!
+    Loads \a markdown (the GitHub dialect) and switches to rich mode. Raw
+    HTML inside the Markdown is kept as text, so no markup from a file gets
+    in through it.
+*/
+void ZRichTextEdit::setMarkdown(const QString &markdown)
+{
+    Q_D(ZRichTextEdit);
+    d->activateRichText();
+    document()->setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub)
+                                          | QTextDocument::MarkdownNoHTML);
 }
 
 void ZRichTextEdit::switchToPlainText()

@@ -36,6 +36,9 @@ public:
     void selectLinkText() const;
     void updateLink(const QString &linkUrl, const QString &linkText);
 
+    QString toMarkdown() const;
+    void setMarkdown(const QString &markdown);
+
 public Q_SLOTS:
     void alignLeft();
     void alignCenter();

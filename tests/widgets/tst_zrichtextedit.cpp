@@ -105,6 +105,8 @@ private Q_SLOTS:
     void cleanHtmlListsHaveMargins();
     void cleanHtmlRoundTrip_data();
     void cleanHtmlRoundTrip();
+    void markdownRoundTrip_data();
+    void markdownRoundTrip();
     void textOrHtml_data();
     void textOrHtml();
     void markupLoadsNothingFromOutside();
@@ -664,6 +666,41 @@ void tst_ZRichTextEdit::cleanHtmlRoundTrip()
     reloaded.setHtml(cleaned);
     QCOMPARE(reloaded.toPlainText(), edit.toPlainText());
     QCOMPARE(listStructure(&reloaded), listStructure(edit.document()));
+}
+
+// Markdown written and read again gives the same text and the same lists
+// for the documents the clean HTML is checked on, where Markdown can say it
+// (it has no empty paragraphs, colours or alignment).
+void tst_ZRichTextEdit::markdownRoundTrip_data()
+{
+    cleanHtmlRoundTrip_data();
+    QTest::newRow("bullets in numbers in bullets")
+        << "<ul><li>a<ol><li>one<ul><li>b<ol><li>c</li><li>d</li></ol></li></ul></li><li>two</li></ol></li>"
+           "<li>z</li></ul>";
+    QTest::newRow("long wrapped items")
+        << "<ol><li>" + QStringList(30, QStringLiteral("w")).join(QLatin1Char(' ')) + "<ul><li>"
+               + QStringList(8, QStringLiteral("long words wrap here")).join(QLatin1Char(' '))
+               + "</li></ul></li></ol>";
+    QTest::newRow("emphasis and code") << "<p><i>it</i> <b>bold</b> <code>x = 1</code></p><pre>block\ncode</pre>";
+}
+
+void tst_ZRichTextEdit::markdownRoundTrip()
+{
+    QFETCH(QString, html);
+    ZRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString markdown = edit.toMarkdown();
+    ZRichTextEdit reloaded;
+    QSignalSpy modes(&reloaded, &ZRichTextEdit::textModeChanged);
+    reloaded.setMarkdown(markdown);
+    QCOMPARE(reloaded.textMode(), ZRichTextEdit::Rich);
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(reloaded.toPlainText(), edit.toPlainText());
+    QCOMPARE(listStructure(reloaded.document()), listStructure(edit.document()));
+    for (QTextBlock block = edit.document()->begin(), again = reloaded.document()->begin(); block.isValid();
+         block = block.next(), again = again.next()) {
+        QCOMPARE(again.blockFormat().headingLevel(), block.blockFormat().headingLevel());
+    }
 }
 
 void tst_ZRichTextEdit::textOrHtml_data()
