@@ -678,8 +678,8 @@ void tst_ZRichTextEdit::markdownRoundTrip_data()
         << "<ul><li>a<ol><li>one<ul><li>b<ol><li>c</li><li>d</li></ol></li></ul></li><li>two</li></ol></li>"
            "<li>z</li></ul>";
     QTest::newRow("long wrapped items")
-        << "<ol><li>" + QStringList(30, QStringLiteral("w")).join(QLatin1Char(' ')) + "<ul><li>"
-               + QStringList(8, QStringLiteral("long words wrap here")).join(QLatin1Char(' '))
+        << "<ol><li>" + QStringList(QVector<QString>(30, QStringLiteral("w")).toList()).join(QLatin1Char(' ')) + "<ul><li>"
+               + QStringList(QVector<QString>(8, QStringLiteral("long words wrap here")).toList()).join(QLatin1Char(' '))
                + "</li></ul></li></ol>";
     QTest::newRow("emphasis and code") << "<p><i>it</i> <b>bold</b> <code>x = 1</code></p><pre>block\ncode</pre>";
 }
