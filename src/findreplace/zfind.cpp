@@ -108,16 +108,6 @@ int findCheckedRegularExpression(const QString &text, const QRegularExpression &
     return match.capturedStart();
 }
 
-// The expression, required to start on a character: cut at a position, the
-// text then has no start position at the cut, where even an expression that
-// reads nothing after it would report a partial match.
-QRegularExpression probeFor(const QRegularExpression &expression)
-{
-    return QRegularExpression(QLatin1String("(?=[\\s\\S])(?:") + expression.pattern()
-                                  + QLatin1Char(')'),
-                              expression.patternOptions());
-}
-
 bool isSurrogate(ushort unit)
 {
     return ushort(unit - 0xD800) < 0x800;
@@ -370,10 +360,9 @@ void ZFindMatcher::useExpression(const QString &pattern, long options)
     m_expression = expressionFor(pattern, options);
     if (m_expression.isValid())
         m_expression.optimize();
-    m_probe = probeFor(m_expression);
-    m_provable = m_probe.isValid() && !pattern.contains(QLatin1String("\\G"));
-    if (m_provable)
-        m_probe.optimize();
+    // \G ties a match to where the search started, which a search made
+    // again from another place would not reproduce.
+    m_provable = m_expression.isValid() && !pattern.contains(QLatin1String("\\G"));
     m_expressionPattern = pattern;
     m_expressionOptions = shapingOptions;
     m_hasExpression = true;
@@ -495,11 +484,21 @@ void ZFindMatcher::knowMatchesStartingBelow(const QString &text, qint64 position
         }
         const QRegularExpressionMatch next = m_globalIterator.next();
         ++m_expressionRuns;
-        m_globalStarts.append(next.capturedStart());
-        m_globalLengths.append(next.capturedLength());
-        m_provenBelow.append(-1);
-        m_completeBelow = next.capturedStart();
+        appendMatch(int(next.capturedStart()), int(next.capturedLength()));
     }
+}
+
+void ZFindMatcher::appendMatch(int start, int length)
+{
+    // A match proven only up to a cut past this one's start must be proven
+    // again before it can count as kept.
+    const int last = m_globalStarts.size() - 1;
+    if (last >= 0 && last < m_provenCount && m_provenBelow.at(last) > start)
+        m_provenCount = last;
+    m_globalStarts.append(start);
+    m_globalLengths.append(length);
+    m_provenBelow.append(-1);
+    m_completeBelow = start;
 }
 
 /*
@@ -516,10 +515,11 @@ void ZFindMatcher::settleEdits(const QString &text)
     if (bound > 0 && text.at(bound - 1).isHighSurrogate())
         --bound;
 
-    int kept = 0;
-    while (kept < m_globalStarts.size()
-           && m_globalStarts.at(kept) + m_globalLengths.at(kept) <= bound)
-        ++kept;
+    // The list is ordered by start and by end: edits near its end, as a
+    // backward replace makes them, cost little.
+    int kept = m_globalStarts.size();
+    while (kept > 0 && m_globalStarts.at(kept - 1) + m_globalLengths.at(kept - 1) > bound)
+        --kept;
     if (kept < m_globalStarts.size()) {
         m_removedStart = m_globalStarts.at(kept);
         m_globalStarts.resize(kept);
@@ -534,13 +534,13 @@ void ZFindMatcher::settleEdits(const QString &text)
     // A match is proven up to the next one's start, which no later edit
     // that keeps it can go below; only the last one kept may need proof
     // against a closer edit.
-    for (int match = 0; match < m_globalStarts.size(); ++match) {
-        const bool isLast = match + 1 == m_globalStarts.size();
-        const int proven = m_provenBelow.at(match);
-        if (proven >= 0 && (!isLast || proven <= bound))
-            continue;
+    m_provenCount = std::min(m_provenCount, kept);
+    if (m_provenCount == kept && kept > 0 && m_provenBelow.at(kept - 1) > bound)
+        --m_provenCount;
+    for (; m_provenCount < kept; ++m_provenCount) {
+        const int match = m_provenCount;
         int matchBound = bound;
-        if (!isLast)
+        if (match + 1 < kept)
             matchBound = m_globalStarts.at(match + 1);
         else if (m_removedStart >= 0)
             matchBound = std::min(bound, m_removedStart);
@@ -552,14 +552,13 @@ void ZFindMatcher::settleEdits(const QString &text)
         }
     }
     m_removedStart = -1;
-    if (noMatchStartsBefore(text, bound))
-        m_completeBelow = bound;
+    listMatchesStartingBelow(text, bound);
 }
 
 // Runs the search that found the match again on the text cut at bound.
 bool ZFindMatcher::prove(const QString &text, int match, int bound)
 {
-    const Attempt again = attemptAfter(m_probe, QStringRef(&text, 0, bound), match - 1,
+    const Attempt again = attemptAfter(m_expression, QStringRef(&text, 0, bound), match - 1,
                                        QRegularExpression::PartialPreferFirstMatch);
     if (again.outcome != Attempt::Complete || again.start != m_globalStarts.at(match)
         || again.length != m_globalLengths.at(match))
@@ -568,15 +567,49 @@ bool ZFindMatcher::prove(const QString &text, int match, int bound)
     return true;
 }
 
-// Whether the search after the last listed match, failed start positions
-// included, finds nothing that starts below bound and reads nothing at or
-// after it.
-bool ZFindMatcher::noMatchStartsBefore(const QString &text, int bound)
+/*
+    Lists the matches of the edited text that follow the last listed one and
+    start below bound. The searches run on the text cut a little after bound
+    with hard partial matching: a complete match there is the one the whole
+    text has, and a partial one that reads only from bound on shows that
+    nothing starts below it. A search that reads further is run again on a
+    longer cut; on the whole text it is the plain search.
+*/
+void ZFindMatcher::listMatchesStartingBelow(const QString &text, int bound)
 {
-    const Attempt next = attemptAfter(m_probe, QStringRef(&text, 0, bound),
-                                      m_globalStarts.size() - 1,
-                                      QRegularExpression::PartialPreferFirstMatch);
-    return next.outcome == Attempt::NoMatch;
+    const int size = text.size();
+    int margin = 64;
+    for (;;) {
+        int cut = int(std::min<qint64>(size, qint64(bound) + margin));
+        if (cut < size && text.at(cut - 1).isHighSurrogate())
+            ++cut;
+        const bool whole = cut == size;
+        const Attempt next =
+            attemptAfter(m_expression, QStringRef(&text, 0, cut), m_globalStarts.size() - 1,
+                         whole ? QRegularExpression::NormalMatch
+                               : QRegularExpression::PartialPreferFirstMatch);
+        switch (next.outcome) {
+        case Attempt::NoMatch:
+            m_completeBelow = whole ? std::numeric_limits<qint64>::max() : cut;
+            return;
+        case Attempt::Complete:
+            appendMatch(next.start, next.length);
+            if (next.start >= bound)
+                return;
+            break;
+        case Attempt::Partial:
+            if (next.start >= bound) {
+                m_completeBelow = bound;
+                return;
+            }
+            if (whole)
+                return;
+            margin *= 4;
+            break;
+        case Attempt::Unproven:
+            return;
+        }
+    }
 }
 
 // Continues the successive matches after the last listed one, on the whole text.
@@ -636,7 +669,7 @@ ZFindMatcher::Attempt ZFindMatcher::attemptAfter(const QRegularExpression &expre
             match = matches.next();
     }
     if (match.hasPartialMatch())
-        return Attempt{Attempt::Unproven, -1, 0, {}};
+        return Attempt{Attempt::Partial, int(match.capturedStart()), 0, {}};
     if (!match.hasMatch())
         return Attempt{};
     return Attempt{Attempt::Complete, int(match.capturedStart()), int(match.capturedLength()),
@@ -669,6 +702,7 @@ void ZFindMatcher::dropMatchesOfText()
     m_globalLengths.squeeze();
     m_provenBelow.clear();
     m_provenBelow.squeeze();
+    m_provenCount = 0;
     m_completeBelow = 0;
     m_unchangedBelow = -1;
     m_removedStart = -1;

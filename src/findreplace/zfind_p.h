@@ -57,10 +57,11 @@
     the edit. The proof runs that search again on the text cut at the next
     match's start, with hard partial matching, which reports any attempt to
     read past the cut. Each match is proven once, so a backward replace-all
-    stays linear. Where the proof fails (an expression that reads into the
-    next match, such as a lookahead over the rest of the line, or one with a
-    lookbehind or \G) the matches are found again from the last proven one,
-    which is exact but can be slow.
+    stays linear. Where the proof fails (an expression whose search reads into
+    the next match: a lookahead over the rest of the line, a greedy run that
+    the next match continues, as "[0-9]+|x" in "12x"; and any expression
+    with \G) the matches are found again from the last proven one, which is
+    exact but can be slow.
 
     Memory: the compiled expressions and, after backward searches, the
     positions of the matches of the current text up to the searched position.
@@ -97,7 +98,8 @@ private:
 
     // One search of the successive matches, run again on a cut text.
     struct Attempt {
-        enum Outcome { NoMatch, Complete, Unproven } outcome = NoMatch;
+        // Partial: it read past the cut; start is the first character it read.
+        enum Outcome { NoMatch, Complete, Partial, Unproven } outcome = NoMatch;
         int start = -1;
         int length = 0;
         QRegularExpressionMatch match;
@@ -116,9 +118,10 @@ private:
                             QRegularExpressionMatch *rmatch) const;
 
     void knowMatchesStartingBelow(const QString &text, qint64 position);
+    void appendMatch(int start, int length);
     void settleEdits(const QString &text);
     bool prove(const QString &text, int match, int bound);
-    bool noMatchStartsBefore(const QString &text, int bound);
+    void listMatchesStartingBelow(const QString &text, int bound);
     void resumeGlobalMatch(const QString &text);
     Attempt attemptAfter(const QRegularExpression &expression, const QStringRef &subject,
                          int previous, QRegularExpression::MatchType type);
@@ -130,8 +133,6 @@ private:
 
     // The expression and what it was built from.
     QRegularExpression m_expression;
-    // The same expression required to start on a character, for the proofs.
-    QRegularExpression m_probe;
     QString m_expressionPattern;
     long m_expressionOptions = 0;
     bool m_hasExpression = false;
@@ -153,6 +154,7 @@ private:
     // Per match: the search that found it reads nothing at or after this
     // position; -1 while that is not proven.
     QVector<int> m_provenBelow;
+    int m_provenCount = 0;  // the first ones, each against the next one's start
     qint64 m_completeBelow = 0;
     // Edits since the list was last brought up to date: the text below this
     // position is unchanged; -1 without edits.

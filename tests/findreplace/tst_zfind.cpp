@@ -722,6 +722,9 @@ void tst_ZFind::matcherBackwardEditsStayLinear_data()
     QTest::newRow("runs of a letter") << "caaandy aa " << "a+";
     QTest::newRow("word starts") << "ab cd e " << "\\b\\w";
     QTest::newRow("groups") << "lorem foo ipsum fooo " << "f(o+)";
+    QTest::newRow("word-bounded groups") << "lorem foo ipsum fooo " << "\\bf(o+)\\b";
+    QTest::newRow("lookbehind") << "lorem foo ipsum fooo " << "(?<=m )f(o+)";
+    QTest::newRow("lookahead to the next character") << "lorem foo ipsum fooo " << "fo+(?= )";
 }
 
 // Each edit costs a few runs of the expression, not a scan from the start.
