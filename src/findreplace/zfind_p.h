@@ -56,14 +56,16 @@
     which found it, failed start positions included, read nothing at or after
     the edit. The proof runs that search again on the text cut at the next
     match's start, with hard partial matching, which reports any attempt to
-    read past the cut. Each match is proven once, so a backward replace-all
+    read past the cut. The matches after the last kept one that start before
+    the edit are then looked for on the edited text cut a little after the
+    edit, the same way. Each match is proven once, so a backward replace-all
     stays linear. Where the proof fails (an expression whose search reads into
     the next match: a lookahead over the rest of the line, a greedy run that
     the next match continues, as "[0-9]+|x" in "12x"; and any expression
     with \G) the matches are found again from the last proven one, which is
     exact but can be slow.
 
-    Memory: the compiled expressions and, after backward searches, the
+    Memory: the compiled expression and, after backward searches, the
     positions of the matches of the current text up to the searched position.
 */
 class QUELORA_EXPORT ZFindMatcher
