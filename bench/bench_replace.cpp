@@ -8,8 +8,8 @@
 //   handing out the whole current text with every signal costs at least.
 // The counters give the engine's time as ratios to both ("vs_single_pass",
 // "vs_in_place"), so that the noise of a shared machine cancels out.
-// Length-changing rows at 10 MB and backward expression rows take tens of
-// seconds each; --benchmark_filter picks rows.
+// Length-changing rows at 10 MB take tens of seconds each; --benchmark_filter
+// picks rows.
 
 #include <zreplace.h>
 
@@ -38,6 +38,9 @@ const Case cases[] = {
     {"plain/length_changing", "foo", "foobar", 0, "foobar"},
     {"regexp/equal_length", "f(o+)", "g\\1", ZFind::RegularExpression | BackReference, "goo"},
     {"regexp/length_changing", "f(o+)", "<\\1>", ZFind::RegularExpression | BackReference, "<oo>"},
+    // Word boundaries read the characters around each match.
+    {"regexp/word_boundaries", "\\bf(o+)\\b", "g\\1", ZFind::RegularExpression | BackReference,
+     "goo"},
 };
 
 // One occurrence of "foo" every 77 characters, about 13,000 per million.
@@ -163,6 +166,7 @@ void registerAll()
             [&c](benchmark::State &state) { replaceAll(state, c, ZFind::FindBackwards); })
             ->Arg(100000)
             ->Arg(1000000)
+            ->Arg(10000000)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

@@ -33,22 +33,40 @@
       matcher fall back to Qt's own checked matching, which is exact and safe,
       but slow); after that the expression runs without Qt's per-call check;
     - backward searches reuse the successive matches found so far instead of
-      scanning the text from its start on every call.
+      scanning the text from its start on every call, and keep them across
+      announced edits wherever that is provably exact (see below).
+
+    Besides the searches of ZFind::find() it offers findPrevious(), the step
+    of a backward expression search from one match to the one before it.
 
     Usage: keep one matcher next to the text and call find() as you would
     call ZFind::find(). The matcher does not keep a reference to the text, so
     it cannot see changes made in place; whenever the text passed to find()
     is edited (same QString object or not), call textChanged() with the edit,
     before or after making it (before is better: the matcher then lets go of
-    any QRegularExpressionMatch still sharing the old text, so the edit does
-    not copy it). For a text that is not an edit of the previous one, call
-    forgetText(). The matcher also forgets on its own when the text's size or
-    storage differs from what it expects, and when the pattern or the options
-    that shape the expression change.
+    anything still sharing the old text, so the edit does not copy it). For a
+    text that is not an edit of the previous one, call forgetText(). The
+    matcher also forgets on its own when the text's size or storage differs
+    from what it expects, and when the pattern or the options that shape the
+    expression change.
 
-    Memory: the compiled expression and, after backward searches, the matches
-    of the current text up to the searched position; all dropped when the text
-    or the pattern changes.
+    Edits and the successive matches: a match can depend on text after it
+    (lookahead, a greedy tail that gave characters back, \b or $ at its end),
+    so a match before an edit is kept only once it is proven that the search
+    which found it, failed start positions included, read nothing at or after
+    the edit. The proof runs that search again on the text cut at the next
+    match's start, with hard partial matching, which reports any attempt to
+    read past the cut. The matches after the last kept one that start before
+    the edit are then looked for on the edited text cut a little after the
+    edit, the same way. Each match is proven once, so a backward replace-all
+    stays linear. Where the proof fails (an expression whose search reads into
+    the next match: a lookahead over the rest of the line, a greedy run that
+    the next match continues, as "[0-9]+|x" in "12x"; and any expression
+    with \G) the matches are found again from the last proven one, which is
+    exact but can be slow.
+
+    Memory: the compiled expression and, after backward searches, the
+    positions of the matches of the current text up to the searched position.
 */
 class QUELORA_EXPORT ZFindMatcher
 {
@@ -61,20 +79,58 @@ public:
     int find(const QString &text, const QString &pattern, int index, long options,
              int *matchedLength, QRegularExpressionMatch *rmatch = nullptr);
 
+    // For expressions: among the successive non-overlapping matches from the
+    // text's start, the last one that starts before \a position and ends at
+    // or before it (the match before the one at \a position); -1 when there
+    // is none. Plain patterns are searched as find() does from position - 1.
+    int findPrevious(const QString &text, const QString &pattern, int position, long options,
+                     int *matchedLength, QRegularExpressionMatch *rmatch = nullptr);
+
     // [position, position + removedLength) of the text was replaced by
     // insertedLength new code units.
     void textChanged(int position, int removedLength, int insertedLength);
     void forgetText();
 
+    // How many times the matcher ran an expression, for tests and benchmarks
+    // of its cost.
+    qint64 expressionRuns() const { return m_expressionRuns; }
+
 private:
     enum class Utf16State { Unknown, Valid, Invalid };
 
+    // One search of the successive matches, run again on a cut text.
+    struct Attempt {
+        // Partial: it read past the cut; start is the first character it read.
+        enum Outcome { NoMatch, Complete, Partial, Unproven } outcome = NoMatch;
+        int start = -1;
+        int length = 0;
+        QRegularExpressionMatch match;
+    };
+
+    bool prepare(const QString &text, const QString &pattern, long options);
     void useExpression(const QString &pattern, long options);
     void adoptText(const QString &text);
     bool textIsValidUtf16(const QString &text);
     int findForwards(const QString &text, int index, QRegularExpressionMatch &match) const;
     int findBackwards(const QString &text, int index, int *matchedLength,
                       QRegularExpressionMatch *rmatch);
+    int reportMatch(const QString &text, int match, int *matchedLength,
+                    QRegularExpressionMatch *rmatch);
+    int findPreviousChecked(const QString &text, int position, int *matchedLength,
+                            QRegularExpressionMatch *rmatch) const;
+
+    void knowMatchesStartingBelow(const QString &text, qint64 position);
+    void appendMatch(int start, int length);
+    void settleEdits(const QString &text);
+    bool prove(const QString &text, int match, int bound);
+    void listMatchesStartingBelow(const QString &text, int bound);
+    void resumeGlobalMatch(const QString &text);
+    Attempt attemptAfter(const QRegularExpression &expression, const QStringRef &subject,
+                         int previous, QRegularExpression::MatchType type);
+    QRegularExpressionMatch runExpression(const QRegularExpression &expression,
+                                          const QStringRef &subject, int offset,
+                                          QRegularExpression::MatchType type);
+    void noteEdit(int position);
     void dropMatchesOfText();
 
     // The expression and what it was built from.
@@ -82,6 +138,7 @@ private:
     QString m_expressionPattern;
     long m_expressionOptions = 0;
     bool m_hasExpression = false;
+    bool m_provable = false;  // the proofs apply to this expression
 
     // What is known about the text; the pointer is compared, never read.
     const QChar *m_textData = nullptr;
@@ -92,15 +149,24 @@ private:
     int m_recheckEnd = -1;
 
     // Successive non-overlapping matches from the text start, as far as
-    // backward searches needed them.
+    // backward searches needed them. Every match whose start is below
+    // m_completeBelow is listed.
     QVector<int> m_globalStarts;
     QVector<int> m_globalLengths;
-    QVector<QRegularExpressionMatch> m_globalMatches;  // only once a caller wanted them
-    bool m_globalKeepsMatches = false;
-    int m_lastFound = -1;  // index of the match returned last
+    // Per match: the search that found it reads nothing at or after this
+    // position; -1 while that is not proven.
+    QVector<int> m_provenBelow;
+    int m_provenCount = 0;  // the first ones, each against the next one's start
+    qint64 m_completeBelow = 0;
+    // Edits since the list was last brought up to date: the text below this
+    // position is unchanged; -1 without edits.
+    int m_unchangedBelow = -1;
+    // Start of the first match that edits removed from the list, bounding the
+    // proof of the last one kept; -1 when none was removed.
+    int m_removedStart = -1;
     QRegularExpressionMatchIterator m_globalIterator;
-    bool m_globalStarted = false;
-    bool m_globalExhausted = false;
+    bool m_iteratorLive = false;  // the iterator continues the list on the current text
+    qint64 m_expressionRuns = 0;
 };
 
 class ZFindPrivate
@@ -150,6 +216,8 @@ public:
     bool isKnownBlock(int id) const;
     void stepOnePosition();
     void stepOutOfSurrogatePair();
+    void stepPastMatch();
+    int findFromIndex(QRegularExpressionMatch *match = nullptr);
     ZFind::Result runSearchLoop();
     void emitMatch();
 
@@ -176,6 +244,10 @@ public:
 
     // Runs the matching of every find() over text.
     ZFindMatcher matcher;
+    // A backward expression search goes on from the match at index: the
+    // next search looks for the match before it rather than one that starts
+    // at or before index.
+    bool searchBeforeIndex = false;
 };
 
 #endif

@@ -12,34 +12,14 @@
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace
 {
 constexpr long PromptOnReplace = ZReplaceDialog::PromptOnReplace;
 constexpr long BackReference = ZReplaceDialog::BackReference;
-
-// "\N" for group N, spelt in a buffer of the caller's: expanding runs once per
-// occurrence, so it allocates only when a group is really referenced.
-QLatin1String backReference(int group, char (&buffer)[16])
-{
-    char *end = buffer + sizeof buffer;
-    char *begin = end;
-    do {
-        *--begin = char('0' + group % 10);
-        group /= 10;
-    } while (group > 0);
-    *--begin = '\\';
-    return QLatin1String(begin, end);
-}
-
-template<typename CapturedText>
-void expandGroup(QString &expanded, int group, CapturedText capturedText)
-{
-    char buffer[16];
-    const QLatin1String reference = backReference(group, buffer);
-    if (expanded.contains(reference))
-        expanded.replace(reference, capturedText(group));
-}
 
 bool mayHoldBackReferences(const QString &replacement, long options)
 {
@@ -47,45 +27,64 @@ bool mayHoldBackReferences(const QString &replacement, long options)
 }
 
 /*
-    Expands the back-references of \a replacement for the occurrence of
-    \a length characters at \a index in \a text. Groups are expanded in
-    increasing order, each on the result of the previous one, so text brought
-    in by a lower group is scanned again for higher ones and a reference to a
-    group that does not exist stays as written. Once no backslash is left no
-    later group can be referenced, so the loops stop there: an expression
-    with many groups stays cheap.
+    One pass over the replacement: a backslash followed by a digit N that
+    names a group (N <= highestGroup) becomes the text of group N; anything
+    else is copied as written, so a reference to a missing group stays, "\10"
+    is group 1 and then "0" and a double backslash is no escape (its second
+    backslash can start a reference). Inserted text is never looked at again:
+    a captured "\2" stays "\2".
 */
+template<typename CapturedText>
+QString expandReferences(const QString &replacement, int highestGroup,
+                         CapturedText capturedText)
+{
+    QString expanded;
+    expanded.reserve(replacement.size());
+    const int size = replacement.size();
+    int copiedUpTo = 0;
+    for (int i = 0; i + 1 < size; ++i) {
+        if (replacement.at(i) != QLatin1Char('\\'))
+            continue;
+        const int group = replacement.at(i + 1).unicode() - '0';
+        if (group < 0 || group > 9 || group > highestGroup)
+            continue;
+        expanded.append(QStringView(replacement).mid(copiedUpTo, i - copiedUpTo));
+        expanded.append(capturedText(group));
+        copiedUpTo = i + 2;
+        ++i;
+    }
+    expanded.append(QStringView(replacement).mid(copiedUpTo));
+    return expanded;
+}
+
+// Expands the back-references of replacement for the occurrence of length
+// characters at index in text.
 QString expandedReplacement(const QString &text, const QString &replacement, int index,
                             int length, long options, const QRegularExpressionMatch *match)
 {
     if (!mayHoldBackReferences(replacement, options))
         return replacement;
-
-    QString expanded = replacement;
-    if (!(options & ZFind::RegularExpression)) {
-        expanded.replace(QStringLiteral("\\0"), text.mid(index, length));
-        return expanded;
-    }
+    const auto matchedText = [&](int) { return text.mid(index, length); };
+    if (!(options & ZFind::RegularExpression))
+        return expandReferences(replacement, 0, matchedText);
     if (!match)
-        return expanded;
-    const int groups = match->regularExpression().captureCount();
-    for (int group = 0; group <= groups && expanded.contains(QLatin1Char('\\')); ++group)
-        expandGroup(expanded, group, [match](int n) { return match->captured(n); });
-    return expanded;
+        return replacement;
+    return expandReferences(replacement, match->regularExpression().captureCount(),
+                            [match](int group) { return match->captured(group); });
 }
 
+// The legacy flavour: "\0" is the matched text, "\N" the expression's
+// captured text N.
 QString expandedReplacement(const QString &text, const QString &replacement, int index,
                             int length, long options, const QRegExp &pattern)
 {
     if (!mayHoldBackReferences(replacement, options))
         return replacement;
-
-    QString expanded = replacement;
-    expanded.replace(QStringLiteral("\\0"), text.mid(index, length));
     const QStringList captures = pattern.capturedTexts();
-    for (int group = 0; group < captures.size() && expanded.contains(QLatin1Char('\\')); ++group)
-        expandGroup(expanded, group, [&captures](int n) { return captures.at(n); });
-    return expanded;
+    return expandReferences(replacement, std::max(0, int(captures.size()) - 1),
+                            [&](int group) {
+                                return group == 0 ? text.mid(index, length) : captures.at(group);
+                            });
 }
 
 // Replaces the occurrence and returns the length of the text put in its place.
@@ -158,7 +157,7 @@ public:
 // text between calls, which a replace-all over many occurrences relies on.
 int ZReplacePrivate::findOccurrence()
 {
-    return matcher.find(text, pattern, index, options, &matchedLength, matchObject());
+    return findFromIndex(matchObject());
 }
 
 void ZReplacePrivate::askAboutOccurrence()
@@ -244,7 +243,11 @@ void ZReplacePrivate::doReplace()
     // An empty occurrence (an empty pattern, or an expression such as "x*"
     // that matched nothing) would be found again at the same place: step
     // over one character so that each position gets the replacement once.
-    if (options & ZFind::FindBackwards) {
+    // Backwards, an expression goes on to the match before the replaced
+    // occurrence (the matcher keeps what the edit cannot have changed).
+    if ((options & ZFind::FindBackwards) && (options & ZFind::RegularExpression)) {
+        stepPastMatch();
+    } else if (options & ZFind::FindBackwards) {
         --index;
     } else {
         index += replacedLength + (matchedLength == 0 ? 1 : 0);
@@ -259,7 +262,7 @@ void ZReplacePrivate::slotSkip()
             continueAfterAnswer();
         return;
     }
-    stepOnePosition();
+    stepPastMatch();
     continueAfterAnswer();
 }
 
@@ -350,7 +353,7 @@ ZFind::Result ZReplace::replace()
         if (d->index == -1)
             break;
         if (!validateMatch(d->text, d->index, d->matchedLength)) {
-            d->stepOnePosition();
+            d->stepPastMatch();
             if (d->index == -1)
                 break;
             continue;

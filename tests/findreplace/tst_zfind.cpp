@@ -2,14 +2,18 @@
 #include <zfind_p.h>
 #include <zreplace.h>
 
+#include "gnutools.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegExp>
+#include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <tuple>
 
 namespace
@@ -45,6 +49,7 @@ public:
         connect(this, &ZFind::textFound, this, [this](const QString &text, int index, int length) {
             events << QStringLiteral("textFound %1 %2").arg(index).arg(length);
             lastText = text;
+            matches << qMakePair(index, length);
         });
         connect(this, qOverload<int, int, int>(&ZFind::highlight), this,
                 [this](int id, int index, int length) {
@@ -59,7 +64,8 @@ public:
     bool validateMatch(const QString &text, int index, int matchedLength) override
     {
         ++candidates;
-        if (refuseAll)
+        candidateMatches << qMakePair(index, matchedLength);
+        if (refuseAll || (refuseOddCandidates && candidates % 2 == 1))
             return false;
         if (refuseNext > 0) {
             --refuseNext;
@@ -74,6 +80,9 @@ public:
     int candidates = 0;
     bool refuseAll = false;
     int refuseNext = 0;  // candidates still to refuse before accepting
+    bool refuseOddCandidates = false;  // the first, third, ... candidate
+    QVector<QPair<int, int>> matches;  // as announced by textFound
+    QVector<QPair<int, int>> candidateMatches;
 };
 
 // The first lines of a licence header, one block per line.
@@ -244,6 +253,42 @@ QString describe(int start, int index, int length, const Occurrence &expected)
         .arg(length)
         .arg(expected.index)
         .arg(expected.length);
+// The engine's expression for a pattern, built the way an application would.
+QRegularExpression engineExpression(const QString &pattern)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')))
+        options |= QRegularExpression::MultilineOption;
+    return QRegularExpression(pattern, options);
+}
+
+// The match before position by a full scan of the successive matches.
+Result previousByFullScan(const QString &text, const QString &pattern, int position)
+{
+    Result previous{-1, 0, {}};
+    QRegularExpressionMatchIterator matches = engineExpression(pattern).globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedStart() >= position)
+            break;
+        if (match.capturedEnd() <= position)
+            previous = {match.capturedStart(), match.capturedLength(), match.capturedTexts()};
+    }
+    return previous;
+}
+
+QVector<QPair<int, int>> positionsOf(const QVector<QueloraTest::Occurrence> &occurrences)
+{
+    QVector<QPair<int, int>> positions;
+    for (const QueloraTest::Occurrence &occurrence : occurrences)
+        positions << qMakePair(occurrence.index, occurrence.text.size());
+    return positions;
+}
+
+QVector<QPair<int, int>> reversed(QVector<QPair<int, int>> positions)
+{
+    std::reverse(positions.begin(), positions.end());
+    return positions;
 }
 }
 
@@ -282,10 +327,17 @@ private Q_SLOTS:
     void matcherFollowsAnnouncedEdits_data();
     void matcherFollowsAnnouncedEdits();
     void matcherNoticesAnotherText();
+    void matcherKeepsOnlyUnchangedMatchesAcrossEdits_data();
+    void matcherKeepsOnlyUnchangedMatchesAcrossEdits();
+    void matcherBackwardEditsStayLinear_data();
+    void matcherBackwardEditsStayLinear();
 
     // Find object
     void findsEveryMatchThenNeedsData();
+    void findsOverlappingMatches_data();
     void findsOverlappingMatches();
+    void expressionMatchesAgreeWithGrep_data();
+    void expressionMatchesAgreeWithGrep();
     void stepsOverWholeCharactersOutsideTheBmp_data();
     void stepsOverWholeCharactersOutsideTheBmp();
     void backwardSearchStartsAtTheEnd();
@@ -878,6 +930,103 @@ void tst_ZFind::matcherNoticesAnotherText()
              ZFind::find(third, QStringLiteral("ab"), 0, RegExp, &length));
 }
 
+void tst_ZFind::matcherKeepsOnlyUnchangedMatchesAcrossEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+
+    // Each replacement changes what the text before it matches, or what the
+    // searches before it read.
+    QTest::newRow("lookahead into the replacement") << "aab aab ab a" << "a(?=b)" << "b";
+    QTest::newRow("negative lookahead") << "aa aa ba a" << "a(?!b)" << "b";
+    QTest::newRow("lookahead over the rest of the line") << "ab ab ab z\nab" << "a(?=.*z)" << "z";
+    QTest::newRow("line starts") << "ab cd\nef gh\n ij\nkl" << "^\\w+" << "";
+    QTest::newRow("line ends") << "ab cd\nef\n\ngh ij" << "\\w+$" << "x\n";
+    QTest::newRow("word boundary at the start") << "b bb ab b" << "\\bb" << "a";
+    QTest::newRow("word boundary at the end") << "ab a abb a" << "\\w\\b" << "c";
+    QTest::newRow("greedy tail") << "xaxbxb\naxb ab\nab" << "a.*b" << "ab";
+    QTest::newRow("greedy number then a letter") << "12x34x5x" << "[0-9]+|x" << "7";
+    QTest::newRow("words grow into each other") << "ab cd ef gh" << "\\w+" << "";
+    QTest::newRow("words ending in ing") << "ending everything sing ing" << "(\\w+)ing" << "ed";
+    QTest::newRow("lookbehind") << "abab b ab" << "(?<=a)b" << "a";
+    QTest::newRow("empty matches") << "axxbx" << "x*" << "-";
+    QTest::newRow("empty and non-empty at one place") << "bab" << "x*|b" << "";
+    QTest::newRow("word boundaries") << "ab cd" << "\\b" << "|";
+    QTest::newRow("continuing where the last match ended") << "aaa aa" << "\\Ga" << "b";
+}
+
+// A backward replace-all over the matcher, each step checked against a full
+// scan of the edited text.
+void tst_ZFind::matcherKeepsOnlyUnchangedMatchesAcrossEdits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+
+    const long options = RegExp | Backwards | ZFind::CaseSensitive;
+    ZFindMatcher matcher;
+    int length = 0;
+    QRegularExpressionMatch match;
+    int index = matcher.find(text, pattern, text.size(), options, &length, &match);
+    QCOMPARE((Result{index, length, match.capturedTexts()}),
+             referenceResult(text, pattern, text.size(), options));
+    int steps = 0;
+    while (index >= 0) {
+        QVERIFY(++steps <= 100);
+        matcher.textChanged(index, length, replacement.size());
+        text.replace(index, length, replacement);
+        if (index == 0)
+            break;
+        const int position = index;
+        index = matcher.findPrevious(text, pattern, position, options, &length, &match);
+        QCOMPARE((Result{index, length, match.capturedTexts()}),
+                 previousByFullScan(text, pattern, position));
+    }
+    QVERIFY(steps >= 2);
+}
+
+void tst_ZFind::matcherBackwardEditsStayLinear_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("words ending in ing") << "going on seeing things " << "\\w+ing";
+    QTest::newRow("numbers") << "12 345x6 " << "[0-9]+";
+    QTest::newRow("runs of a letter") << "caaandy aa " << "a+";
+    QTest::newRow("word starts") << "ab cd e " << "\\b\\w";
+    QTest::newRow("groups") << "lorem foo ipsum fooo " << "f(o+)";
+    QTest::newRow("word-bounded groups") << "lorem foo ipsum fooo " << "\\bf(o+)\\b";
+    QTest::newRow("lookbehind") << "lorem foo ipsum fooo " << "(?<=m )f(o+)";
+    QTest::newRow("lookahead to the next character") << "lorem foo ipsum fooo " << "fo+(?= )";
+}
+
+// Each edit costs a few runs of the expression, not a scan from the start.
+void tst_ZFind::matcherBackwardEditsStayLinear()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, pattern);
+
+    QString text = piece.repeated(400);
+    const long options = RegExp | Backwards | ZFind::CaseSensitive;
+    ZFindMatcher matcher;
+    int length = 0;
+    QRegularExpressionMatch match;
+    int index = matcher.find(text, pattern, text.size(), options, &length, &match);
+    int edits = 0;
+    while (index >= 0) {
+        matcher.textChanged(index, length, 1);
+        text.replace(index, length, QStringLiteral("#"));
+        ++edits;
+        if (index == 0)
+            break;
+        index = matcher.findPrevious(text, pattern, index, options, &length, &match);
+    }
+    QVERIFY(edits >= 400);
+    QVERIFY2(matcher.expressionRuns() <= 6 * edits + 10,
+             qPrintable(QStringLiteral("%1 runs for %2 edits").arg(matcher.expressionRuns()).arg(edits)));
+}
+
 void tst_ZFind::findsEveryMatchThenNeedsData()
 {
     RecordingFind find(QStringLiteral("bc"), 0);
@@ -901,16 +1050,75 @@ void tst_ZFind::findsEveryMatchThenNeedsData()
     QCOMPARE(find.numMatches(), 3);
 }
 
+void tst_ZFind::findsOverlappingMatches_data()
+{
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // A plain pattern steps one position on; an expression goes on from the
+    // end of its match, as global matching does.
+    QTest::newRow("plain, forwards") << 0L << QVector<int>{0, 1};
+    QTest::newRow("plain, backwards") << Backwards << QVector<int>{1, 0};
+    QTest::newRow("expression, forwards") << RegExp << QVector<int>{0};
+    QTest::newRow("expression, backwards") << (RegExp | Backwards) << QVector<int>{0};
+}
+
 void tst_ZFind::findsOverlappingMatches()
 {
-    for (long flavour : {0L, RegExp}) {
-        RecordingFind find(QStringLiteral("aa"), flavour);
-        find.setData(QStringLiteral("aaa"));
-        QCOMPARE(find.find(), ZFind::Match);
-        QCOMPARE(find.index(), 0);
-        QCOMPARE(find.find(), ZFind::Match);
-        QCOMPARE(find.index(), 1);
-        QCOMPARE(find.find(), ZFind::NoMatch);
+    QFETCH(long, options);
+    QFETCH(QVector<int>, expected);
+
+    RecordingFind find(QStringLiteral("aa"), options);
+    find.setData(QStringLiteral("aaa"));
+    QVector<int> found;
+    while (found.size() <= expected.size() && find.find() == ZFind::Match)
+        found << find.index();
+    QCOMPARE(found, expected);
+}
+
+void tst_ZFind::expressionMatchesAgreeWithGrep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("words ending in ing") << "ending everything singing" << "\\w+ing";
+    QTest::newRow("runs of a letter") << "caaandy aa a baaa" << "a+";
+    QTest::newRow("numbers") << "12 345x6 7890 1" << "[0-9]+";
+    QTest::newRow("word starts") << "ab cd e_f g1 h" << "\\b\\w";
+    QTest::newRow("groups of two") << "abcdefg" << "\\w\\w";
+}
+
+// Find Next, and a search whose validateMatch refuses every other candidate,
+// report what "grep -o" prints, in both directions.
+void tst_ZFind::expressionMatchesAgreeWithGrep()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    if (!QueloraTest::hasGnuTools())
+        QSKIP("GNU grep is not installed");
+    QVector<QueloraTest::Occurrence> occurrences;
+    QVERIFY(QueloraTest::grepOccurrences(text, pattern, &occurrences));
+    QVERIFY2(occurrences.size() >= 3, "the row should show several steps");
+
+    for (long direction : {0L, Backwards}) {
+        const QVector<QPair<int, int>> expected = direction
+            ? reversed(positionsOf(occurrences))
+            : positionsOf(occurrences);
+        RecordingFind find(pattern, RegExp | ZFind::CaseSensitive | direction);
+        find.setData(text);
+        while (find.matches.size() <= expected.size() && find.find() == ZFind::Match) { }
+        QCOMPARE(find.matches, expected);
+        QVERIFY(find.needData());
+
+        RecordingFind refusing(pattern, RegExp | ZFind::CaseSensitive | direction);
+        refusing.refuseOddCandidates = true;
+        refusing.setData(text);
+        while (refusing.candidates <= expected.size() && refusing.find() == ZFind::Match) { }
+        QCOMPARE(refusing.candidateMatches, expected);
+        QVector<QPair<int, int>> accepted;
+        for (int i = 1; i < expected.size(); i += 2)
+            accepted << expected.at(i);
+        QCOMPARE(refusing.matches, accepted);
     }
 }
 

@@ -47,6 +47,7 @@ private Q_SLOTS:
 
     void promptAppearsAtFirstMatch();
     void findButtonAsksForNextMatch();
+    void findButtonWalksExpressionMatches();
     void closingThePromptEndsPrompting_data();
     void closingThePromptEndsPrompting();
     void searchingOnWhenClosedKeepsThePromptAway();
@@ -125,6 +126,34 @@ void tst_ZFindPrompts::findButtonAsksForNextMatch()
     QCOMPARE(find.find(), ZFind::Match);
     QCOMPARE(find.index(), 4);
     QVERIFY(prompt->isVisible());
+}
+
+// Find Next through the prompt never steps into the word just found, and the
+// final report counts each word once.
+void tst_ZFindPrompts::findButtonWalksExpressionMatches()
+{
+    QWidget parent;
+    ZFind find(QStringLiteral("\\w+ing"), ZFind::RegularExpression | ZFind::CaseSensitive, &parent);
+    QList<QPair<int, int>> found;
+    ZFind::Result result = ZFind::NoMatch;
+    connect(&find, &ZFind::textFound, &find,
+            [&found](const QString &, int index, int length) { found << qMakePair(index, length); });
+    connect(&find, &ZFind::findNext, &find, [&] { result = find.find(); });
+    find.setData(QStringLiteral("ending everything singing"));
+    result = find.find();
+    while (result == ZFind::Match && found.size() <= 3) {
+        QDialog *prompt = find.findNextDialog(false);
+        QVERIFY(prompt && QTest::qWaitForWindowExposed(prompt));
+        QTest::mouseClick(findButtonOf(prompt), Qt::LeftButton);
+    }
+    QCOMPARE(found, (QList<QPair<int, int>>{{0, 6}, {7, 10}, {18, 7}}));
+    QCOMPARE(result, ZFind::NoMatch);
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(!find.shouldRestart(false, true));
+    QCOMPARE(answerer.last().text, QStringLiteral("3 matches found."));
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void tst_ZFindPrompts::closingThePromptEndsPrompting_data()

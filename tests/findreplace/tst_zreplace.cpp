@@ -1,6 +1,8 @@
 #include <zreplace.h>
 #include <zreplacedialog.h>
 
+#include "gnutools.h"
+
 #include <modalanswerer.h>
 #include <testlanguage.h>
 
@@ -12,7 +14,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 using QueloraTest::ModalAnswerer;
 
@@ -80,6 +84,7 @@ public:
     int dialogClosedCount = 0;
     QList<Replacement> replacements;
     QList<QPair<int, int>> highlights;
+    QStringList askedTexts;  // the occurrence each highlight showed
     QStringList problems;
 
 private:
@@ -108,6 +113,7 @@ void ReplaceSession::connect()
                          if (text != document)
                              problems << QStringLiteral("highlight carries another text");
                          highlights.append(qMakePair(index, length));
+                         askedTexts.append(document.mid(index, length));
                      });
     QObject::connect(engine, &ZFind::findNext, engine, [this] {
         ++findNextCount;
@@ -170,6 +176,10 @@ private Q_SLOTS:
     void sameResultInEveryMode_data();
     void sameResultInEveryMode();
     void replaceAllWithoutPromptIsOneCall();
+    void replaceAllAgreesWithSed_data();
+    void replaceAllAgreesWithSed();
+    void promptedAnswersAgreeWithGrepAndSed_data();
+    void promptedAnswersAgreeWithGrepAndSed();
     void invalidExpressionReplacesNothing_data();
     void invalidExpressionReplacesNothing();
     void validateMatchSeesTheCurrentText_data();
@@ -242,8 +252,18 @@ void tst_ZReplace::staticReplace_data()
         << "ab" << "(a)(b)" << "\\\\1" << 0 << regExpRefs << "\\a" << 2 << 2;
     QTest::newRow("two digits read as a group and a digit")
         << "ab" << "(a)(b)" << "\\10" << 0 << regExpRefs << "a0" << 2 << 2;
-    QTest::newRow("captured text is scanned for higher groups")
-        << "\\2Z" << "(..)(Z)" << "\\1" << 0 << regExpRefs << "Z" << 1 << 1;
+    QTest::newRow("captured text is inserted as captured")
+        << "\\2Z" << "(..)(Z)" << "\\1" << 0 << regExpRefs << "\\2" << 2 << 2;
+    QTest::newRow("captured reference to a later group stays")
+        << "C:\\2 x" << "(\\S+) (\\S+)" << "\\2 \\1" << 0 << regExpRefs << "x C:\\2" << 6 << 6;
+    QTest::newRow("captured reference to an earlier group stays")
+        << "a \\1" << "(\\S+) (\\S+)" << "\\2\\1" << 0 << regExpRefs << "\\1a" << 3 << 3;
+    QTest::newRow("captured backslash does not join the next reference")
+        << "a\\ 1" << "(\\S+) (\\d)" << "\\12" << 0 << regExpRefs << "a\\2" << 3 << 3;
+    QTest::newRow("whole match holding a reference stays")
+        << "x\\1" << "x(.)." << "\\0" << 0 << regExpRefs << "x\\1" << 3 << 3;
+    QTest::newRow("plain whole match holding a reference stays")
+        << "a\\0b" << "a\\0b" << "<\\0>" << 0 << BackReference << "<a\\0b>" << 6 << 6;
     QTest::newRow("group outside the match is empty")
         << "ac" << "a(b)?c" << "[\\1]" << 0 << regExpRefs << "[]" << 2 << 2;
     QTest::newRow("lone backslashes inserted as written")
@@ -318,6 +338,18 @@ void tst_ZReplace::legacyStaticReplace_data()
         << "a1 b2" << "([ab])(\\d)" << "(\\1)" << 0 << 0L << "(\\1) b2" << 4 << 4;
     QTest::newRow("missing group stays as written")
         << "a1" << "(a)1" << "\\2\\1" << 0 << BackReference << "\\2a" << 3 << 3;
+    QTest::newRow("double backslash keeps one")
+        << "ab" << "(a)(b)" << "\\\\1" << 0 << BackReference << "\\a" << 2 << 2;
+    QTest::newRow("two digits read as a group and a digit")
+        << "ab" << "(a)(b)" << "\\10" << 0 << BackReference << "a0" << 2 << 2;
+    QTest::newRow("captured reference to a later group stays")
+        << "C:\\2 x" << "(\\S+) (\\S+)" << "\\2 \\1" << 0 << BackReference << "x C:\\2" << 6 << 6;
+    QTest::newRow("captured reference to an earlier group stays")
+        << "a \\1" << "(\\S+) (\\S+)" << "\\2\\1" << 0 << BackReference << "\\1a" << 3 << 3;
+    QTest::newRow("whole match holding a reference stays")
+        << "x\\1" << "x(.)." << "\\0" << 0 << BackReference << "x\\1" << 3 << 3;
+    QTest::newRow("captured backslash does not join the next reference")
+        << "a\\ 1" << "(\\S+) (\\d)" << "\\12" << 0 << BackReference << "a\\2" << 3 << 3;
     QTest::newRow("anchored expression captures in its line")
         << "foo\nbar" << "^b(a)" << "\\1" << 0 << BackReference << "foo\nar" << 5 << 1;
     QTest::newRow("backwards")
@@ -443,6 +475,163 @@ void tst_ZReplace::sameResultInEveryMode()
         QCOMPARE(session.optionsChangedCount, 1);
         break;
     }
+}
+
+namespace
+{
+struct ExpressionCase {
+    const char *name;
+    const char *text;
+    const char *pattern;
+    const char *replacement;
+};
+
+// Patterns whose matches must not be stepped into, and replacements that do
+// not change what the other occurrences match, so that the result of any
+// order of replacement is what sed gives.
+const ExpressionCase expressionCases[] = {
+    {"words ending in ing", "ending everything singing", "(\\w+)ing", "\\1ed"},
+    {"runs of a letter", "caaandy aa a baaa", "a+", "b"},
+    {"numbers", "12 345x6 7890 1", "[0-9]+", "#"},
+    {"word starts", "ab cd e_f g1 h", "\\b\\w", "X"},
+    {"groups swapped", "ab cde f", "(\\w)(\\w*)", "\\2\\1"},
+};
+
+constexpr long expressionOptions = ZFind::RegularExpression | BackReference | ZFind::CaseSensitive;
+}
+
+void tst_ZReplace::replaceAllAgreesWithSed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<Answer>("answer");
+
+    for (const ExpressionCase &c : expressionCases) {
+        for (const bool backwards : {false, true}) {
+            for (const Answer answer : {Answer::NoPrompt, Answer::ReplaceEach, Answer::AllAtFirst}) {
+                long options = expressionOptions;
+                if (backwards)
+                    options |= ZFind::FindBackwards;
+                if (answer != Answer::NoPrompt)
+                    options |= PromptOnReplace;
+                QTest::addRow("%s, %s, %s", c.name, backwards ? "backwards" : "forwards",
+                              answerName(answer))
+                    << QString::fromLatin1(c.text) << QString::fromLatin1(c.pattern)
+                    << QString::fromLatin1(c.replacement) << options << answer;
+            }
+        }
+    }
+}
+
+void tst_ZReplace::replaceAllAgreesWithSed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(long, options);
+    QFETCH(Answer, answer);
+    if (!QueloraTest::hasGnuTools())
+        QSKIP("GNU sed is not installed");
+    QString expected;
+    QVERIFY(QueloraTest::sedReplace(text, pattern, replacement, QStringLiteral("g"), &expected));
+    QVERIFY(expected != text);
+
+    ReplaceSession session(text, pattern, replacement, options);
+    session.start();
+    int presses = 0;
+    while (session.result == ZFind::Match) {
+        QVERIFY2(++presses <= text.size(), "more occurrences than characters");
+        QVERIFY(session.press(answer == Answer::AllAtFirst ? QStringLiteral("allButton")
+                                                           : QStringLiteral("replaceButton")));
+    }
+    QVERIFY2(session.problems.isEmpty(), qPrintable(session.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(session.document, expected);
+}
+
+void tst_ZReplace::promptedAnswersAgreeWithGrepAndSed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("backwards");
+    // One letter per prompt: Replace, Skip or All; Skip once they run out.
+    QTest::addColumn<QString>("answers");
+
+    QTest::newRow("replace, then skip the next word")
+        << "ending everything" << "(\\w+)ing" << "\\1ed" << false << "RS";
+    const char *const answerSets[] = {"RSA", "SRS", "SSA", "RSRS"};
+    for (const ExpressionCase &c : expressionCases) {
+        for (const bool backwards : {false, true}) {
+            for (const char *answers : answerSets) {
+                QTest::addRow("%s, %s, %s", c.name, backwards ? "backwards" : "forwards", answers)
+                    << QString::fromLatin1(c.text) << QString::fromLatin1(c.pattern)
+                    << QString::fromLatin1(c.replacement) << backwards
+                    << QString::fromLatin1(answers);
+            }
+        }
+    }
+}
+
+// The prompts ask about what "grep -o" prints, in the search's order, and
+// the answered occurrences become what sed makes of each.
+void tst_ZReplace::promptedAnswersAgreeWithGrepAndSed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(bool, backwards);
+    QFETCH(QString, answers);
+    if (!QueloraTest::hasGnuTools())
+        QSKIP("GNU grep and sed are not installed");
+    QVector<QueloraTest::Occurrence> occurrences;
+    QVERIFY(QueloraTest::grepOccurrences(text, pattern, &occurrences));
+    if (backwards)
+        std::reverse(occurrences.begin(), occurrences.end());
+
+    // What the answers should ask about and leave behind.
+    QStringList expectedAsked;
+    QVector<bool> replaced(occurrences.size(), false);
+    bool all = false;
+    for (int i = 0; i < occurrences.size(); ++i) {
+        if (!all)
+            expectedAsked << occurrences.at(i).text;
+        const QChar answer = i < answers.size() ? answers.at(i) : QLatin1Char('S');
+        all = all || answer == QLatin1Char('A');
+        replaced[i] = all || answer == QLatin1Char('R');
+    }
+    QVector<int> order(occurrences.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return occurrences.at(a).index > occurrences.at(b).index;
+    });
+    QString expected = text;
+    for (int i : order) {
+        if (!replaced.at(i))
+            continue;
+        QString one;
+        QVERIFY(QueloraTest::sedReplace(occurrences.at(i).text, pattern, replacement, QString(), &one));
+        expected.replace(occurrences.at(i).index, occurrences.at(i).text.size(), one);
+    }
+
+    ReplaceSession session(text, pattern, replacement,
+                           expressionOptions | PromptOnReplace
+                               | (backwards ? long(ZFind::FindBackwards) : 0L));
+    session.start();
+    int asked = 0;
+    while (session.result == ZFind::Match) {
+        QVERIFY2(asked < occurrences.size(), "more prompts than occurrences");
+        const QChar answer = asked < answers.size() ? answers.at(asked) : QLatin1Char('S');
+        ++asked;
+        const QString button = answer == QLatin1Char('R')
+            ? QStringLiteral("replaceButton")
+            : answer == QLatin1Char('A') ? QStringLiteral("allButton") : QStringLiteral("skipButton");
+        QVERIFY(session.press(button));
+    }
+    QVERIFY2(session.problems.isEmpty(), qPrintable(session.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(session.askedTexts, expectedAsked);
+    QCOMPARE(session.document, expected);
 }
 
 void tst_ZReplace::replaceAllWithoutPromptIsOneCall()
