@@ -253,6 +253,8 @@ QString describe(int start, int index, int length, const Occurrence &expected)
         .arg(length)
         .arg(expected.index)
         .arg(expected.length);
+}
+
 // The engine's expression for a pattern, built the way an application would.
 QRegularExpression engineExpression(const QString &pattern)
 {
