@@ -148,13 +148,23 @@ void ZDialogSpellCheck::noteMisspelling(int bufferPosition, const QString &word)
 */
 bool ZDialogSpellCheck::correct(int bufferPosition, const QString &oldWord, const QString &newWord)
 {
-    QTextCursor cursor = m_reportedBufferPosition == bufferPosition && plainTextOf(m_reported) == oldWord
-        ? m_reported
-        : locate(bufferPosition, oldWord);
+    const bool reported = m_reportedBufferPosition == bufferPosition;
+    QTextCursor cursor = reported && plainTextOf(m_reported) == oldWord ? m_reported : locate(bufferPosition, oldWord);
+    if (cursor.isNull()) {
+        // The user changed the word meanwhile: leave it, and go on after
+        // what stands in its place, where the dialog's text goes on after
+        // the new word.
+        QTextCursor after(m_document);
+        after.setPosition(reported ? m_reported.selectionEnd()
+                                   : qBound(0, m_mark.position() + bufferPosition - m_markBufferPosition + oldWord.size(),
+                                            m_document->characterCount() - 1));
+        moveMark(after, bufferPosition + newWord.size());
+        m_reported = QTextCursor();
+        m_reportedBufferPosition = -1;
+        return false;
+    }
     m_reported = QTextCursor();
     m_reportedBufferPosition = -1;
-    if (cursor.isNull())
-        return false;
     const int start = cursor.selectionStart();
     Correction correction;
     correction.oldText = cursor.selection();

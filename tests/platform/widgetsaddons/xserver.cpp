@@ -1,0 +1,51 @@
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+
+XServer::XServer()
+    : m_display(XOpenDisplay(nullptr))
+{
+}
+
+XServer::~XServer()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool XServer::isValid() const
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor)
+        && XFixesQueryExtension(m_display, &event, &error);
+}
+
+void XServer::movePointer(const QPoint &global)
+{
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    XFlush(m_display);
+}
+
+void XServer::tap(Key key)
+{
+    const KeySym symbol = key == Shift ? XK_Shift_L : key == Tab ? XK_Tab : KeySym(key);
+    const KeyCode code = XKeysymToKeycode(m_display, symbol);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XFlush(m_display);
+}
+
+bool XServer::pointerVisible()
+{
+    XFixesCursorImage *image = XFixesGetCursorImage(m_display);
+    if (!image)
+        return false;
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height && !visible; ++i)
+        visible = (image->pixels[i] >> 24) != 0;
+    XFree(image);
+    return visible;
+}

@@ -1,0 +1,31 @@
+#ifndef QUELORA_TEST_XSERVER_H
+#define QUELORA_TEST_XSERVER_H
+
+#include <QPoint>
+
+// Input injected into the X server the test runs on (XTest) and the pointer
+// it shows (XFixes). Kept apart: X11's headers define names Qt uses.
+class XServer
+{
+public:
+    // A letter key by its character, or one of these.
+    using Key = int;
+    static const Key Shift = -1;
+    static const Key Tab = -2;
+
+    XServer();
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    bool isValid() const;
+    void movePointer(const QPoint &global);
+    void tap(Key key);
+    // Whether the pointer the server shows has any visible pixel.
+    bool pointerVisible();
+
+private:
+    struct _XDisplay *m_display;
+};
+
+#endif
