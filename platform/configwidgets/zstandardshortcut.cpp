@@ -194,14 +194,26 @@ ZStandardShortcutWatcherPrivate::ZStandardShortcutWatcherPrivate(ZStandardShortc
 
 ZStandardShortcutWatcherPrivate::~ZStandardShortcutWatcherPrivate() = default;
 
+// Watches the file's folder, or while that does not exist the nearest
+// folder above it that does, so that a folder made later is noticed too.
 void ZStandardShortcutWatcherPrivate::watchConfigFile()
 {
     const QFileInfo info(ZStandardShortcut::configFilePath());
-    const QString folder = info.absolutePath();
+    QString folder = info.absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    QStringList staleFolders = fileWatcher->directories();
+    staleFolders.removeAll(folder);
+    if (!staleFolders.isEmpty())
+        fileWatcher->removePaths(staleFolders);
     if (QFileInfo::exists(folder) && !fileWatcher->directories().contains(folder))
         fileWatcher->addPath(folder);
     // A replaced file is dropped from the watch list; put the new one back.
-    if (info.exists() && !fileWatcher->files().contains(info.absoluteFilePath()))
+    if (info.isFile() && !fileWatcher->files().contains(info.absoluteFilePath()))
         fileWatcher->addPath(info.absoluteFilePath());
 }
 

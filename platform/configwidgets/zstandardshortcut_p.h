@@ -23,7 +23,7 @@ public:
     void configFileMayHaveChanged();
 
     ZStandardShortcutWatcher *const q_ptr;
-    // Watches the folder too: editors replace files by renaming, and a file
+    // Watches a folder too: editors replace files by renaming, and a file
     // that does not exist yet can only be noticed through its folder.
     QFileSystemWatcher *fileWatcher = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@ class tst_ZStandardShortcut : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void folderMadeLaterIsNoticed();
     void defaultsFollowDesktopConventions_data();
     void defaultsFollowDesktopConventions();
     void namesRoundTrip();
@@ -57,23 +59,36 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir configHome;
+    QString configFolder;
 };
 
+// The configuration folder does not exist when the application starts.
 void tst_ZStandardShortcut::initTestCase()
 {
     QVERIFY(configHome.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    QCOMPARE(ZStandardShortcut::configFilePath(), configHome.path() + QStringLiteral("/vantroshortcutsrc"));
+    configFolder = configHome.filePath(QStringLiteral("not-yet/config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
+    QCOMPARE(ZStandardShortcut::configFilePath(), configFolder + QStringLiteral("/vantroshortcutsrc"));
     // The first lookup starts watching the file.
-    ZStandardShortcut::copy();
+    QCOMPARE(ZStandardShortcut::copy(), keys("Ctrl+C; Ctrl+Ins"));
     QVERIFY(ZStandardShortcutWatcher::instance());
 }
 
 void tst_ZStandardShortcut::cleanup()
 {
-    QDir(configHome.path()).removeRecursively();
-    QDir().mkpath(configHome.path());
+    const QString path = ZStandardShortcut::configFilePath();
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    QDir().mkpath(configFolder);
     ZStandardShortcut::reload();
+}
+
+void tst_ZStandardShortcut::folderMadeLaterIsNoticed()
+{
+    QVERIFY(!QFileInfo::exists(configFolder));
+    QVERIFY(QDir().mkpath(configFolder));
+    writeFile(ZStandardShortcut::configFilePath(), "[Shortcuts]\nUndo=Alt+Backspace\n");
+    QTRY_COMPARE(ZStandardShortcut::undo(), keys("Alt+Backspace"));
 }
 
 void tst_ZStandardShortcut::defaultsFollowDesktopConventions_data()
