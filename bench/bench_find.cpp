@@ -2,12 +2,14 @@
 //
 // Every benchmark times, in each iteration and over the same text, the engine
 // and a baseline: one QRegularExpression::globalMatch pass for expressions,
-// one QString::indexOf loop for plain patterns. The counter "ratio" is the
+// one QString::indexOf loop for plain patterns, the plain flavour of the
+// static search for the legacy ones. The counter "ratio" is the
 // engine's time divided by the baseline's, so that the noise of a shared
 // machine cancels out; the iteration time is the engine's.
 
 #include <zfind.h>
 
+#include <QRegExp>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -208,6 +210,104 @@ void BM_IncrementalDeleting(benchmark::State &state)
     }
     reportRatio(state, engine, baseline);
 }
+
+// One line of the given size in which most occurrences of "fax" are parts of
+// longer words: four rejected candidates for each whole word.
+QString lineOfWordParts(int size)
+{
+    const QString piece = QStringLiteral("xfax faxy fax_ afaxb fax. ");
+    QString result;
+    result.reserve(size + piece.size());
+    while (result.size() < size)
+        result += piece;
+    result.truncate(size);
+    return result;
+}
+
+// Every whole-word hit of one static flavour, each search one position past
+// the last hit, as a find loop over the static functions goes.
+template<typename Pattern>
+int staticFindsAll(const QString &text, const Pattern &pattern, long options)
+{
+    const bool backwards = options & Backwards;
+    int found = 0;
+    int length = 0;
+    for (int start = backwards ? text.size() : 0; start >= 0 && start <= text.size();
+         start += backwards ? -1 : 1) {
+        start = ZFind::find(text, pattern, start, options, &length);
+        if (start == -1)
+            break;
+        ++found;
+    }
+    return found;
+}
+
+// The legacy QRegExp flavour with whole words over many rejected candidates,
+// against the plain flavour on the same text.
+void BM_LegacyWholeWords(benchmark::State &state, long direction)
+{
+    const QString text = lineOfWordParts(int(state.range(0)));
+    const QString pattern = QStringLiteral("fax");
+    const QRegExp legacy(pattern, Qt::CaseInsensitive);
+    const long options = WholeWords | direction;
+    double engine = 0;
+    double baseline = 0;
+    int found = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        found = staticFindsAll(text, legacy, options);
+        const double engineTime = secondsSince(start);
+        engine += engineTime;
+        state.SetIterationTime(engineTime);
+
+        start = Clock::now();
+        const int expected = staticFindsAll(text, pattern, options);
+        baseline += secondsSince(start);
+        if (expected != found)
+            state.SkipWithError("the legacy and the plain flavour disagree");
+    }
+    state.counters["matches"] = found;
+    reportRatio(state, engine, baseline);
+}
+
+// Lines that each begin with "fax" and hold it nowhere else.
+QString linesStartingWithFax(int size)
+{
+    const QString line = QStringLiteral("fax lorem ipsum dolor sit amet\n");
+    QString result;
+    result.reserve(size + line.size());
+    while (result.size() < size)
+        result += line;
+    result.truncate(size);
+    return result;
+}
+
+// An anchored legacy expression is searched line by line; finding every hit
+// one call at a time, against the plain flavour finding the same hits.
+void BM_LegacyAnchored(benchmark::State &state, long direction)
+{
+    const QString text = linesStartingWithFax(int(state.range(0)));
+    const QRegExp legacy(QStringLiteral("^fax"), Qt::CaseInsensitive);
+    const QString plain = QStringLiteral("fax");
+    double engine = 0;
+    double baseline = 0;
+    int found = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        found = staticFindsAll(text, legacy, direction);
+        const double engineTime = secondsSince(start);
+        engine += engineTime;
+        state.SetIterationTime(engineTime);
+
+        start = Clock::now();
+        const int expected = staticFindsAll(text, plain, direction);
+        baseline += secondsSince(start);
+        if (expected != found)
+            state.SkipWithError("the legacy and the plain flavour disagree");
+    }
+    state.counters["matches"] = found;
+    reportRatio(state, engine, baseline);
+}
 }
 
 BENCHMARK_CAPTURE(BM_FindAll, regexp_forward, "f.x", RegExp)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -220,6 +320,10 @@ BENCHMARK_CAPTURE(BM_FindAll, plain_case_insensitive, "fax", 0)->UseManualTime()
 BENCHMARK_CAPTURE(BM_FindAll, plain_whole_words, "fax", WholeWords)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindAll, plain_backward, "fax", CaseSensitive | Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindAll, plain_backward_case_insensitive, "fax", Backwards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LegacyWholeWords, forward, 0L)->Arg(1000000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LegacyWholeWords, backward, Backwards)->Arg(1000000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LegacyAnchored, forward, 0L)->Arg(1000000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LegacyAnchored, backward, Backwards)->Arg(1000000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncrementalTyping)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncrementalDeleting)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -85,15 +85,29 @@ bool ZHistoryComboBoxPrivate::walkHistory(int step)
     return true;
 }
 
+// QLineEdit reads a Return that meets a selection reaching the end of the
+// text as the acceptance of an inline completion: it puts the completer's
+// current completion in place of the text (stale once the history has
+// changed since the user typed) and swallows the key, so that a dialog's
+// default button is not pressed. The text as shown is what Return takes, so
+// the selection goes first and the key passes on.
+void ZHistoryComboBoxPrivate::takeShownTextOnReturn()
+{
+    QLineEdit *edit = q->lineEdit();
+    if (edit->hasSelectedText())
+        edit->deselect();
+}
+
 /*!
     \class ZHistoryComboBox
     \brief An editable combo box that remembers what was entered in it.
 
     The entries of the drop-down list are the history, newest first. Typing
     completes inline from the completion list, Up shows the next older entry
-    and Down the next newer one, down to the text the user had typed. Nothing
-    typed enters the history by itself: the owner calls addToHistory() when
-    an entry has been used.
+    and Down the next newer one, down to the text the user had typed. Return
+    takes the text as shown, an offered completion included, and goes on to
+    the window (a dialog's default button). Nothing typed enters the history
+    by itself: the owner calls addToHistory() when an entry has been used.
 */
 
 ZHistoryComboBox::ZHistoryComboBox(QWidget *parent)
@@ -110,6 +124,10 @@ ZHistoryComboBox::ZHistoryComboBox(QWidget *parent)
     d->completer->setCompletionMode(QCompleter::InlineCompletion);
     setCompleter(d->completer);
 
+    // Keys from the keyboard arrive at the combo box (the focus widget),
+    // which hands them to the line edit past any filter; keys sent to the
+    // line edit itself arrive there.
+    installEventFilter(this);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         d->walkIndex = -1;
@@ -190,7 +208,7 @@ void ZHistoryComboBox::clearHistory()
 
 bool ZHistoryComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == this || watched == lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
         const bool walkKey = keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down;
@@ -200,6 +218,10 @@ bool ZHistoryComboBox::eventFilter(QObject *watched, QEvent *event)
             d->walkHistory(keyEvent->key() == Qt::Key_Up ? +1 : -1);
             return true;
         }
+        const bool returnKey =
+            keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+        if (modifiers == Qt::NoModifier && returnKey)
+            d->takeShownTextOnReturn();
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -28,6 +28,7 @@ public:
     QStringList usableEntries(const QStringList &items) const;
     void changeEntriesKeepingEditText(const std::function<void()> &change);
     bool walkHistory(int step);
+    void takeShownTextOnReturn();
 
     ZHistoryComboBox *const q;
     // Completion has its own list so that a caller may keep completing from

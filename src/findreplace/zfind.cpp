@@ -11,23 +11,42 @@
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
-#include <QStringList>
 
 #include <algorithm>
 
 namespace
 {
-bool isWordCharacter(QChar c)
+bool isWordCharacter(uint character)
 {
-    return c.isLetter() || c.isDigit() || c == QLatin1Char('_');
+    return QChar::isLetter(character) || QChar::isDigit(character) || character == '_';
+}
+
+// The character that ends just before position: a whole surrogate pair
+// where there is one, so that letters outside the BMP count as letters.
+uint characterBefore(const QString &text, int position)
+{
+    const QChar last = text.at(position - 1);
+    if (last.isLowSurrogate() && position > 1 && text.at(position - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(position - 2), last);
+    return last.unicode();
+}
+
+// The character that begins at position, a whole surrogate pair where there is one.
+uint characterAt(const QString &text, int position)
+{
+    const QChar first = text.at(position);
+    if (first.isHighSurrogate() && position + 1 < text.size()
+        && text.at(position + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(position + 1));
+    return first.unicode();
 }
 
 bool isWholeWords(const QString &text, int start, int length)
 {
-    if (start > 0 && isWordCharacter(text.at(start - 1)))
+    if (start > 0 && isWordCharacter(characterBefore(text, start)))
         return false;
     const int end = start + length;
-    return end >= text.length() || !isWordCharacter(text.at(end));
+    return end >= text.length() || !isWordCharacter(characterAt(text, end));
 }
 
 bool matchOk(const QString &text, int index, int matchedLength, long options)
@@ -38,6 +57,28 @@ bool matchOk(const QString &text, int index, int matchedLength, long options)
 Qt::CaseSensitivity caseSensitivity(long options)
 {
     return (options & ZFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// Where a search may begin, by one rule for every flavour: forwards a match
+// begins at index or later, backwards at index or earlier, and always inside
+// the text. (Qt's own functions would count a negative index from the end.)
+// -1 when no position qualifies.
+int searchStart(int index, int textLength, long options)
+{
+    if (options & ZFind::FindBackwards)
+        return index < 0 ? -1 : std::min(index, textLength);
+    return index > textLength ? -1 : std::max(index, 0);
+}
+
+// An expression matches whole characters, so a forward start between the two
+// halves of a surrogate pair means the character after it; Qt's matching
+// would find nothing from there at all.
+int expressionStart(const QString &text, int index, long options)
+{
+    if (!(options & ZFind::FindBackwards) && index > 0 && index < text.size()
+        && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
+        return index + 1;
+    return index;
 }
 
 int findPlainForwards(const QString &text, const QString &pattern, int index, long options)
@@ -72,9 +113,13 @@ int findPlainBackwards(const QString &text, const QString &pattern, int index, l
 int findPlain(const QString &text, const QString &pattern, int index, long options,
               int *matchedLength)
 {
-    const int found = (options & ZFind::FindBackwards)
-        ? findPlainBackwards(text, pattern, index, options)
-        : findPlainForwards(text, pattern, index, options);
+    index = searchStart(index, text.size(), options);
+    int found = -1;
+    if (index >= 0) {
+        found = (options & ZFind::FindBackwards)
+            ? findPlainBackwards(text, pattern, index, options)
+            : findPlainForwards(text, pattern, index, options);
+    }
     *matchedLength = found < 0 ? 0 : pattern.length();
     return found;
 }
@@ -148,10 +193,12 @@ int regExpFindBasic(const QString &s, QRegExp &expression, int i, long options,
 {
     const bool backwards = options & ZFind::FindBackwards;
     while (backwards ? i >= 0 : i <= s.length()) {
-        const int found = backwards ? s.lastIndexOf(expression, i) : s.indexOf(expression, i);
+        // The expression keeps the length of the match it just found: measuring
+        // it again on a copy of the rest of s would make a search over many
+        // rejected candidates quadratic.
+        const int found = backwards ? expression.lastIndexIn(s, i) : expression.indexIn(s, i);
         if (found == -1)
             break;
-        expression.indexIn(s.mid(found));
         *matchedLength = expression.matchedLength();
         if (matchOk(s, found, *matchedLength, options))
             return found;
@@ -161,51 +208,65 @@ int regExpFindBasic(const QString &s, QRegExp &expression, int i, long options,
     return -1;
 }
 
+// A line of a text: from its first character to the line feed that ends it,
+// or to the text's end for the last line.
+struct LineSpan {
+    int start;
+    int end;
+};
+
+LineSpan lineAround(const QString &text, int position)
+{
+    const int start = position == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    const int end = text.indexOf(QLatin1Char('\n'), position);
+    return {start, end == -1 ? int(text.size()) : end};
+}
+
+int regExpFindInLine(const QString &text, LineSpan line, QRegExp &expression, int start,
+                     long options, int *matchedLength)
+{
+    const int hit = regExpFindBasic(text.mid(line.start, line.end - line.start), expression, start,
+                                    options, matchedLength);
+    return hit == -1 ? -1 : hit + line.start;
+}
+
 // Anchored legacy expressions are run on each line alone, so "^" and "$"
-// match at line starts and ends.
+// match at line starts and ends. Only the lines the search passes over are
+// looked at: splitting the whole text on every call would make a find loop
+// over a long text quadratic.
 int regExpFindLineByLine(const QString &text, QRegExp &expression, int index, long options,
                          int *matchedLength)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int offset = 0;
-    int line = 0;
-    for (; line < lines.size(); ++line) {
-        if (index < offset + lines.at(line).length())
-            break;
-        offset += lines.at(line).length() + 1;
-    }
-
+    LineSpan line = lineAround(text, index);
+    int start = index - line.start;
     if (options & ZFind::FindBackwards) {
-        if (line == lines.size()) {
-            --line;
-            offset -= lines.at(line).length() + 1;
-        }
-        int start = index - offset;
-        // From the line feed before the start line, no position of that line qualifies.
-        if (index >= 0 && start < 0 && line > 0) {
-            --line;
-            offset -= lines.at(line).length() + 1;
-            start = lines.at(line).length();
-        }
-        for (; line >= 0; --line) {
-            const int hit = regExpFindBasic(lines.at(line), expression, start, options,
-                                            matchedLength);
+        for (;;) {
+            const int hit = regExpFindInLine(text, line, expression, start, options, matchedLength);
             if (hit != -1)
-                return hit + offset;
-            if (line > 0) {
-                offset -= lines.at(line - 1).length() + 1;
-                start = lines.at(line - 1).length();
-            }
+                return hit;
+            if (line.start == 0)
+                break;
+            line = lineAround(text, line.start - 1);
+            start = line.end - line.start;
         }
     } else {
-        // From the line feed before the start line, the whole line qualifies.
-        int start = index >= 0 ? std::max(index - offset, 0) : index;
-        for (; line < lines.size(); ++line) {
-            const int hit = regExpFindBasic(lines.at(line), expression, start, options,
-                                            matchedLength);
+        // From the line feed that ends a line, the search goes on with the
+        // whole next line; from the text's end there is nothing left.
+        if (index == line.end) {
+            if (line.end == text.size()) {
+                *matchedLength = 0;
+                return -1;
+            }
+            line = lineAround(text, line.end + 1);
+            start = 0;
+        }
+        for (;;) {
+            const int hit = regExpFindInLine(text, line, expression, start, options, matchedLength);
             if (hit != -1)
-                return hit + offset;
-            offset += lines.at(line).length() + 1;
+                return hit;
+            if (line.end == text.size())
+                break;
+            line = lineAround(text, line.end + 1);
             start = 0;
         }
     }
@@ -230,9 +291,10 @@ int ZFindMatcher::find(const QString &text, const QString &pattern, int index, l
 
     useExpression(pattern, options);
     adoptText(text);
+    index = expressionStart(text, searchStart(index, text.size(), options), options);
     QRegularExpressionMatch match;
     int found = -1;
-    if (!m_expression.isValid())
+    if (index < 0 || !m_expression.isValid())
         found = -1;
     else if (!textIsValidUtf16(text))
         found = findCheckedRegularExpression(text, m_expression, index, options, match);
@@ -346,18 +408,10 @@ bool ZFindMatcher::textIsValidUtf16(const QString &text)
 
 int ZFindMatcher::findForwards(const QString &text, int index, QRegularExpressionMatch &match) const
 {
-    const int size = text.size();
-    // Qt counts a negative offset from the end.
-    const int offset = index < 0 ? index + size : index;
-    const bool insidePair = offset > 0 && offset < size && text.at(offset).isLowSurrogate();
-    if (offset < 0 || offset > size || insidePair) {
-        // Qt's checked call rejects these offsets, and it is the one safe way
-        // to reproduce exactly what it reports for them.
-        match = m_expression.match(text, index);
-    } else {
-        match = m_expression.match(text, index, QRegularExpression::NormalMatch,
-                                   QRegularExpression::DontCheckSubjectStringMatchOption);
-    }
+    // The start is inside the text and on a character boundary, and the text
+    // is valid UTF-16: Qt's per-call check would find nothing to reject.
+    match = m_expression.match(text, index, QRegularExpression::NormalMatch,
+                               QRegularExpression::DontCheckSubjectStringMatchOption);
     return match.capturedStart();
 }
 
@@ -367,11 +421,8 @@ int ZFindMatcher::findBackwards(const QString &text, int index, int *matchedLeng
     *matchedLength = 0;
     if (rmatch)
         *rmatch = QRegularExpressionMatch();
-    const int size = text.size();
     // The last of the successive matches from the start that begins before endPos.
-    const qint64 endPos = index < 0 ? qint64(size) + index + 1 : qint64(index) + 1;
-    if (endPos <= 0)
-        return -1;
+    const int endPos = index + 1;
 
     // Match objects are kept only once a caller asks for them: a search
     // that only wants positions does not pay for thousands of them.
@@ -909,6 +960,19 @@ bool ZFind::shouldRestart(bool forceAsking, bool showNumMatches) const
     return true;
 }
 
+/*!
+    Returns the position of the next occurrence of \a pattern in \a text
+    from \a index (the previous one with FindBackwards), or -1; its length
+    goes to \a matchedLength. When \a rmatch is given and the pattern is a
+    regular expression, the whole match is copied into it, matched or not.
+
+    Forwards an occurrence begins at \a index or later, backwards at \a index
+    or earlier; an index outside the text is taken as the nearer end of the
+    text, so a forward search from a negative index starts at 0 and a
+    backward search from beyond the end starts at the end, while a forward
+    search from beyond the end or a backward one from a negative index finds
+    nothing. All three overloads follow this rule.
+*/
 int ZFind::find(const QString &text, const QString &pattern, int index, long options,
                 int *matchedLength, QRegularExpressionMatch *rmatch)
 {
@@ -919,8 +983,11 @@ int ZFind::find(const QString &text, const QString &pattern, int index, long opt
         return findPlain(text, pattern, index, options, matchedLength);
 
     QRegularExpressionMatch match;
-    const int found =
-        findCheckedRegularExpression(text, expressionFor(pattern, options), index, options, match);
+    index = expressionStart(text, searchStart(index, text.size(), options), options);
+    int found = -1;
+    if (index >= 0)
+        found = findCheckedRegularExpression(text, expressionFor(pattern, options), index, options,
+                                             match);
     *matchedLength = found < 0 ? 0 : match.capturedLength();
     if (rmatch)
         *rmatch = match;
@@ -939,6 +1006,11 @@ int ZFind::find(const QString &text, const QRegExp &pattern, int index, long opt
     int ignoredLength = 0;
     if (!matchedLength)
         matchedLength = &ignoredLength;
+    index = searchStart(index, text.size(), options);
+    if (index < 0) {
+        *matchedLength = 0;
+        return -1;
+    }
     QRegExp expression = pattern;
     if (ZFindPrivate::isAnchored(expression.pattern()))
         return regExpFindLineByLine(text, expression, index, options, matchedLength);

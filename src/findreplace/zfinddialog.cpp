@@ -19,6 +19,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace
 {
 
@@ -89,6 +91,32 @@ QPoint belowButton(const QPushButton *button)
     return button->mapToGlobal(QPoint(0, button->height() - 1));
 }
 
+// A history field that takes a pattern or replacement of any length: the
+// default limit of a line edit (32767 characters) cuts pasted text without
+// a word, and the engine would search for something the user never gave.
+ZHistoryComboBox *newHistoryField(QWidget *parent)
+{
+    auto *field = new ZHistoryComboBox(parent);
+    field->setMaxCount(10);
+    field->setDuplicatesEnabled(false);
+    field->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    return field;
+}
+
+// The library's own reason is shown as it gives it, with the place in the
+// pattern where it gave up, so that the user can find what to correct.
+QString invalidPatternMessage(const QRegularExpression &expression)
+{
+    const QString reason =
+        zi18nc("@info %1: the regular-expression library's reason (untranslated), %2: the "
+               "offset in the pattern",
+               "%1 at offset %2.")
+            .subs(expression.errorString())
+            .subs(expression.patternErrorOffset())
+            .toString();
+    return zi18n("Invalid PCRE pattern syntax.").toString() + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
 ZFindDialogPrivate::~ZFindDialogPrivate() = default;
@@ -102,9 +130,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     findGrp = new QGroupBox(zi18nc("@title:group", "Find").toString(), q);
     findLayout = new QGridLayout(findGrp);
     auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
-    find = new ZHistoryComboBox(findGrp);
-    find->setMaxCount(10);
-    find->setDuplicatesEnabled(false);
+    find = newHistoryField(findGrp);
     regExp = new QCheckBox(zi18n("Regular e&xpression").toString(), findGrp);
     regExpItem = new QPushButton(zi18n("&Edit...").toString(), findGrp);
     regExpItem->setEnabled(false);
@@ -120,9 +146,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     replaceGrp = new QGroupBox(zi18n("Replace With").toString(), q);
     replaceLayout = new QGridLayout(replaceGrp);
     auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
-    replace = new ZHistoryComboBox(replaceGrp);
-    replace->setMaxCount(10);
-    replace->setDuplicatesEnabled(false);
+    replace = newHistoryField(replaceGrp);
     backRef = new QCheckBox(zi18n("Use p&laceholders").toString(), replaceGrp);
     backRefItem = new QPushButton(zi18n("Insert Place&holder").toString(), replaceGrp);
     backRefItem->setEnabled(false);
@@ -296,10 +320,13 @@ bool ZFindDialogPrivate::slotOk()
                            QString(), ZMessageBox::Notify);
         return false;
     }
-    if (regExp->isChecked() && !patternExpression().isValid()) {
-        ZMessageBox::error(q, zi18n("Invalid PCRE pattern syntax.").toString(), QString(),
-                           ZMessageBox::Notify);
-        return false;
+    if (regExp->isChecked()) {
+        const QRegularExpression expression = patternExpression();
+        if (!expression.isValid()) {
+            ZMessageBox::error(q, invalidPatternMessage(expression), QString(),
+                               ZMessageBox::Notify);
+            return false;
+        }
     }
 
     find->addToHistory(q->pattern());

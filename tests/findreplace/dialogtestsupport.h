@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -122,6 +124,31 @@ inline void typeInto(QLineEdit *edit, const QString &text)
         QTest::keyClicks(edit, text);
 }
 
+// Replaces a field's text as a user pastes it: select everything, then the
+// paste shortcut.
+inline void pasteInto(QLineEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// How the dialogs refuse an expression: their own sentence, then the
+// regular-expression library's reason (as Qt reports it) and the offset in
+// the pattern where it stopped.
+inline QString invalidPatternMessage(const QString &pattern, int offset)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    return QStringLiteral("Invalid PCRE pattern syntax.\n") + expression.errorString()
+        + QStringLiteral(" at offset ") + QString::number(offset) + QLatin1Char('.');
+}
+
+inline bool isInvalidPatternMessage(const QString &text)
+{
+    return text.startsWith(QLatin1String("Invalid PCRE pattern syntax.\n"));
+}
+
 // Moves the cursor as a user does: Home, then Right up to position, then
 // Shift+Right over selectionLength characters.
 inline void placeCursor(QLineEdit *edit, int position, int selectionLength = 0)
@@ -133,11 +160,21 @@ inline void placeCursor(QLineEdit *edit, int position, int selectionLength = 0)
         QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
 }
 
+// Shows the dialog and makes it the active window, so that keys reach its
+// focus widget. Without a window manager the X server does not give the
+// focus again to a window that was hidden and shown again, so the
+// application is then told directly, as a window manager's focus change
+// would tell it. (QTest::qWaitForWindowActive() alone is also content when
+// only the dialog's transient parent is active.)
 inline bool showAndActivate(QDialog *dialog)
 {
     dialog->show();
     dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog);
+    if (!QTest::qWaitForWindowExposed(dialog))
+        return false;
+    if (QApplication::activeWindow() != dialog)
+        QApplication::setActiveWindow(dialog);
+    return QApplication::activeWindow() == dialog;
 }
 
 // Waits for the next pop-up menu, records it and chooses the entry with the

@@ -1,5 +1,6 @@
 #include <zfind.h>
 #include <zfind_p.h>
+#include <zreplace.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,7 +131,7 @@ private:
 QVector<int> startIndexes(const QString &text)
 {
     QVector<int> starts;
-    for (int start = -2; start <= text.size() + 2; ++start)
+    for (int start = -5; start <= text.size() + 5; ++start)
         starts << start;
     return starts;
 }
@@ -171,6 +172,79 @@ Result matcherResult(ZFindMatcher &matcher, const QString &text, const QString &
 }
 
 const QString pairedSmiley = QString::fromUtf16(u"\U0001F600");
+
+// The three matching flavours, called with the same literal pattern.
+enum Flavour { Plain, Expression, Legacy };
+
+int findWith(Flavour flavour, const QString &text, const QString &pattern, int start, long options,
+             int *length)
+{
+    switch (flavour) {
+    case Plain:
+        return ZFind::find(text, pattern, start, options, length);
+    case Expression:
+        return ZFind::find(text, pattern, start, options | RegExp, length);
+    case Legacy:
+        return ZFind::find(text, QRegExp(pattern, Qt::CaseSensitive), start, options, length);
+    }
+    return -2;
+}
+
+struct Occurrence {
+    int index;
+    int length;
+};
+
+// Every occurrence, found by Qt alone: a literal pattern wherever the text
+// goes on with it (overlaps included), or the successive non-overlapping
+// matches of an expression, which is what a backward expression search
+// chooses from (the anchored rows never overlap anyway).
+QVector<Occurrence> occurrencesOf(const QString &text, const QString &pattern, bool successive)
+{
+    QVector<Occurrence> all;
+    if (!successive) {
+        for (int i = 0; i <= text.size(); ++i) {
+            if (text.midRef(i).startsWith(pattern))
+                all.append({i, int(pattern.size())});
+        }
+        return all;
+    }
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        all.append({match.capturedStart(), match.capturedLength()});
+    }
+    return all;
+}
+
+// Forwards, the first occurrence that begins at start or later; backwards,
+// the last that begins at start or earlier.
+Occurrence occurrenceFrom(const QVector<Occurrence> &all, int start, bool backwards)
+{
+    if (backwards) {
+        for (auto it = all.crbegin(); it != all.crend(); ++it) {
+            if (it->index <= start)
+                return *it;
+        }
+    } else {
+        for (const Occurrence &occurrence : all) {
+            if (occurrence.index >= start)
+                return occurrence;
+        }
+    }
+    return {-1, 0};
+}
+
+QString describe(int start, int index, int length, const Occurrence &expected)
+{
+    return QStringLiteral("start %1 gave %2/%3, expected %4/%5")
+        .arg(start)
+        .arg(index)
+        .arg(length)
+        .arg(expected.index)
+        .arg(expected.length);
+}
 }
 
 class tst_ZFind : public QObject
@@ -193,6 +267,14 @@ private Q_SLOTS:
     void legacyLineByLine();
     void invalidExpressionNeverMatchesAndLogsNothing();
     void pathologicalExpressionGivesUp();
+    void startBeforeTheTextMeansItsStart();
+    void startRuleIsTheSameForEveryFlavour_data();
+    void startRuleIsTheSameForEveryFlavour();
+    void wholeWordsJudgeCharactersOutsideTheBmp_data();
+    void wholeWordsJudgeCharactersOutsideTheBmp();
+    void legacyLengthIsThatOfTheMatchFound_data();
+    void legacyLengthIsThatOfTheMatchFound();
+    void legacyWholeWordsAgreeWithPlainOnALongText();
 
     // The matcher behind the engine
     void matcherAgreesWithFreshExpressions_data();
@@ -476,6 +558,200 @@ void tst_ZFind::pathologicalExpressionGivesUp()
     RecordingFind find(pattern, RegExp);
     find.setData(text);
     QCOMPARE(find.find(), ZFind::NoMatch);
+}
+
+// A start far before the text once reached QString::indexOf as it was, which
+// then read before the string's data and reported a match at -2.
+void tst_ZFind::startBeforeTheTextMeansItsStart()
+{
+    const QString text(3, QChar(0));
+    const QString pattern(2, QChar(0));
+    for (int start = -(text.size() + pattern.size() + 1); start < 0; ++start) {
+        int length = -5;
+        QCOMPARE(ZFind::find(text, pattern, start, 0, &length), 0);
+        QCOMPARE(length, 2);
+
+        RecordingFind find(pattern, 0);
+        find.setData(text, start);
+        QCOMPARE(find.find(), ZFind::Match);
+        QCOMPARE(find.events, (QStringList{QStringLiteral("highlight 0 2"), QStringLiteral("textFound 0 2")}));
+
+        QString replaced = text;
+        int replacedLength = -5;
+        QCOMPARE(ZReplace::replace(replaced, pattern, QStringLiteral("x"), start, 0, &replacedLength), 1);
+        QCOMPARE(replaced, QString(QLatin1Char('x') + QChar(0)));
+        QCOMPARE(replacedLength, 1);
+    }
+}
+
+void tst_ZFind::startRuleIsTheSameForEveryFlavour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("flavour");
+    QTest::addColumn<long>("direction");
+    QTest::addColumn<bool>("literal");
+
+    struct Case {
+        const char *name;
+        QString text;
+        QString pattern;
+        bool literal;
+    };
+    const QVector<Case> cases = {
+        {"two words", QStringLiteral("abc abc"), QStringLiteral("abc"), true},
+        {"overlapping", QStringLiteral("aaa"), QStringLiteral("aa"), true},
+        {"letter after surrogate pairs", QString(QLatin1Char('a') + pairedSmiley + QStringLiteral("b a") + pairedSmiley + QLatin1Char('b')), QStringLiteral("b"), true},
+        {"surrogate pair", QString(QLatin1Char('a') + pairedSmiley + QStringLiteral("b a") + pairedSmiley + QLatin1Char('b')), pairedSmiley, true},
+        {"empty pattern", QStringLiteral("ab"), QString(), true},
+        {"empty text", QString(), QStringLiteral("a"), true},
+        {"line start", QStringLiteral("ab\nab"), QStringLiteral("^ab"), false},
+        {"line end", QStringLiteral("ab\nab"), QStringLiteral("b$"), false},
+        {"line start, empty line", QStringLiteral("ab\n\nxab\nab"), QStringLiteral("^ab"), false},
+        {"line end, empty line", QStringLiteral("ab\n\nxab\nab"), QStringLiteral("b$"), false},
+    };
+    const char *flavourNames[] = {"plain", "expression", "legacy"};
+    for (const Case &c : cases) {
+        for (int flavour : {Plain, Expression, Legacy}) {
+            // An anchor means nothing to a plain search.
+            if (!c.literal && flavour == Plain)
+                continue;
+            for (long direction : {0L, Backwards}) {
+                QTest::addRow("%s, %s, %s", c.name, flavourNames[flavour],
+                              direction ? "backwards" : "forwards")
+                    << c.text << c.pattern << flavour << direction << c.literal;
+            }
+        }
+    }
+}
+
+// Forwards a match may begin at the start or later, backwards at the start or
+// earlier, and only inside the text, whatever the flavour; Qt's own functions
+// would count a negative start from the end.
+void tst_ZFind::startRuleIsTheSameForEveryFlavour()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, flavour);
+    QFETCH(long, direction);
+    QFETCH(bool, literal);
+
+    const bool successive = !literal || (flavour == Expression && direction);
+    const QVector<Occurrence> all = occurrencesOf(text, pattern, successive);
+    const long options = direction | ZFind::CaseSensitive;
+    ZFindMatcher matcher;
+    for (int start = -5; start <= text.size() + 5; ++start) {
+        const Occurrence expected = occurrenceFrom(all, start, direction);
+        int length = -5;
+        const int index = findWith(Flavour(flavour), text, pattern, start, options, &length);
+        QVERIFY2(index == expected.index && length == expected.length,
+                 qPrintable(describe(start, index, length, expected)));
+        if (flavour == Expression) {
+            length = -5;
+            const int matched = matcher.find(text, pattern, start, options | RegExp, &length);
+            QVERIFY2(matched == expected.index && length == expected.length,
+                     qPrintable(QStringLiteral("matcher: ") + describe(start, matched, length, expected)));
+        }
+    }
+}
+
+void tst_ZFind::wholeWordsJudgeCharactersOutsideTheBmp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expectedIndex");
+
+    // U+20000 and U+10400 are letters, U+1D7CE a decimal digit, U+1F600 a symbol.
+    QTest::newRow("letter after") << QString::fromUtf16(u"x\U00020000 y") << -1;
+    QTest::newRow("letter before") << QString::fromUtf16(u"\U00010400x y") << -1;
+    QTest::newRow("digit after") << QString::fromUtf16(u"x\U0001D7CE") << -1;
+    QTest::newRow("symbol after") << QString::fromUtf16(u"x\U0001F600 y") << 0;
+    QTest::newRow("symbol before") << QString::fromUtf16(u"\U0001F600x y") << 2;
+    QTest::newRow("second candidate") << QString::fromUtf16(u"\U00020000x x\U0001F600") << 4;
+}
+
+// The expression flavour's "\b" knows whole characters; the whole-word test
+// of the other two must agree with it.
+void tst_ZFind::wholeWordsJudgeCharactersOutsideTheBmp()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expectedIndex);
+
+    const QString pattern = QStringLiteral("x");
+    for (int flavour : {Plain, Expression, Legacy}) {
+        for (long direction : {0L, Backwards}) {
+            int length = -5;
+            const int start = direction ? text.size() : 0;
+            QCOMPARE(findWith(Flavour(flavour), text, pattern, start, WholeWords | direction, &length),
+                     expectedIndex);
+            QCOMPARE(length, expectedIndex < 0 ? 0 : 1);
+        }
+    }
+}
+
+void tst_ZFind::legacyLengthIsThatOfTheMatchFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<long>("direction");
+
+    QTest::newRow("word boundary before a dot") << "a." << "\\b\\." << 0 << 0L;
+    QTest::newRow("word boundary before a dot backwards") << "a. a." << "\\b\\." << 4 << Backwards;
+    QTest::newRow("no word boundary inside a word") << "ax" << "\\Bx" << 0 << 0L;
+    QTest::newRow("caret in an alternative") << "zabc" << "ab|^abc" << 0 << 0L;
+    QTest::newRow("greedy tail") << "xaaa aa" << "a+" << 0 << 0L;
+    QTest::newRow("greedy tail backwards") << "xaaa aa" << "a+" << 3 << Backwards;
+}
+
+// The legacy flavour reports the length of the very match it found, as
+// QRegExp measures it on the whole text.
+void tst_ZFind::legacyLengthIsThatOfTheMatchFound()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, start);
+    QFETCH(long, direction);
+
+    QRegExp oracle(pattern);
+    const int expectedIndex = direction ? oracle.lastIndexIn(text, start) : oracle.indexIn(text, start);
+    QVERIFY(expectedIndex >= 0);
+    int length = -5;
+    QCOMPARE(ZFind::find(text, QRegExp(pattern), start, direction, &length), expectedIndex);
+    QCOMPARE(length, oracle.matchedLength());
+}
+
+// Many rejected candidates, each inside a longer word, between a few whole words.
+void tst_ZFind::legacyWholeWordsAgreeWithPlainOnALongText()
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += (i % 97 == 0) ? QStringLiteral("fax ") : QStringLiteral("xfax faxy fax_ ");
+    const QString pattern = QStringLiteral("fax");
+    const QRegExp legacy(pattern);
+    for (long direction : {0L, Backwards}) {
+        const long options = WholeWords | direction;
+        QVector<int> plainHits;
+        QVector<int> legacyHits;
+        int length = 0;
+        // Each search goes on one position past the last hit, as a find loop does.
+        for (int start = direction ? text.size() : 0; start >= 0 && start <= text.size();
+             start += direction ? -1 : 1) {
+            start = ZFind::find(text, pattern, start, options, &length);
+            if (start == -1)
+                break;
+            plainHits << start;
+        }
+        for (int start = direction ? text.size() : 0; start >= 0 && start <= text.size();
+             start += direction ? -1 : 1) {
+            start = ZFind::find(text, legacy, start, options, &length);
+            if (start == -1)
+                break;
+            legacyHits << start;
+            QCOMPARE(length, pattern.size());
+        }
+        QCOMPARE(plainHits.size(), 31);
+        QCOMPARE(legacyHits, plainHits);
+    }
 }
 
 void tst_ZFind::matcherAgreesWithFreshExpressions_data()

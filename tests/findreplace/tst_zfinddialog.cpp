@@ -87,6 +87,8 @@ private Q_SLOTS:
     void setPatternBeforeTheFirstShowWins();
     void setPatternAfterTheFirstShowActsAtOnce();
     void emptyFindHistoryKeepsTheText();
+    void returnInAReopenedDialogPressesFind_data();
+    void returnInAReopenedDialogPressesFind();
 
     void selectionAndCursorRules_data();
     void selectionAndCursorRules();
@@ -101,6 +103,8 @@ private Q_SLOTS:
 
     void invalidPatternIsRefused_data();
     void invalidPatternIsRefused();
+    void longPatternReachesTheOwnerWhole_data();
+    void longPatternReachesTheOwnerWhole();
     void emptyPatternIsRefused();
     void modelessOkKeepsTheDialogOpen_data();
     void modelessOkKeepsTheDialogOpen();
@@ -322,6 +326,80 @@ void tst_ZFindDialog::emptyFindHistoryKeepsTheText()
     dialog.setFindHistory({});
     QVERIFY(dialog.findHistory().isEmpty());
     QCOMPARE(dialog.pattern(), QStringLiteral("mine"));
+}
+
+void tst_ZFindDialog::returnInAReopenedDialogPressesFind_data()
+{
+    QTest::addColumn<DialogAction>("beforeReopening");
+    QTest::addColumn<QString>("typedAfterReopening");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("searched");
+
+    const DialogAction nothing = [](ZFindDialog &) {};
+    QTest::newRow("last pattern shown again")
+        << nothing << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    QTest::newRow("keypad Enter") << nothing << QString() << int(Qt::Key_Enter)
+                                  << QStringLiteral("find");
+    QTest::newRow("owner puts the last pattern back selected")
+        << DialogAction([](ZFindDialog &dialog) { dialog.setPattern(QStringLiteral("find")); })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    // The completion of the first search ("find") must not come back in
+    // place of the offered pattern.
+    QTest::newRow("owner offers another pattern selected")
+        << DialogAction([](ZFindDialog &dialog) { dialog.setPattern(QStringLiteral("other")); })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("other");
+    QTest::newRow("owner offers the history again")
+        << DialogAction([](ZFindDialog &dialog) {
+               dialog.setFindHistory({QStringLiteral("find"), QStringLiteral("older")});
+           })
+        << QString() << int(Qt::Key_Return) << QStringLiteral("find");
+    // Typing over the selected pattern offers the history entry inline;
+    // Return takes what is shown.
+    QTest::newRow("prefix completed inline")
+        << nothing << QStringLiteral("fi") << int(Qt::Key_Return) << QStringLiteral("find");
+    QTest::newRow("text that completes nothing")
+        << nothing << QStringLiteral("new") << int(Qt::Key_Return) << QStringLiteral("new");
+}
+
+// The owner hides the modeless dialog when it starts a search, as an editor
+// does, and shows it again for the next one. Keys go to the focus widget, as
+// the keyboard's do.
+void tst_ZFindDialog::returnInAReopenedDialogPressesFind()
+{
+    QFETCH(DialogAction, beforeReopening);
+    QFETCH(QString, typedAfterReopening);
+    QFETCH(int, key);
+    QFETCH(QString, searched);
+
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    auto *dialog = new ZFindDialog(&owner);
+    QStringList patternsAtOk;
+    connect(dialog, &ZFindDialog::okClicked, this, [&] {
+        patternsAtOk.append(dialog->pattern());
+        dialog->hide();
+    });
+    QVERIFY(showAndActivate(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("find"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(patternsAtOk, QStringList{QStringLiteral("find")});
+    QVERIFY(!dialog->isVisible());
+
+    beforeReopening(*dialog);
+    QVERIFY(showAndActivate(dialog));
+    QCOMPARE(focusedControl(), combo(dialog, QStringLiteral("&Text to find:")));
+    QVERIFY(findField(dialog)->hasSelectedText());
+    if (!typedAfterReopening.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), typedAfterReopening);
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(patternsAtOk, (QStringList{QStringLiteral("find"), searched}));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->findHistory().constFirst(), searched);
 }
 
 void tst_ZFindDialog::selectionAndCursorRules_data()
@@ -560,27 +638,38 @@ void tst_ZFindDialog::editButtonFollowsRegularExpression()
 void tst_ZFindDialog::invalidPatternIsRefused_data()
 {
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("offset");  // where the library stopped
 
-    QTest::newRow("unclosed group") << QStringLiteral("(");
-    QTest::newRow("unclosed set") << QStringLiteral("[ab");
-    QTest::newRow("nothing to repeat") << QStringLiteral("*a");
-    QTest::newRow("trailing backslash") << QStringLiteral("ab\\");
+    QTest::newRow("unclosed group") << QStringLiteral("(") << 1;
+    QTest::newRow("unclosed set") << QStringLiteral("[ab") << 3;
+    QTest::newRow("nothing to repeat") << QStringLiteral("*a") << 0;
+    QTest::newRow("trailing backslash") << QStringLiteral("ab\\") << 3;
+    QTest::newRow("unclosed group after a non-BMP letter")
+        << QString::fromUtf8("\xf0\xa0\x80\x80(x") << 4;
+    QTest::newRow("quantifier too big") << QStringLiteral("a{99999}") << 7;
+    QTest::newRow("expression too large to compile") << QString(100000, QLatin1Char('a'))
+                                                     << 100000;
+    QTest::newRow("repetition too large to compile") << QStringLiteral("(?:a{65535}){65535}")
+                                                     << 19;
 }
 
 void tst_ZFindDialog::invalidPatternIsRefused()
 {
     QFETCH(QString, pattern);
+    QFETCH(int, offset);
 
     ZFindDialog dialog(nullptr, ZFind::RegularExpression, {QStringLiteral("earlier")});
     QVERIFY(showAndActivate(&dialog));
-    typeInto(findField(&dialog), pattern);
+    pasteInto(findField(&dialog), pattern);
+    QCOMPARE(dialog.pattern(), pattern);
     QSignalSpy ok(&dialog, &ZFindDialog::okClicked);
     {
         ModalAnswerer answerer;
         answerer.clickButton(QStringLiteral("OK"));
         click(okButton(&dialog));
         QCOMPARE(answerer.answered().size(), 1);
-        QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
+        QCOMPARE(answerer.last().text, invalidPatternMessage(pattern, offset));
+        QCOMPARE(answerer.last().textFormat, Qt::PlainText);
         QCOMPARE(answerer.last().title, QStringLiteral("Error"));
         QVERIFY(answerer.unexpected().isEmpty());
     }
@@ -598,6 +687,52 @@ void tst_ZFindDialog::invalidPatternIsRefused()
     }
     QCOMPARE(ok.count(), 1);
     QCOMPARE(dialog.findHistory().constFirst(), pattern);
+}
+
+void tst_ZFindDialog::longPatternReachesTheOwnerWhole_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("pasted");  // otherwise set by the owner
+
+    // Distinct words, ending in a character outside the BMP, so that any
+    // cut shows.
+    QString words;
+    for (int i = 0; words.size() < 100000; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    words += QString::fromUtf8("\xf0\xa0\x80\x80");
+    QTest::newRow("pasted 100 KB") << words << true;
+    QTest::newRow("pasted just over the line edit's default limit")
+        << QString(32768, QLatin1Char('x')) << true;
+    QTest::newRow("set by the owner") << words << false;
+}
+
+void tst_ZFindDialog::longPatternReachesTheOwnerWhole()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, pasted);
+
+    ZFindDialog dialog;
+    QVERIFY(showAndActivate(&dialog));
+    if (pasted)
+        pasteInto(findField(&dialog), pattern);
+    else
+        dialog.setPattern(pattern);
+    QStringList patternsAtOk;
+    connect(&dialog, &ZFindDialog::okClicked, this,
+            [&] { patternsAtOk.append(dialog.pattern()); });
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(patternsAtOk.size(), 1);
+    QCOMPARE(patternsAtOk.constFirst().size(), pattern.size());
+    QVERIFY(patternsAtOk.constFirst() == pattern);
+    QVERIFY(dialog.findHistory().constFirst() == pattern);
+
+    // Taken back from the history, it is still whole.
+    typeInto(findField(&dialog), QStringLiteral("short"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(dialog.pattern().size(), pattern.size());
+    QVERIFY(dialog.pattern() == pattern);
 }
 
 void tst_ZFindDialog::emptyPatternIsRefused()
@@ -699,7 +834,7 @@ void tst_ZFindDialog::modalDialogSurvivesAnError()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(answerer.answered().size(), 3);
-    QCOMPARE(answerer.answered().at(1).text, QStringLiteral("Invalid PCRE pattern syntax."));
+    QCOMPARE(answerer.answered().at(1).text, invalidPatternMessage(QStringLiteral("a(b"), 3));
     QCOMPARE(textAfterError, QStringLiteral("a(b"));
     QCOMPARE(ok.count(), 0);
     QCOMPARE(cancel.count(), 1);

@@ -41,6 +41,15 @@ void setChecked(QCheckBox *box, bool checked)
     if (box->isChecked() != checked)
         click(box);
 }
+
+// Moves the focus with Tab, as a user does, until the replacement field has it.
+bool tabToTheReplacementField(const QWidget *dialog)
+{
+    const QWidget *replacement = combo(dialog, QStringLiteral("Replace&ment text:"));
+    for (int presses = 0; presses < 5 && focusedControl() != replacement; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return focusedControl() == replacement;
+}
 } // namespace
 
 class tst_ZReplaceDialog : public QObject
@@ -60,6 +69,7 @@ private Q_SLOTS:
     void replacementEntersItsHistoryAfterOk();
     void refusedPatternStillRemembersTheReplacement();
     void ownerMayDeleteTheDialogOnOk();
+    void longTextsReachTheOwnerWhole();
     void emptyReplacementIsPartOfTheHistory();
     void firstShowInstallsTheReplacementHistory();
     void setReplacementHistoryKeepsTheText();
@@ -67,6 +77,8 @@ private Q_SLOTS:
     void replaceExtensionSitsBelowThePlaceholders();
     void modalReplaceClosesOnSuccess();
     void modalReplaceSurvivesAPlaceholderError();
+    void returnInAReopenedDialogPressesReplace_data();
+    void returnInAReopenedDialogPressesReplace();
 
     void placeholderMenuFollowsThePattern_data();
     void placeholderMenuFollowsThePattern();
@@ -213,10 +225,10 @@ void tst_ZReplaceDialog::placeholderCheck_data()
         << QStringLiteral("abc") << QStringLiteral("\\9") << false << true << QString();
     QTest::newRow("syntax error is reported before captures")
         << QStringLiteral("(") << QStringLiteral("\\1") << true << true
-        << QStringLiteral("Invalid PCRE pattern syntax.");
+        << invalidPatternMessage(QStringLiteral("("), 1);
     QTest::newRow("syntax error without placeholders")
         << QStringLiteral("a(") << QStringLiteral("x") << true << false
-        << QStringLiteral("Invalid PCRE pattern syntax.");
+        << invalidPatternMessage(QStringLiteral("a("), 2);
 }
 
 void tst_ZReplaceDialog::placeholderCheck()
@@ -248,7 +260,7 @@ void tst_ZReplaceDialog::placeholderCheck()
             QCOMPARE(answerer.last().text, message);
             // The pattern's syntax is an error; a missing capture is only
             // information.
-            const bool syntax = message == QLatin1String("Invalid PCRE pattern syntax.");
+            const bool syntax = isInvalidPatternMessage(message);
             QCOMPARE(answerer.last().title,
                      syntax ? QStringLiteral("Error") : QStringLiteral("Information"));
         }
@@ -265,7 +277,7 @@ void tst_ZReplaceDialog::placeholderCheck()
         QCOMPARE(dialog.findHistory(), findHistory);
         // A refusal of the pattern itself still remembers the replacement;
         // a refused placeholder does not.
-        const bool patternRefused = message == QLatin1String("Invalid PCRE pattern syntax.");
+        const bool patternRefused = isInvalidPatternMessage(message);
         QCOMPARE(dialog.replacementHistory(),
                  patternRefused ? QStringList({replacement, replaceHistory.first()}) : replaceHistory);
     }
@@ -300,7 +312,7 @@ void tst_ZReplaceDialog::refusedPatternStillRemembersTheReplacement()
         ModalAnswerer answerer;
         answerer.clickButton(QStringLiteral("OK"));
         click(okButton(&dialog));
-        QCOMPARE(answerer.last().text, QStringLiteral("Invalid PCRE pattern syntax."));
+        QCOMPARE(answerer.last().text, invalidPatternMessage(QStringLiteral("[unclosed"), 9));
     }
     QCOMPARE(ok.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -324,6 +336,35 @@ void tst_ZReplaceDialog::ownerMayDeleteTheDialogOnOk()
     click(okButton(dialog));
     QVERIFY(!dialog);
     QCOMPARE(replacementAtOk, QStringLiteral("dog"));
+}
+
+// Both fields take more than a line edit's default 32767 characters.
+void tst_ZReplaceDialog::longTextsReachTheOwnerWhole()
+{
+    QString pattern;
+    QString replacement;
+    for (int i = 0; replacement.size() < 100000; ++i) {
+        pattern += QStringLiteral("p%1 ").arg(i);
+        replacement += QStringLiteral("r%1 ").arg(i);
+    }
+    ZReplaceDialog dialog;
+    QVERIFY(showAndActivate(&dialog));
+    pasteInto(findField(&dialog), pattern);
+    pasteInto(replacementField(&dialog), replacement);
+    QStringList textsAtOk;
+    connect(&dialog, &ZFindDialog::okClicked, this, [&] {
+        textsAtOk = QStringList{dialog.pattern(), dialog.replacement()};
+    });
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(textsAtOk.size(), 2);
+    QCOMPARE(textsAtOk.at(0).size(), pattern.size());
+    QCOMPARE(textsAtOk.at(1).size(), replacement.size());
+    QVERIFY(textsAtOk.at(0) == pattern);
+    QVERIFY(textsAtOk.at(1) == replacement);
+    QVERIFY(dialog.findHistory().constFirst() == pattern);
+    QVERIFY(dialog.replacementHistory().constFirst() == replacement);
 }
 
 void tst_ZReplaceDialog::emptyReplacementIsPartOfTheHistory()
@@ -470,6 +511,63 @@ void tst_ZReplaceDialog::modalReplaceSurvivesAPlaceholderError()
     QCOMPARE(ok.count(), 0);
     QCOMPARE(cancel.count(), 0);
     QVERIFY(dialog.findHistory().isEmpty());
+}
+
+void tst_ZReplaceDialog::returnInAReopenedDialogPressesReplace_data()
+{
+    QTest::addColumn<bool>("inReplacementField");
+    QTest::addColumn<QString>("typedAfterReopening");
+    QTest::addColumn<QString>("replacedBy");
+
+    QTest::newRow("pattern field shown again") << false << QString() << QStringLiteral("repl");
+    QTest::newRow("replacement field entered by Tab") << true << QString() << QStringLiteral("repl");
+    QTest::newRow("replacement completed inline")
+        << true << QStringLiteral("re") << QStringLiteral("repl");
+    QTest::newRow("replacement that completes nothing")
+        << true << QStringLiteral("new") << QStringLiteral("new");
+}
+
+// The owner hides the modeless dialog when it starts replacing and shows it
+// again for the next run. Keys go to the focus widget, as the keyboard's do;
+// a field entered by Tab has its text selected.
+void tst_ZReplaceDialog::returnInAReopenedDialogPressesReplace()
+{
+    QFETCH(bool, inReplacementField);
+    QFETCH(QString, typedAfterReopening);
+    QFETCH(QString, replacedBy);
+
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    auto *dialog = new ZReplaceDialog(&owner);
+    QList<QStringList> atOk;
+    connect(dialog, &ZFindDialog::okClicked, this, [&] {
+        atOk.append({dialog->pattern(), dialog->replacement()});
+        dialog->hide();
+    });
+    QVERIFY(showAndActivate(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("find"));
+    QVERIFY(tabToTheReplacementField(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("repl"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(atOk, (QList<QStringList>{{QStringLiteral("find"), QStringLiteral("repl")}}));
+    QVERIFY(!dialog->isVisible());
+
+    QVERIFY(showAndActivate(dialog));
+    QCOMPARE(focusedControl(), combo(dialog, QStringLiteral("&Text to find:")));
+    if (inReplacementField)
+        QVERIFY(tabToTheReplacementField(dialog));
+    QVERIFY(QApplication::focusWidget()->findChild<QLineEdit *>()->hasSelectedText());
+    if (!typedAfterReopening.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), typedAfterReopening);
+    ModalAnswerer answerer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(atOk, (QList<QStringList>{{QStringLiteral("find"), QStringLiteral("repl")},
+                                       {QStringLiteral("find"), replacedBy}}));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->replacementHistory().constFirst(), replacedBy);
 }
 
 void tst_ZReplaceDialog::placeholderMenuFollowsThePattern_data()

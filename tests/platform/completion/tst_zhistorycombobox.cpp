@@ -1,10 +1,14 @@
 #include <zhistorycombobox.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -21,12 +25,18 @@ public:
         combo.setFocus();
     }
 
-    bool ready() { return QTest::qWaitForWindowActive(&combo); }
+    bool ready()
+    {
+        return QTest::qWaitForWindowActive(&combo)
+            && QTest::qWaitFor([this] { return QApplication::focusWidget() == &combo; });
+    }
     QLineEdit *edit() const { return combo.lineEdit(); }
-    void type(const QString &text) { QTest::keyClicks(combo.lineEdit(), text); }
+    // Keys go to the focus widget, as the keyboard's do: the combo box,
+    // which hands them on to its line edit.
+    void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(combo.lineEdit(), key, modifiers);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
     ZHistoryComboBox combo;
@@ -51,6 +61,8 @@ private Q_SLOTS:
     void typingCompletesFromTheCompletionList_data();
     void typingCompletesFromTheCompletionList();
     void returnAddsNothingByItself();
+    void returnTakesTheShownTextAndReachesTheDefaultButton_data();
+    void returnTakesTheShownTextAndReachesTheDefaultButton();
     void choosingFromTheListFillsTheField();
 };
 
@@ -312,6 +324,68 @@ void tst_ZHistoryComboBox::returnAddsNothingByItself()
     f.press(Qt::Key_Return);
     QCOMPARE(f.combo.historyItems(), QStringList{QStringLiteral("kept")});
     QCOMPARE(f.combo.currentText(), QStringLiteral("new text"));
+}
+
+void tst_ZHistoryComboBox::returnTakesTheShownTextAndReachesTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<HistoryChange>("change");
+    QTest::addColumn<QString>("taken");
+
+    const HistoryChange nothing = [](ZHistoryComboBox &) {};
+    QTest::newRow("inline completion offered") << QStringLiteral("fo") << nothing
+                                               << QStringLiteral("foobar");
+    QTest::newRow("nothing offered") << QStringLiteral("zz") << nothing << QStringLiteral("zz");
+    // The completer still holds "foobar" for what was typed; the owner's
+    // text, shown selected, is what Return must take.
+    QTest::newRow("owner's text selected after typing")
+        << QStringLiteral("fo") << HistoryChange([](ZHistoryComboBox &c) {
+               c.lineEdit()->setText(QStringLiteral("other"));
+               c.lineEdit()->selectAll();
+           })
+        << QStringLiteral("other");
+    QTest::newRow("used entry selected again") << QStringLiteral("fo")
+                                               << HistoryChange([](ZHistoryComboBox &c) {
+                                                      c.addToHistory(c.currentText());
+                                                      c.lineEdit()->selectAll();
+                                                  })
+                                               << QStringLiteral("foobar");
+}
+
+// In a dialog, Return in the field presses the default button at once,
+// whatever completion or selection the field shows.
+void tst_ZHistoryComboBox::returnTakesTheShownTextAndReachesTheDefaultButton()
+{
+    QFETCH(QString, typed);
+    QFETCH(HistoryChange, change);
+    QFETCH(QString, taken);
+
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *combo = new ZHistoryComboBox(&dialog);
+    combo->setHistoryItems({QStringLiteral("foobar"), QStringLiteral("food")}, true);
+    combo->lineEdit()->clear();
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(combo);
+    layout->addWidget(ok);
+    QString textAtOk;
+    connect(ok, &QPushButton::clicked, this, [&] { textAtOk = combo->currentText(); });
+    combo->setFocus();
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), combo);
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    change(*combo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(textAtOk, taken);
+    QCOMPARE(combo->currentText(), taken);
+    QVERIFY(!combo->lineEdit()->hasSelectedText());
 }
 
 void tst_ZHistoryComboBox::choosingFromTheListFillsTheField()
