@@ -119,8 +119,10 @@ QString ZLocalizedStringPrivate::translatedPattern() const
         const qlonglong n = pluralNumber();
         const unsigned long count = n < 0 ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
         const char *found = dcngettext(domainName, key.constData(), plural.constData(), count, LC_MESSAGES);
-        if (found == key.constData())
-            return QString::fromUtf8(text);
+        // A form the translator left blank comes back as "": show the
+        // untranslated form for the number rather than an empty text.
+        if (found == key.constData() || *found == '\0')
+            return QString::fromUtf8(count == 1 ? text : plural);
         return QString::fromUtf8(found);
     }
     const char *found = dcgettext(domainName, key.constData(), LC_MESSAGES);

@@ -1,0 +1,245 @@
+#include "zselectaction.h"
+#include "zselectaction_p.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+ZSelectActionPrivate::ZSelectActionPrivate(ZSelectAction *qq)
+    : q_ptr(qq)
+{
+}
+
+ZSelectActionPrivate::~ZSelectActionPrivate()
+{
+    delete menu;
+}
+
+void ZSelectActionPrivate::init()
+{
+    Q_Q(ZSelectAction);
+    menu = new QMenu;
+    entries = new QActionGroup(q);
+    entries->setExclusive(true);
+    q->setMenu(menu);
+    QObject::connect(entries, &QActionGroup::triggered, q,
+                     [this](QAction *entry) { entryTriggered(entry); });
+}
+
+void ZSelectActionPrivate::rebuildEntries()
+{
+    Q_Q(ZSelectAction);
+    qDeleteAll(entries->actions());
+    for (const QString &item : qAsConst(items)) {
+        auto *entry = new QAction(item, entries);
+        entry->setCheckable(true);
+        menu->addAction(entry);
+    }
+    for (QComboBox *comboBox : liveComboBoxes())
+        fillComboBox(comboBox);
+    q->setCurrentItem(currentItem < items.size() ? currentItem : -1);
+}
+
+void ZSelectActionPrivate::fillComboBox(QComboBox *comboBox) const
+{
+    const QSignalBlocker blocker(comboBox);
+    comboBox->clear();
+    comboBox->addItems(items);
+    comboBox->setCurrentIndex(currentItem);
+}
+
+void ZSelectActionPrivate::showCurrentItem()
+{
+    const QList<QAction *> entryList = entries->actions();
+    if (currentItem >= 0) {
+        entryList.at(currentItem)->setChecked(true);
+    } else if (QAction *checked = entries->checkedAction()) {
+        checked->setChecked(false);
+    }
+    for (QComboBox *comboBox : liveComboBoxes()) {
+        const QSignalBlocker blocker(comboBox);
+        comboBox->setCurrentIndex(currentItem);
+        if (currentItem < 0 && comboBox->isEditable())
+            comboBox->setEditText(uncommittedText);
+    }
+}
+
+QList<QComboBox *> ZSelectActionPrivate::liveComboBoxes()
+{
+    QList<QComboBox *> live;
+    QList<QPointer<QComboBox>> kept;
+    for (const QPointer<QComboBox> &comboBox : qAsConst(comboBoxes)) {
+        if (comboBox) {
+            live.append(comboBox);
+            kept.append(comboBox);
+        }
+    }
+    comboBoxes = kept;
+    return live;
+}
+
+void ZSelectActionPrivate::entryTriggered(QAction *entry)
+{
+    Q_Q(ZSelectAction);
+    const int index = entries->actions().indexOf(entry);
+    if (index < 0)
+        return;
+    q->setCurrentItem(index);
+    q->itemChosen(index);
+}
+
+void ZSelectActionPrivate::comboBoxActivated(QComboBox *comboBox, int index)
+{
+    Q_Q(ZSelectAction);
+    Q_UNUSED(comboBox)
+    if (index < 0 || index >= items.size())
+        return;
+    q->setCurrentItem(index);
+    q->itemChosen(index);
+}
+
+// Text matching an item was already chosen by the combo box itself.
+void ZSelectActionPrivate::comboBoxReturnPressed(QComboBox *comboBox)
+{
+    Q_Q(ZSelectAction);
+    const QString text = comboBox->currentText();
+    if (comboBox->findText(text, Qt::MatchFixedString) >= 0)
+        return;
+    q->textEntered(text);
+}
+
+void ZSelectActionPrivate::prepareComboBox(QComboBox *comboBox)
+{
+    Q_UNUSED(comboBox)
+}
+
+ZSelectAction::ZSelectAction(QObject *parent)
+    : ZSelectAction(*new ZSelectActionPrivate(this), parent)
+{
+}
+
+ZSelectAction::ZSelectAction(const QString &text, QObject *parent)
+    : ZSelectAction(*new ZSelectActionPrivate(this), parent)
+{
+    setText(text);
+}
+
+ZSelectAction::ZSelectAction(const QIcon &icon, const QString &text, QObject *parent)
+    : ZSelectAction(*new ZSelectActionPrivate(this), parent)
+{
+    setIcon(icon);
+    setText(text);
+}
+
+ZSelectAction::ZSelectAction(ZSelectActionPrivate &dd, QObject *parent)
+    : QWidgetAction(parent)
+    , d(&dd)
+{
+    d->init();
+}
+
+ZSelectAction::~ZSelectAction() = default;
+
+/*!
+    Replaces the items. The current item stays if its index still exists.
+*/
+void ZSelectAction::setItems(const QStringList &items)
+{
+    Q_D(ZSelectAction);
+    d->items = items;
+    d->rebuildEntries();
+}
+
+QStringList ZSelectAction::items() const
+{
+    return d->items;
+}
+
+bool ZSelectAction::setCurrentItem(int index)
+{
+    Q_D(ZSelectAction);
+    if (index < -1 || index >= d->items.size())
+        return false;
+    d->currentItem = index;
+    if (index >= 0)
+        d->uncommittedText.clear();
+    d->showCurrentItem();
+    return true;
+}
+
+int ZSelectAction::currentItem() const
+{
+    return d->currentItem;
+}
+
+QString ZSelectAction::currentText() const
+{
+    return d->currentItem >= 0 ? d->items.at(d->currentItem) : QString();
+}
+
+QList<QAction *> ZSelectAction::actions() const
+{
+    return d->entries->actions();
+}
+
+void ZSelectAction::setEditable(bool editable)
+{
+    Q_D(ZSelectAction);
+    d->editable = editable;
+    for (QComboBox *comboBox : d->liveComboBoxes())
+        comboBox->setEditable(editable);
+}
+
+bool ZSelectAction::isEditable() const
+{
+    return d->editable;
+}
+
+// Tool bars get a combo box; menus get nothing, so they show the submenu.
+QWidget *ZSelectAction::createWidget(QWidget *parent)
+{
+    Q_D(ZSelectAction);
+    if (!qobject_cast<QToolBar *>(parent))
+        return nullptr;
+    auto *comboBox = new QComboBox(parent);
+    comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    comboBox->setToolTip(toolTip());
+    comboBox->setEnabled(isEnabled());
+    if (d->editable) {
+        comboBox->setEditable(true);
+        comboBox->setInsertPolicy(QComboBox::NoInsert);
+        // Runs after the combo box's own handling of the key.
+        connect(comboBox->lineEdit(), &QLineEdit::returnPressed, this,
+                [d, comboBox] { d->comboBoxReturnPressed(comboBox); });
+    }
+    d->prepareComboBox(comboBox);
+    d->fillComboBox(comboBox);
+    if (d->currentItem < 0 && d->editable)
+        comboBox->setEditText(d->uncommittedText);
+    connect(comboBox, QOverload<int>::of(&QComboBox::activated), this,
+            [d, comboBox](int index) { d->comboBoxActivated(comboBox, index); });
+    d->comboBoxes.append(comboBox);
+    return comboBox;
+}
+
+void ZSelectAction::itemChosen(int index)
+{
+    Q_EMIT indexTriggered(index);
+    Q_EMIT textTriggered(d->items.at(index));
+}
+
+void ZSelectAction::textEntered(const QString &text)
+{
+    Q_D(ZSelectAction);
+    const int index = d->items.indexOf(text);
+    if (index >= 0) {
+        setCurrentItem(index);
+        itemChosen(index);
+        return;
+    }
+    // Not an item: show the current one again rather than the stray text.
+    d->showCurrentItem();
+}

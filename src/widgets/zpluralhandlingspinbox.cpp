@@ -1,0 +1,78 @@
+#include "zpluralhandlingspinbox.h"
+#include "zpluralhandlingspinbox_p.h"
+
+ZPluralHandlingSpinBoxPrivate::ZPluralHandlingSpinBoxPrivate(ZPluralHandlingSpinBox *qq)
+    : q(qq)
+{
+}
+
+ZPluralHandlingSpinBoxPrivate::~ZPluralHandlingSpinBoxPrivate() = default;
+
+// The base's setter by name: our own overloads hide it, and an implicit
+// conversion must never lead back into them.
+void ZPluralHandlingSpinBoxPrivate::showSuffix(const QString &text)
+{
+    q->QSpinBox::setSuffix(text);
+}
+
+void ZPluralHandlingSpinBoxPrivate::updateSuffix(int value)
+{
+    if (pluralSuffix.isEmpty())
+        return;
+    if (q->suffix() != shownSuffix) {
+        pluralSuffix = ZLocalizedString();
+        shownSuffix.clear();
+        return;
+    }
+    shownSuffix = pluralSuffix.subs(value).toString();
+    showSuffix(shownSuffix);
+}
+
+/*!
+    Creates a spin box without a suffix.
+*/
+ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(QWidget *parent)
+    : ZPluralHandlingSpinBox(*new ZPluralHandlingSpinBoxPrivate(this), parent)
+{
+}
+
+ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(ZPluralHandlingSpinBoxPrivate &dd, QWidget *parent)
+    : QSpinBox(parent)
+    , d(&dd)
+{
+    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int value) { d->updateSuffix(value); });
+}
+
+ZPluralHandlingSpinBox::~ZPluralHandlingSpinBox() = default;
+
+/*!
+    Makes the suffix follow the value: \a suffix is a translatable text with
+    singular and plural forms, which receives the value as its argument each
+    time the value changes. An empty \a suffix clears the suffix.
+*/
+void ZPluralHandlingSpinBox::setSuffix(const ZLocalizedString &suffix)
+{
+    Q_D(ZPluralHandlingSpinBox);
+    d->pluralSuffix = suffix;
+    if (suffix.isEmpty()) {
+        d->shownSuffix.clear();
+        d->showSuffix(QString());
+        return;
+    }
+    // Whatever shows now is replaced, not taken for a caller's plain suffix.
+    d->shownSuffix = QSpinBox::suffix();
+    d->updateSuffix(value());
+}
+
+/*!
+    Sets a plain \a suffix, the same for every value, as QSpinBox does; it
+    replaces a translatable suffix.
+*/
+void ZPluralHandlingSpinBox::setSuffix(const QString &suffix)
+{
+    Q_D(ZPluralHandlingSpinBox);
+    d->pluralSuffix = ZLocalizedString();
+    d->shownSuffix.clear();
+    d->showSuffix(suffix);
+}
