@@ -11,6 +11,8 @@
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -33,6 +35,22 @@ using MetaDataFunction = const char *(*)();
 QImage iconImage(const QIcon &icon)
 {
     return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fed a byte at a time, so that nothing past the end of the map is read.
+QCborMap metaDataMap(const char *cbor)
+{
+    QByteArray read;
+    for (int i = 0; i < 4096; ++i) {
+        read.append(cbor[i]);
+        QCborParserError error;
+        const QCborValue value = QCborValue::fromCbor(read, &error);
+        if (error.error == QCborError::NoError)
+            return value.toMap();
+        if (error.error != QCborError::EndOfFile)
+            break;
+    }
+    return QCborMap();
 }
 
 QObject *asObject(QDesignerCustomWidgetInterface *factory)
@@ -105,18 +123,24 @@ void tst_DesignerPlugin::metadataIsQtsStandardBlock()
     QVERIFY(metaData.value(QLatin1String("MetaData")).toObject().isEmpty());
 }
 
-// The two functions Qt's plug-in loader looks up by name.
+// The two functions Qt's plug-in loader looks up by name. The block is
+// Qt 5.15's: a header naming the Qt version, then one CBOR map with integer
+// keys, 2 for the interface id and 3 for the class name, and nothing else.
 void tst_DesignerPlugin::entryPointsAreExported()
 {
     QLibrary library(m_loader.fileName());
     QVERIFY2(library.load(), qPrintable(library.errorString()));
+    QVERIFY(library.resolve("qt_plugin_instance"));
     const auto queryMetaData = reinterpret_cast<MetaDataFunction>(library.resolve("qt_plugin_query_metadata"));
     QVERIFY(queryMetaData);
-    const QByteArray block(queryMetaData(), 1024);
-    QVERIFY(block.startsWith("QTMETADATA"));
-    QVERIFY(block.contains(collectionIid.toLatin1()));
-    QVERIFY(block.contains(collectionClass.toLatin1()));
-    QVERIFY(library.resolve("qt_plugin_instance"));
+    const char *block = queryMetaData();
+    QCOMPARE(QByteArray(block, 12), QByteArray("QTMETADATA !"));
+    QCOMPARE(int(block[13]), QT_VERSION_MAJOR);
+    QCOMPARE(int(block[14]), QT_VERSION_MINOR);
+    const QCborMap map = metaDataMap(block + 16);
+    QCOMPARE(map.keys(), (QVector<QCborValue>{2, 3}));
+    QCOMPARE(map.value(2).toString(), collectionIid);
+    QCOMPARE(map.value(3).toString(), collectionClass);
 }
 
 void tst_DesignerPlugin::customWidgetsInWidgetBoxOrder()
@@ -124,6 +148,7 @@ void tst_DesignerPlugin::customWidgetsInWidgetBoxOrder()
     QDesignerCustomWidgetCollectionInterface *widgets = collection();
     QVERIFY(widgets);
     QCOMPARE(m_loader.instance()->metaObject()->className(), collectionClass.toLatin1());
+    QVERIFY(m_loader.instance()->qt_metacast(collectionIid.toLatin1().constData()));
     QStringList names;
     const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
     for (QDesignerCustomWidgetInterface *factory : factories)
@@ -177,6 +202,7 @@ void tst_DesignerPlugin::factoryDescribesItsWidget()
     QVERIFY(factoryObject);
     QCOMPARE(QString::fromLatin1(factoryObject->metaObject()->className()), factoryClass);
     QCOMPARE(qobject_cast<QDesignerCustomWidgetInterface *>(factoryObject), widgetFactory);
+    QVERIFY(factoryObject->qt_metacast("org.qt-project.QDesignerCustomWidgetInterface"));
     QCOMPARE(widgetFactory->group(), QStringLiteral("Input (Vantro5)"));
     QCOMPARE(widgetFactory->includeFile(), includeFile);
     QCOMPARE(widgetFactory->toolTip(), toolTip);
