@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace
 {
 const QString collectionIid = QStringLiteral("org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface");

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <memory>
+
 class tst_WidgetsPage : public QObject
 {
     Q_OBJECT
