@@ -2,6 +2,7 @@
 
 #include "findreplacepage.h"
 #include "spellcheckpage.h"
+#include "widgetspage.h"
 
 #include <quelora_version.h>
 #include <zguiitem.h>
@@ -50,6 +51,7 @@ void DemoWindowPrivate::createPages()
     tabs->addTab(findReplacePage, QStringLiteral("Find and replace"));
     tabs->addTab(new SpellCheckPage, QStringLiteral("Spell checking"));
     tabs->addTab(createMessageBoxPage(), QStringLiteral("Message boxes"));
+    tabs->addTab(new WidgetsPage, QStringLiteral("Designer form"));
     QObject::connect(tabs, &QTabWidget::currentChanged, q_ptr,
                      [this](int index) { enableFindActionsFor(index); });
 }

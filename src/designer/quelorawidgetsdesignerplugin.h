@@ -1,0 +1,126 @@
+#ifndef QUELORAWIDGETSDESIGNERPLUGIN_H
+#define QUELORAWIDGETSDESIGNERPLUGIN_H
+
+// The classes Qt Designer finds in the quelorawidgets plug-in: one collection
+// and one factory per widget. Qt Designer reaches them only through the two
+// interfaces, so nothing here is exported or installed.
+
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+
+#include <QList>
+#include <QObject>
+
+class ZRichTextEditQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+public:
+    explicit ZRichTextEditQtDesignerWidgetFactory(QObject *parent = nullptr);
+
+    QString name() const override;
+    QString group() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    QWidget *createWidget(QWidget *parent) override;
+    bool isInitialized() const override;
+    void initialize(QDesignerFormEditorInterface *formEditor) override;
+
+private:
+    bool m_initialized = false;
+};
+
+class ZRichTextWidgetQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+public:
+    explicit ZRichTextWidgetQtDesignerWidgetFactory(QObject *parent = nullptr);
+
+    QString name() const override;
+    QString group() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    QWidget *createWidget(QWidget *parent) override;
+    bool isInitialized() const override;
+    void initialize(QDesignerFormEditorInterface *formEditor) override;
+
+private:
+    bool m_initialized = false;
+};
+
+class ZTextEditQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+public:
+    explicit ZTextEditQtDesignerWidgetFactory(QObject *parent = nullptr);
+
+    QString name() const override;
+    QString group() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    QWidget *createWidget(QWidget *parent) override;
+    bool isInitialized() const override;
+    void initialize(QDesignerFormEditorInterface *formEditor) override;
+
+private:
+    bool m_initialized = false;
+};
+
+class ZPluralHandlingSpinBoxQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+public:
+    explicit ZPluralHandlingSpinBoxQtDesignerWidgetFactory(QObject *parent = nullptr);
+
+    QString name() const override;
+    QString group() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    QWidget *createWidget(QWidget *parent) override;
+    bool isInitialized() const override;
+    void initialize(QDesignerFormEditorInterface *formEditor) override;
+
+private:
+    bool m_initialized = false;
+};
+
+// moc writes the plug-in's metadata and both entry points from the
+// Q_PLUGIN_METADATA line; qt_plugin_instance() keeps the one instance in a
+// guarded pointer and makes a new one once it has been deleted.
+class QueloraWidgetsQtDesignerWidgetCollection : public QObject, public QDesignerCustomWidgetCollectionInterface
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface")
+    Q_INTERFACES(QDesignerCustomWidgetCollectionInterface)
+
+public:
+    explicit QueloraWidgetsQtDesignerWidgetCollection(QObject *parent = nullptr);
+    ~QueloraWidgetsQtDesignerWidgetCollection() override;
+
+    QList<QDesignerCustomWidgetInterface *> customWidgets() const override;
+
+private:
+    // The factories are QObject children of the collection; the list only points at them.
+    QList<QDesignerCustomWidgetInterface *> m_widgetFactories;
+};
+
+#endif

@@ -1,0 +1,740 @@
+#include "zrichtextwidget.h"
+#include "zrichtextwidget_p.h"
+
+#include "zlinkdialog_p.h"
+
+#include <zcolorscheme.h>
+#include <zfontaction.h>
+#include <zfontsizeaction.h>
+#include <zlocalizedstring.h>
+#include <zselectaction.h>
+#include <ztoggleaction.h>
+
+#include <QActionGroup>
+#include <QColorDialog>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextList>
+
+namespace {
+
+using Support = ZRichTextWidget::RichTextSupport;
+
+QColor normalTextColor()
+{
+    return ZColorScheme(QPalette::Active, ZColorScheme::View).foreground(ZColorScheme::NormalText).color();
+}
+
+QFont actionFont(void (QFont::*setter)(bool))
+{
+    QFont font;
+    (font.*setter)(true);
+    return font;
+}
+
+// What the character format at the cursor shows in the actions.
+struct CharFormatState {
+    explicit CharFormatState(const QTextCharFormat &format)
+        : font(format.font())
+        , verticalAlignment(format.verticalAlignment())
+    {
+    }
+
+    const QFont font;
+    const QTextCharFormat::VerticalAlignment verticalAlignment;
+};
+
+// What the paragraph at the cursor shows in the actions; each part is read
+// only when an action shows it.
+struct ParagraphState {
+    Qt::Alignment alignment;
+    int listStyleItem = 0;
+    bool indentEnabled = false;
+    bool dedentEnabled = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int headingLevel = 0;
+};
+
+void setCheckedIf(QAction *action, bool checked)
+{
+    if (action)
+        action->setChecked(checked);
+}
+
+// Shows the character state in one set of actions: the current set or a
+// retired one, which name their actions alike.
+template<typename ActionSet>
+void showCharFormat(const ActionSet &set, Support support, const CharFormatState &state)
+{
+    const QFont &f = state.font;
+    if ((support & ZRichTextWidget::SupportFontFamily) && set.action_font_family)
+        set.action_font_family->setFont(f.family());
+    if ((support & ZRichTextWidget::SupportFontSize) && set.action_font_size && f.pointSize() > 0)
+        set.action_font_size->setFontSize(f.pointSize());
+    if (support & ZRichTextWidget::SupportBold)
+        setCheckedIf(set.action_text_bold, f.weight() > QFont::Medium);
+    if (support & ZRichTextWidget::SupportItalic)
+        setCheckedIf(set.action_text_italic, f.style() != QFont::StyleNormal);
+    if (support & ZRichTextWidget::SupportUnderline)
+        setCheckedIf(set.action_text_underline, f.underline());
+    if (support & ZRichTextWidget::SupportStrikeOut)
+        setCheckedIf(set.action_text_strikeout, f.strikeOut());
+    if (support & ZRichTextWidget::SupportSuperScriptAndSubScript) {
+        setCheckedIf(set.action_text_superscript,
+                     state.verticalAlignment == QTextCharFormat::AlignSuperScript);
+        setCheckedIf(set.action_text_subscript,
+                     state.verticalAlignment == QTextCharFormat::AlignSubScript);
+    }
+}
+
+template<typename ActionSet>
+void showParagraph(const ActionSet &set, Support support, const ParagraphState &state)
+{
+    if (support & ZRichTextWidget::SupportAlignment) {
+        if (state.alignment & Qt::AlignLeft)
+            setCheckedIf(set.action_align_left, true);
+        else if (state.alignment & Qt::AlignHCenter)
+            setCheckedIf(set.action_align_center, true);
+        else if (state.alignment & Qt::AlignRight)
+            setCheckedIf(set.action_align_right, true);
+        else if (state.alignment & Qt::AlignJustify)
+            setCheckedIf(set.action_align_justify, true);
+    }
+    if ((support & ZRichTextWidget::SupportChangeListStyle) && set.action_list_style)
+        set.action_list_style->setCurrentItem(state.listStyleItem);
+    if ((support & ZRichTextWidget::SupportIndentLists) && set.action_list_indent)
+        set.action_list_indent->setEnabled(state.indentEnabled);
+    if ((support & ZRichTextWidget::SupportDedentLists) && set.action_list_dedent)
+        set.action_list_dedent->setEnabled(state.dedentEnabled);
+    if (support & ZRichTextWidget::SupportDirection) {
+        setCheckedIf(set.action_direction_ltr, state.direction == Qt::LeftToRight);
+        setCheckedIf(set.action_direction_rtl, state.direction == Qt::RightToLeft);
+    }
+    if ((support & ZRichTextWidget::SupportHeading) && set.action_heading_level)
+        set.action_heading_level->setCurrentItem(state.headingLevel);
+}
+
+} // namespace
+
+ZRichTextWidgetPrivate::ZRichTextWidgetPrivate(ZRichTextWidget *qq)
+    : ZRichTextEditPrivate(qq)
+{
+}
+
+ZRichTextWidgetPrivate::~ZRichTextWidgetPrivate() = default;
+
+void ZRichTextWidgetPrivate::init()
+{
+    Q_Q(ZRichTextWidget);
+    q->setRichTextSupport(ZRichTextWidget::FullSupport);
+}
+
+bool ZRichTextWidgetPrivate::supports(ZRichTextWidget::RichTextSupportValues feature) const
+{
+    return richTextSupport & feature;
+}
+
+template<typename Action>
+Action *ZRichTextWidgetPrivate::addAction(Action *action, const char *objectName)
+{
+    action->setObjectName(QLatin1String(objectName));
+    richTextActionList.append(action);
+    return action;
+}
+
+// The set made so far is kept up to date but loses its shortcuts, which the
+// new set takes over.
+void ZRichTextWidgetPrivate::retireActions()
+{
+    ZRichTextRetiredActions retired;
+    for (QAction *action : qAsConst(richTextActionList)) {
+        action->setShortcuts({});
+        retired.actions.append(action);
+    }
+    retired.action_text_bold = action_text_bold;
+    retired.action_text_italic = action_text_italic;
+    retired.action_text_underline = action_text_underline;
+    retired.action_text_strikeout = action_text_strikeout;
+    retired.action_font_family = action_font_family;
+    retired.action_font_size = action_font_size;
+    retired.action_list_style = action_list_style;
+    retired.action_list_indent = action_list_indent;
+    retired.action_list_dedent = action_list_dedent;
+    retired.action_format_painter = action_format_painter;
+    retired.action_align_left = action_align_left;
+    retired.action_align_right = action_align_right;
+    retired.action_align_center = action_align_center;
+    retired.action_align_justify = action_align_justify;
+    retired.action_direction_ltr = action_direction_ltr;
+    retired.action_direction_rtl = action_direction_rtl;
+    retired.action_text_superscript = action_text_superscript;
+    retired.action_text_subscript = action_text_subscript;
+    retired.action_heading_level = action_heading_level;
+    if (!retired.actions.isEmpty())
+        retiredActions.append(retired);
+    richTextActionList.clear();
+}
+
+void ZRichTextWidgetPrivate::createCharacterColorActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_text_foreground_color = nullptr;
+    if (supports(ZRichTextWidget::SupportTextForegroundColor)) {
+        action_text_foreground_color = addAction(
+            new QAction(QIcon::fromTheme(QStringLiteral("format-stroke-color")),
+                        zi18nc("@action", "Text &Color...").toString(), q),
+            "format_text_foreground_color");
+        action_text_foreground_color->setIconText(zi18nc("@label stroke color", "Color").toString());
+        QObject::connect(action_text_foreground_color, &QAction::triggered, q,
+                         [this] { _z_setTextForegroundColor(); });
+    }
+    action_text_background_color = nullptr;
+    if (supports(ZRichTextWidget::SupportTextBackgroundColor)) {
+        action_text_background_color = addAction(
+            new QAction(QIcon::fromTheme(QStringLiteral("format-fill-color")),
+                        zi18nc("@action", "Text &Highlight...").toString(), q),
+            "format_text_background_color");
+        QObject::connect(action_text_background_color, &QAction::triggered, q,
+                         [this] { _z_setTextBackgroundColor(); });
+    }
+}
+
+void ZRichTextWidgetPrivate::createFontActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_font_family = nullptr;
+    if (supports(ZRichTextWidget::SupportFontFamily)) {
+        action_font_family = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
+        QObject::connect(action_font_family, &ZSelectAction::textTriggered, q, &ZRichTextEdit::setFontFamily);
+    }
+    action_font_size = nullptr;
+    if (supports(ZRichTextWidget::SupportFontSize)) {
+        action_font_size = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q), "format_font_size");
+        QObject::connect(action_font_size, &ZFontSizeAction::fontSizeChanged, q, &ZRichTextEdit::setFontSize);
+    }
+}
+
+void ZRichTextWidgetPrivate::createCharacterStyleActions()
+{
+    Q_Q(ZRichTextWidget);
+    struct Style {
+        ZRichTextWidget::RichTextSupportValues feature;
+        ZToggleAction *ZRichTextWidgetPrivate::*action;
+        const char *objectName;
+        const char *iconName;
+        ZLazyLocalizedString text;
+        void (QFont::*fontSetter)(bool);
+        Qt::Key key;
+        void (ZRichTextEdit::*slot)(bool);
+    };
+    static const Style styles[] = {
+        {ZRichTextWidget::SupportBold, &ZRichTextWidgetPrivate::action_text_bold, "format_text_bold",
+         "format-text-bold", zli18nc("@action boldify selected text", "&Bold"), &QFont::setBold, Qt::Key_B,
+         &ZRichTextEdit::setTextBold},
+        {ZRichTextWidget::SupportItalic, &ZRichTextWidgetPrivate::action_text_italic, "format_text_italic",
+         "format-text-italic", zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic, Qt::Key_I,
+         &ZRichTextEdit::setTextItalic},
+        {ZRichTextWidget::SupportUnderline, &ZRichTextWidgetPrivate::action_text_underline,
+         "format_text_underline", "format-text-underline", zli18nc("@action underline selected text", "&Underline"),
+         &QFont::setUnderline, Qt::Key_U, &ZRichTextEdit::setTextUnderline},
+        {ZRichTextWidget::SupportStrikeOut, &ZRichTextWidgetPrivate::action_text_strikeout,
+         "format_text_strikeout", "format-text-strikethrough", zli18nc("@action", "&Strike Out"), &QFont::setStrikeOut,
+         Qt::Key_L, &ZRichTextEdit::setTextStrikeOut},
+    };
+    for (const Style &style : styles) {
+        ZToggleAction *&action = this->*style.action;
+        action = nullptr;
+        if (!supports(style.feature))
+            continue;
+        action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(style.iconName)),
+                                             style.text.toString(), q),
+                           style.objectName);
+        action->setFont(actionFont(style.fontSetter));
+        action->setShortcut(QKeySequence(Qt::CTRL | style.key));
+        QObject::connect(action, &QAction::triggered, q, style.slot);
+    }
+}
+
+void ZRichTextWidgetPrivate::createAlignmentActions()
+{
+    Q_Q(ZRichTextWidget);
+    struct Alignment {
+        ZToggleAction *ZRichTextWidgetPrivate::*action;
+        const char *objectName;
+        const char *iconName;
+        ZLazyLocalizedString text;
+        ZLazyLocalizedString iconText;
+        void (ZRichTextEdit::*slot)();
+    };
+    static const Alignment alignments[] = {
+        {&ZRichTextWidgetPrivate::action_align_left, "format_align_left", "format-justify-left", zli18nc("@action", "Align &Left"),
+         zli18nc("@label left justify", "Left"), &ZRichTextEdit::alignLeft},
+        {&ZRichTextWidgetPrivate::action_align_center, "format_align_center", "format-justify-center",
+         zli18nc("@action", "Align &Center"),
+         zli18nc("@label center justify", "Center"), &ZRichTextEdit::alignCenter},
+        {&ZRichTextWidgetPrivate::action_align_right, "format_align_right", "format-justify-right",
+         zli18nc("@action", "Align &Right"),
+         zli18nc("@label right justify", "Right"), &ZRichTextEdit::alignRight},
+        {&ZRichTextWidgetPrivate::action_align_justify, "format_align_justify", "format-justify-fill",
+         zli18nc("@action", "&Justify"),
+         zli18nc("@label justify fill", "Justify"), &ZRichTextEdit::alignJustify},
+    };
+    const bool wanted = supports(ZRichTextWidget::SupportAlignment);
+    auto *group = wanted ? new QActionGroup(q) : nullptr;
+    for (const Alignment &alignment : alignments) {
+        ZToggleAction *&action = this->*alignment.action;
+        action = nullptr;
+        if (!wanted)
+            continue;
+        action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(alignment.iconName)),
+                                             alignment.text.toString(), q),
+                           alignment.objectName);
+        action->setIconText(alignment.iconText.toString());
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, q, alignment.slot);
+    }
+}
+
+void ZRichTextWidgetPrivate::createDirectionActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_direction_ltr = nullptr;
+    action_direction_rtl = nullptr;
+    if (!supports(ZRichTextWidget::SupportDirection))
+        return;
+    auto *group = new QActionGroup(q);
+    action_direction_ltr = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-ltr")),
+                                                       zi18nc("@action", "Left-to-Right").toString(), q),
+                                     "direction_ltr");
+    action_direction_ltr->setIconText(zi18nc("@label left-to-right", "Left-to-Right").toString());
+    group->addAction(action_direction_ltr);
+    QObject::connect(action_direction_ltr, &QAction::triggered, q, &ZRichTextEdit::makeLeftToRight);
+
+    action_direction_rtl = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-rtl")),
+                                                       zi18nc("@action", "Right-to-Left").toString(), q),
+                                     "direction_rtl");
+    action_direction_rtl->setIconText(zi18nc("@label right-to-left", "Right-to-Left").toString());
+    group->addAction(action_direction_rtl);
+    QObject::connect(action_direction_rtl, &QAction::triggered, q, &ZRichTextEdit::makeRightToLeft);
+}
+
+void ZRichTextWidgetPrivate::createListActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_list_style = nullptr;
+    if (supports(ZRichTextWidget::SupportChangeListStyle)) {
+        action_list_style = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
+                                                        zi18nc("@title:menu", "List Style").toString(), q),
+                                      "format_list_style");
+        action_list_style->setItems({
+            zi18nc("@item:inmenu no list style", "None").toString(),
+            zi18nc("@item:inmenu disc list style", "Disc").toString(),
+            zi18nc("@item:inmenu circle list style", "Circle").toString(),
+            zi18nc("@item:inmenu square list style", "Square").toString(),
+            zi18nc("@item:inmenu numbered lists", "123").toString(),
+            zi18nc("@item:inmenu lowercase abc lists", "abc").toString(),
+            zi18nc("@item:inmenu uppercase abc lists", "ABC").toString(),
+            zi18nc("@item:inmenu lower case roman numerals", "i ii iii").toString(),
+            zi18nc("@item:inmenu upper case roman numerals", "I II III").toString(),
+        });
+        action_list_style->setCurrentItem(0);
+        QObject::connect(action_list_style, &ZSelectAction::indexTriggered, q,
+                         [this](int index) { _z_setListStyle(index); });
+        QObject::connect(action_list_style, &QAction::triggered, q, [this] { updateMiscActions(); });
+    }
+    action_list_indent = nullptr;
+    if (supports(ZRichTextWidget::SupportIndentLists)) {
+        action_list_indent = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-indent-more")),
+                                                   zi18nc("@action", "Increase Indent").toString(), q),
+                                       "format_list_indent_more");
+        QObject::connect(action_list_indent, &QAction::triggered, q, &ZRichTextEdit::indentListMore);
+        QObject::connect(action_list_indent, &QAction::triggered, q, [this] { updateMiscActions(); });
+    }
+    action_list_dedent = nullptr;
+    if (supports(ZRichTextWidget::SupportDedentLists)) {
+        action_list_dedent = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-indent-less")),
+                                                   zi18nc("@action", "Decrease Indent").toString(), q),
+                                       "format_list_indent_less");
+        QObject::connect(action_list_dedent, &QAction::triggered, q, &ZRichTextEdit::indentListLess);
+        QObject::connect(action_list_dedent, &QAction::triggered, q, [this] { updateMiscActions(); });
+    }
+}
+
+void ZRichTextWidgetPrivate::createInsertActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_insert_horizontal_rule = nullptr;
+    if (supports(ZRichTextWidget::SupportRuleLine)) {
+        action_insert_horizontal_rule =
+            addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-horizontal-rule")),
+                                  zi18nc("@action", "Insert Rule Line").toString(), q),
+                      "insert_horizontal_rule");
+        QObject::connect(action_insert_horizontal_rule, &QAction::triggered, q,
+                         &ZRichTextEdit::insertHorizontalRule);
+    }
+    action_manage_link = nullptr;
+    if (supports(ZRichTextWidget::SupportHyperlinks)) {
+        action_manage_link = addAction(
+            new QAction(QIcon::fromTheme(QStringLiteral("insert-link")), zi18nc("@action", "Link").toString(), q),
+            "manage_link");
+        QObject::connect(action_manage_link, &QAction::triggered, q, [this] { _z_manageLink(); });
+    }
+}
+
+void ZRichTextWidgetPrivate::createModeActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_format_painter = nullptr;
+    if (supports(ZRichTextWidget::SupportFormatPainting)) {
+        action_format_painter = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
+                                                            zi18nc("@action", "Format Painter").toString(), q),
+                                          "format_painter");
+        QObject::connect(action_format_painter, &QAction::toggled, q,
+                         [this](bool active) { _z_formatPainter(active); });
+    }
+    action_to_plain_text = nullptr;
+    if (supports(ZRichTextWidget::SupportToPlainText)) {
+        action_to_plain_text =
+            addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q), "action_to_plain_text");
+        QObject::connect(action_to_plain_text, &QAction::triggered, q, &ZRichTextEdit::switchToPlainText);
+    }
+}
+
+void ZRichTextWidgetPrivate::createScriptActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_text_subscript = nullptr;
+    action_text_superscript = nullptr;
+    if (!supports(ZRichTextWidget::SupportSuperScriptAndSubScript))
+        return;
+    action_text_subscript = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
+                                                        zi18nc("@action", "Subscript").toString(), q),
+                                      "format_text_subscript");
+    QObject::connect(action_text_subscript, &QAction::triggered, q, &ZRichTextEdit::setTextSubScript);
+    action_text_superscript =
+        addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-superscript")),
+                                    zi18nc("@action", "Superscript").toString(), q),
+                  "format_text_superscript");
+    QObject::connect(action_text_superscript, &QAction::triggered, q, &ZRichTextEdit::setTextSuperScript);
+}
+
+void ZRichTextWidgetPrivate::createHeadingActions()
+{
+    Q_Q(ZRichTextWidget);
+    action_heading_level = nullptr;
+    if (!supports(ZRichTextWidget::SupportHeading))
+        return;
+    action_heading_level =
+        addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q), "format_heading_level");
+    action_heading_level->setItems({
+        zi18nc("@item:inmenu no heading", "Basic text").toString(),
+        zi18nc("@item:inmenu heading level 1 (largest)", "Title").toString(),
+        zi18nc("@item:inmenu heading level 2", "Subtitle").toString(),
+        zi18nc("@item:inmenu heading level 3", "Section").toString(),
+        zi18nc("@item:inmenu heading level 4", "Subsection").toString(),
+        zi18nc("@item:inmenu heading level 5", "Paragraph").toString(),
+        zi18nc("@item:inmenu heading level 6 (smallest)", "Subparagraph").toString(),
+    });
+    action_heading_level->setCurrentItem(0);
+    QObject::connect(action_heading_level, &ZSelectAction::indexTriggered, q,
+                     [this](int level) { _z_setHeadingLevel(level); });
+}
+
+void ZRichTextWidgetPrivate::connectStateUpdates()
+{
+    Q_Q(ZRichTextWidget);
+    QObject::disconnect(charFormatConnection);
+    QObject::disconnect(cursorConnection);
+    charFormatConnection = QObject::connect(q, &QTextEdit::currentCharFormatChanged, q,
+                                            [this](const QTextCharFormat &format) { updateCharFormatActions(format); });
+    cursorConnection = QObject::connect(q, &QTextEdit::cursorPositionChanged, q, [this] { updateMiscActions(); });
+}
+
+void ZRichTextWidgetPrivate::updateCharFormatActions(const QTextCharFormat &format)
+{
+    const CharFormatState state(format);
+    showCharFormat(*this, richTextSupport, state);
+    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions))
+        showCharFormat(retired, richTextSupport, state);
+}
+
+void ZRichTextWidgetPrivate::updateMiscActions()
+{
+    Q_Q(ZRichTextWidget);
+    ParagraphState state;
+    if (supports(ZRichTextWidget::SupportAlignment))
+        state.alignment = q->alignment();
+    const QTextCursor cursor = q->textCursor();
+    if (supports(ZRichTextWidget::SupportChangeListStyle)) {
+        if (const QTextList *list = cursor.currentList())
+            state.listStyleItem = -list->format().style();
+    }
+    if (supports(ZRichTextWidget::SupportIndentLists))
+        state.indentEnabled = richTextEnabled && q->canIndentList();
+    if (supports(ZRichTextWidget::SupportDedentLists))
+        state.dedentEnabled = richTextEnabled && q->canDedentList();
+    if (supports(ZRichTextWidget::SupportDirection))
+        state.direction = cursor.blockFormat().layoutDirection();
+    if (supports(ZRichTextWidget::SupportHeading))
+        state.headingLevel = cursor.blockFormat().headingLevel();
+
+    showParagraph(*this, richTextSupport, state);
+    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions))
+        showParagraph(retired, richTextSupport, state);
+}
+
+// A modal colour dialog on the heap: the widget, and the dialog with it, may
+// be deleted while the dialog runs its own event loop.
+QColor ZRichTextWidgetPrivate::askForColor(const QColor &initial, bool *widgetGone)
+{
+    Q_Q(ZRichTextWidget);
+    const QPointer<ZRichTextWidget> widget(q);
+    const QPointer<QColorDialog> dialog = new QColorDialog(q);
+    dialog->setCurrentColor(initial);
+    dialog->exec();
+    *widgetGone = widget.isNull();
+    if (!dialog)
+        return QColor();
+    const QColor chosen = dialog->selectedColor();
+    delete dialog.data();
+    return chosen;
+}
+
+void ZRichTextWidgetPrivate::_z_setTextForegroundColor()
+{
+    Q_Q(ZRichTextWidget);
+    const QColor currentColor = q->textColor();
+    const QColor defaultColor = normalTextColor();
+    bool widgetGone = false;
+    const QColor chosen = askForColor(currentColor.isValid() ? currentColor : defaultColor, &widgetGone);
+    if (widgetGone)
+        return;
+    if (chosen.isValid())
+        q->setTextForegroundColor(chosen);
+    else if (!currentColor.isValid())
+        q->setTextForegroundColor(defaultColor);
+}
+
+void ZRichTextWidgetPrivate::_z_setTextBackgroundColor()
+{
+    Q_Q(ZRichTextWidget);
+    const QColor currentColor = q->textCursor().charFormat().background().color();
+    const QColor defaultColor = normalTextColor();
+    bool widgetGone = false;
+    const QColor chosen = askForColor(currentColor.isValid() ? currentColor : defaultColor, &widgetGone);
+    if (widgetGone)
+        return;
+    if (chosen.isValid())
+        q->setTextBackgroundColor(chosen);
+    else if (!currentColor.isValid())
+        q->setTextBackgroundColor(defaultColor);
+}
+
+void ZRichTextWidgetPrivate::_z_manageLink()
+{
+    Q_Q(ZRichTextWidget);
+    q->selectLinkText();
+    auto *dialog = new ZLinkDialog(q);
+    dialog->setLinkText(q->currentLinkText());
+    dialog->setLinkUrl(q->currentLinkUrl());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [q, dialog] { q->updateLink(dialog->linkUrl(), dialog->linkText()); });
+    dialog->show();
+}
+
+void ZRichTextWidgetPrivate::setCursorShapeForPainter()
+{
+    Q_Q(ZRichTextWidget);
+    const QPixmap brush = QIcon::fromTheme(QStringLiteral("draw-brush")).pixmap(32, 32, QIcon::Normal, QIcon::Off);
+    // Without the themed brush a cross still tells that a click paints.
+    if (brush.isNull())
+        q->viewport()->setCursor(Qt::CrossCursor);
+    else
+        q->viewport()->setCursor(QCursor(brush, 0, 32));
+}
+
+void ZRichTextWidgetPrivate::_z_formatPainter(bool active)
+{
+    Q_Q(ZRichTextWidget);
+    if (active) {
+        painterFormat = q->currentCharFormat();
+        // Painting copies the look, never the link target.
+        painterFormat.clearProperty(QTextFormat::IsAnchor);
+        painterFormat.clearProperty(QTextFormat::AnchorHref);
+        painterFormat.clearProperty(QTextFormat::AnchorName);
+        painterActive = true;
+        setCursorShapeForPainter();
+    } else {
+        painterFormat = QTextCharFormat();
+        painterActive = false;
+        q->viewport()->setCursor(Qt::IBeamCursor);
+    }
+}
+
+void ZRichTextWidgetPrivate::applyPainterFormat()
+{
+    Q_Q(ZRichTextWidget);
+    QTextCursor cursor = q->textCursor();
+    if (!cursor.hasSelection() || q->isReadOnly())
+        return;
+    cursor.setCharFormat(painterFormat);
+    q->setTextCursor(cursor);
+}
+
+// Ends painting whichever painter action armed it, an earlier set's too, and
+// also when no action is left to report the change.
+void ZRichTextWidgetPrivate::endPainting()
+{
+    painterActive = false;
+    if (action_format_painter)
+        action_format_painter->setChecked(false);
+    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions)) {
+        if (retired.action_format_painter)
+            retired.action_format_painter->setChecked(false);
+    }
+    _z_formatPainter(false);
+}
+
+void ZRichTextWidgetPrivate::_z_setListStyle(int index)
+{
+    Q_Q(ZRichTextWidget);
+    q->setListStyle(index);
+    updateMiscActions();
+}
+
+void ZRichTextWidgetPrivate::_z_setHeadingLevel(int level)
+{
+    Q_Q(ZRichTextWidget);
+    q->setHeadingLevel(level);
+    updateMiscActions();
+}
+
+/*!
+    Creates a rich text widget supporting every feature; call createActions()
+    for its actions.
+*/
+ZRichTextWidget::ZRichTextWidget(QWidget *parent)
+    : ZRichTextEdit(*new ZRichTextWidgetPrivate(this), parent)
+{
+    Q_D(ZRichTextWidget);
+    d->init();
+}
+
+ZRichTextWidget::ZRichTextWidget(const QString &text, QWidget *parent)
+    : ZRichTextEdit(*new ZRichTextWidgetPrivate(this), text, parent)
+{
+    Q_D(ZRichTextWidget);
+    d->init();
+}
+
+/*!
+    Takes ownership of \a dd, the private data of a derived widget.
+*/
+ZRichTextWidget::ZRichTextWidget(ZRichTextWidgetPrivate &dd, const QString &text, QWidget *parent)
+    : ZRichTextEdit(dd, text, parent)
+{
+    Q_D(ZRichTextWidget);
+    d->init();
+}
+
+ZRichTextWidget::ZRichTextWidget(ZRichTextWidgetPrivate &dd, QWidget *parent)
+    : ZRichTextEdit(dd, parent)
+{
+    Q_D(ZRichTextWidget);
+    d->init();
+}
+
+// The private data goes before the editor's own signals stop: the state
+// updates must not run on it while the base classes are torn down.
+ZRichTextWidget::~ZRichTextWidget()
+{
+    Q_D(ZRichTextWidget);
+    QObject::disconnect(d->charFormatConnection);
+    QObject::disconnect(d->cursorConnection);
+}
+
+/*!
+    Creates the actions of the features selected by richTextSupport(), in a
+    fixed order, connected to this widget and following the text at the
+    cursor. Actions of an earlier call stay alive, working and following the
+    text, but give their shortcuts to the new ones.
+*/
+QList<QAction *> ZRichTextWidget::createActions()
+{
+    Q_D(ZRichTextWidget);
+    d->retireActions();
+    d->createCharacterColorActions();
+    d->createFontActions();
+    d->createCharacterStyleActions();
+    d->createAlignmentActions();
+    d->createDirectionActions();
+    d->createListActions();
+    d->createInsertActions();
+    d->createModeActions();
+    d->createScriptActions();
+    d->createHeadingActions();
+    d->connectStateUpdates();
+    d->updateMiscActions();
+    d->updateCharFormatActions(currentCharFormat());
+    return d->richTextActionList;
+}
+
+/*!
+    Chooses the features the next createActions() call makes actions for.
+*/
+void ZRichTextWidget::setRichTextSupport(const RichTextSupport &support)
+{
+    Q_D(ZRichTextWidget);
+    d->richTextSupport = support;
+}
+
+ZRichTextWidget::RichTextSupport ZRichTextWidget::richTextSupport() const
+{
+    Q_D(const ZRichTextWidget);
+    return d->richTextSupport;
+}
+
+/*!
+    Brings every action's state up to date, for changes to the text that
+    the editor does not report itself.
+*/
+void ZRichTextWidget::updateActionStates()
+{
+    Q_D(ZRichTextWidget);
+    d->updateMiscActions();
+    d->updateCharFormatActions(currentCharFormat());
+}
+
+/*!
+    Enables or disables every action. The list indent actions follow the
+    cursor again from the next update on.
+*/
+void ZRichTextWidget::setActionsEnabled(bool enabled)
+{
+    Q_D(ZRichTextWidget);
+    for (QAction *action : qAsConst(d->richTextActionList))
+        action->setEnabled(enabled);
+    for (const ZRichTextRetiredActions &retired : qAsConst(d->retiredActions)) {
+        for (QAction *action : retired.actions) {
+            if (action)
+                action->setEnabled(enabled);
+        }
+    }
+    d->richTextEnabled = enabled;
+}
+
+/*!
+    With the format painter armed, gives the selected text the format picked
+    up and ends painting.
+*/
+void ZRichTextWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_D(ZRichTextWidget);
+    if (d->painterActive) {
+        d->applyPainterFormat();
+        d->endPainting();
+    }
+    ZRichTextEdit::mouseReleaseEvent(event);
+}

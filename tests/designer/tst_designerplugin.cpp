@@ -1,0 +1,347 @@
+// The Designer plug-in as Qt Designer meets it: loaded from the built module
+// file with Qt's plug-in loader, its metadata read, and every widget made
+// through the factory interface. Only the two Qt Designer interfaces and the
+// library's public headers are used, as Qt Designer and generated form code do.
+
+#include <zpluralhandlingspinbox.h>
+#include <zrichtextedit.h>
+#include <zrichtextwidget.h>
+#include <ztextedit.h>
+
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace
+{
+const QString collectionIid = QStringLiteral("org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface");
+const QString collectionClass = QStringLiteral("QueloraWidgetsQtDesignerWidgetCollection");
+const QString iconPath = QStringLiteral(":/QueloraWidgets/designer/ztextedit.png");
+
+using InstanceFunction = QObject *(*)();
+using MetaDataFunction = const char *(*)();
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fed a byte at a time, so that nothing past the end of the map is read.
+QCborMap metaDataMap(const char *cbor)
+{
+    QByteArray read;
+    for (int i = 0; i < 4096; ++i) {
+        read.append(cbor[i]);
+        QCborParserError error;
+        const QCborValue value = QCborValue::fromCbor(read, &error);
+        if (error.error == QCborError::NoError)
+            return value.toMap();
+        if (error.error != QCborError::EndOfFile)
+            break;
+    }
+    return QCborMap();
+}
+
+QObject *asObject(QDesignerCustomWidgetInterface *factory)
+{
+    return dynamic_cast<QObject *>(factory);
+}
+}
+
+class tst_DesignerPlugin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void metadataIsQtsStandardBlock();
+    void entryPointsAreExported();
+    void customWidgetsInWidgetBoxOrder();
+    void factoryDescribesItsWidget_data();
+    void factoryDescribesItsWidget();
+    void factoryCreatesItsWidget_data();
+    void factoryCreatesItsWidget();
+    void initializeIsRemembered_data();
+    void initializeIsRemembered();
+    void textEditIconIsTheCompiledInImage();
+    void factoriesAreChildrenOfTheCollection();
+    void instanceIsKeptUntilDeleted();
+
+private:
+    QDesignerCustomWidgetCollectionInterface *collection();
+    QDesignerCustomWidgetInterface *factory(const QString &name);
+    void addFactoryRows();
+
+    QPluginLoader m_loader;
+};
+
+void tst_DesignerPlugin::initTestCase()
+{
+    m_loader.setFileName(QStringLiteral(QUELORA_DESIGNER_PLUGIN));
+    QVERIFY2(m_loader.load(), qPrintable(m_loader.errorString()));
+}
+
+// The loader hands out the current instance and makes a new one after a
+// test deleted it.
+QDesignerCustomWidgetCollectionInterface *tst_DesignerPlugin::collection()
+{
+    return qobject_cast<QDesignerCustomWidgetCollectionInterface *>(m_loader.instance());
+}
+
+QDesignerCustomWidgetInterface *tst_DesignerPlugin::factory(const QString &name)
+{
+    QDesignerCustomWidgetCollectionInterface *widgets = collection();
+    if (!widgets)
+        return nullptr;
+    const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
+    for (QDesignerCustomWidgetInterface *candidate : factories) {
+        if (candidate->name() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void tst_DesignerPlugin::metadataIsQtsStandardBlock()
+{
+    const QJsonObject metaData = m_loader.metaData();
+    QCOMPARE(metaData.value(QLatin1String("IID")).toString(), collectionIid);
+    QCOMPARE(metaData.value(QLatin1String("className")).toString(), collectionClass);
+    // Written for this Qt minor version (the loader refuses newer ones).
+    const int version = metaData.value(QLatin1String("version")).toInt();
+    QCOMPARE(version >> 8, QT_VERSION >> 8);
+    QVERIFY(metaData.value(QLatin1String("MetaData")).toObject().isEmpty());
+}
+
+// The two functions Qt's plug-in loader looks up by name. The block is
+// Qt 5.15's: a header naming the Qt version, then one CBOR map with integer
+// keys, 2 for the interface id and 3 for the class name, and nothing else.
+void tst_DesignerPlugin::entryPointsAreExported()
+{
+    QLibrary library(m_loader.fileName());
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    QVERIFY(library.resolve("qt_plugin_instance"));
+    const auto queryMetaData = reinterpret_cast<MetaDataFunction>(library.resolve("qt_plugin_query_metadata"));
+    QVERIFY(queryMetaData);
+    const char *block = queryMetaData();
+    QCOMPARE(QByteArray(block, 12), QByteArray("QTMETADATA !"));
+    QCOMPARE(int(block[13]), QT_VERSION_MAJOR);
+    QCOMPARE(int(block[14]), QT_VERSION_MINOR);
+    const QCborMap map = metaDataMap(block + 16);
+    QCOMPARE(map.keys(), (QVector<QCborValue>{2, 3}));
+    QCOMPARE(map.value(2).toString(), collectionIid);
+    QCOMPARE(map.value(3).toString(), collectionClass);
+}
+
+void tst_DesignerPlugin::customWidgetsInWidgetBoxOrder()
+{
+    QDesignerCustomWidgetCollectionInterface *widgets = collection();
+    QVERIFY(widgets);
+    QCOMPARE(m_loader.instance()->metaObject()->className(), collectionClass.toLatin1());
+    QVERIFY(m_loader.instance()->qt_metacast(collectionIid.toLatin1().constData()));
+    QStringList names;
+    const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
+    for (QDesignerCustomWidgetInterface *factory : factories)
+        names << factory->name();
+    const QStringList expected{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
+                               QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
+    QCOMPARE(names, expected);
+    QCOMPARE(widgets->customWidgets(), factories);
+}
+
+void tst_DesignerPlugin::addFactoryRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("factoryClass");
+    QTest::addColumn<QString>("includeFile");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("whatsThis");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::newRow("rich text editor")
+        << "ZRichTextEdit" << "ZRichTextEditQtDesignerWidgetFactory" << "zrichtextedit.h"
+        << "Rich Text Editor (Vantro5)" << "Rich Text Editor (Vantro5)" << false;
+    QTest::newRow("rich text widget")
+        << "ZRichTextWidget" << "ZRichTextWidgetQtDesignerWidgetFactory" << "zrichtextwidget.h"
+        << "Rich Text Widget (Vantro5)" << "Rich Text Widget (Vantro5)" << false;
+    QTest::newRow("text edit")
+        << "ZTextEdit" << "ZTextEditQtDesignerWidgetFactory" << "ztextedit.h"
+        << "Improved QTextEdit (Vantro5)"
+        << "An improved version of the QTextEdit with mail or system browser invocation support" << true;
+    QTest::newRow("plural-handling spin box")
+        << "ZPluralHandlingSpinBox" << "ZPluralHandlingSpinBoxQtDesignerWidgetFactory" << "zpluralhandlingspinbox.h"
+        << "A QSpinBox with plural handling for the suffix (Vantro5)"
+        << "A QSpinBox with plural handling for the suffix" << false;
+}
+
+void tst_DesignerPlugin::factoryDescribesItsWidget_data()
+{
+    addFactoryRows();
+}
+
+void tst_DesignerPlugin::factoryDescribesItsWidget()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, factoryClass);
+    QFETCH(QString, includeFile);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, whatsThis);
+    QFETCH(bool, hasIcon);
+    QDesignerCustomWidgetInterface *widgetFactory = factory(name);
+    QVERIFY(widgetFactory);
+    QObject *factoryObject = asObject(widgetFactory);
+    QVERIFY(factoryObject);
+    QCOMPARE(QString::fromLatin1(factoryObject->metaObject()->className()), factoryClass);
+    QCOMPARE(qobject_cast<QDesignerCustomWidgetInterface *>(factoryObject), widgetFactory);
+    QVERIFY(factoryObject->qt_metacast("org.qt-project.QDesignerCustomWidgetInterface"));
+    QCOMPARE(widgetFactory->group(), QStringLiteral("Input (Vantro5)"));
+    QCOMPARE(widgetFactory->includeFile(), includeFile);
+    QCOMPARE(widgetFactory->toolTip(), toolTip);
+    QCOMPARE(widgetFactory->whatsThis(), whatsThis);
+    QCOMPARE(!widgetFactory->icon().isNull(), hasIcon);
+    QVERIFY(!widgetFactory->isContainer());
+    const QString domXml = QStringLiteral("<widget class=\"%1\" name=\"%2\"/>").arg(name, name.toLower());
+    QCOMPARE(widgetFactory->domXml(), domXml);
+    QVERIFY(widgetFactory->codeTemplate().isEmpty());
+}
+
+void tst_DesignerPlugin::factoryCreatesItsWidget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withParent");
+    const QStringList names{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
+                            QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
+    for (const QString &name : names) {
+        QTest::addRow("%s in a form", qPrintable(name)) << name << true;
+        QTest::addRow("%s alone", qPrintable(name)) << name << false;
+    }
+}
+
+// The widget is the library's own class (a cast through the library's meta
+// objects succeeds), owned by the parent Qt Designer passes.
+void tst_DesignerPlugin::factoryCreatesItsWidget()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withParent);
+    QDesignerCustomWidgetInterface *widgetFactory = factory(name);
+    QVERIFY(widgetFactory);
+    QWidget form;
+    QPointer<QWidget> widget = widgetFactory->createWidget(withParent ? &form : nullptr);
+    QVERIFY(widget);
+    const std::unique_ptr<QWidget> owned(withParent ? nullptr : widget.data());
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), name);
+    QCOMPARE(widget->parentWidget(), withParent ? &form : nullptr);
+    if (name == QLatin1String("ZRichTextEdit"))
+        QVERIFY(qobject_cast<ZRichTextEdit *>(widget));
+    else if (name == QLatin1String("ZRichTextWidget"))
+        QVERIFY(qobject_cast<ZRichTextWidget *>(widget));
+    else if (name == QLatin1String("ZTextEdit"))
+        QVERIFY(qobject_cast<ZTextEdit *>(widget));
+    else
+        QVERIFY(qobject_cast<ZPluralHandlingSpinBox *>(widget));
+    // A second call makes a second widget.
+    const std::unique_ptr<QWidget> another(widgetFactory->createWidget(nullptr));
+    QVERIFY(another);
+    QVERIFY(another.get() != widget.data());
+    if (withParent) {
+        delete widget.data();
+        QVERIFY(form.children().isEmpty());
+    }
+}
+
+void tst_DesignerPlugin::initializeIsRemembered_data()
+{
+    addFactoryRows();
+}
+
+void tst_DesignerPlugin::initializeIsRemembered()
+{
+    QFETCH(QString, name);
+    // A fresh collection: the loader's may have been initialised by an earlier row.
+    delete m_loader.instance();
+    QDesignerCustomWidgetInterface *widgetFactory = factory(name);
+    QVERIFY(widgetFactory);
+    QVERIFY(!widgetFactory->isInitialized());
+    widgetFactory->initialize(nullptr);
+    QVERIFY(widgetFactory->isInitialized());
+    widgetFactory->initialize(nullptr);
+    QVERIFY(widgetFactory->isInitialized());
+    // Each factory keeps its own state.
+    const QList<QDesignerCustomWidgetInterface *> factories = collection()->customWidgets();
+    for (QDesignerCustomWidgetInterface *other : factories) {
+        if (other != widgetFactory)
+            QVERIFY2(!other->isInitialized(), qPrintable(other->name()));
+    }
+}
+
+// The image is compiled into the plug-in (the test program has no resources
+// of its own); it must be the committed PNG, pixel for pixel.
+void tst_DesignerPlugin::textEditIconIsTheCompiledInImage()
+{
+    QDesignerCustomWidgetInterface *widgetFactory = factory(QStringLiteral("ZTextEdit"));
+    QVERIFY(widgetFactory);
+    QVERIFY(QFile::exists(iconPath));
+    const QImage committed = QImage(QStringLiteral(QUELORA_DESIGNER_ICON_FILE)).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!committed.isNull());
+    QCOMPARE(committed.size(), QSize(22, 22));
+    QCOMPARE(iconImage(widgetFactory->icon()), committed);
+    QCOMPARE(iconImage(QIcon(iconPath)), committed);
+}
+
+void tst_DesignerPlugin::factoriesAreChildrenOfTheCollection()
+{
+    QObject *instance = m_loader.instance();
+    QDesignerCustomWidgetCollectionInterface *widgets = collection();
+    QVERIFY(widgets);
+    QList<QPointer<QObject>> factoryObjects;
+    const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
+    for (QDesignerCustomWidgetInterface *widgetFactory : factories) {
+        QObject *object = asObject(widgetFactory);
+        QVERIFY(object);
+        QCOMPARE(object->parent(), instance);
+        factoryObjects << object;
+    }
+    QCOMPARE(factoryObjects.size(), 4);
+    delete instance;
+    for (const QPointer<QObject> &object : qAsConst(factoryObjects))
+        QVERIFY(object.isNull());
+}
+
+// qt_plugin_instance() is what the loader calls: one instance, without a
+// parent, until someone deletes it.
+void tst_DesignerPlugin::instanceIsKeptUntilDeleted()
+{
+    QLibrary library(m_loader.fileName());
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
+    QVERIFY(instance);
+    QPointer<QObject> first = instance();
+    QVERIFY(first);
+    QVERIFY(!first->parent());
+    QCOMPARE(instance(), first.data());
+    QCOMPARE(m_loader.instance(), first.data());
+    // Mark the instance so that a new one at the same address is still told apart.
+    first->setProperty("quelora_test_mark", true);
+    delete first.data();
+    QVERIFY(first.isNull());
+    QObject *second = instance();
+    QVERIFY(second);
+    QVERIFY(!second->property("quelora_test_mark").isValid());
+    QCOMPARE(QString::fromLatin1(second->metaObject()->className()), collectionClass);
+    QCOMPARE(qobject_cast<QDesignerCustomWidgetCollectionInterface *>(second)->customWidgets().size(), 4);
+    QCOMPARE(instance(), second);
+}
+
+QTEST_MAIN(tst_DesignerPlugin)
+#include "tst_designerplugin.moc"
