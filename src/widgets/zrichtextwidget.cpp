@@ -56,6 +56,13 @@ struct ParagraphState {
     int headingLevel = 0;
 };
 
+// QTextFormat reads a missing direction as "automatic"; a paragraph
+// without one is shown as left-to-right.
+Qt::LayoutDirection directionOf(const QTextBlockFormat &format)
+{
+    return format.hasProperty(QTextFormat::LayoutDirection) ? format.layoutDirection() : Qt::LeftToRight;
+}
+
 void setCheckedIf(QAction *action, bool checked)
 {
     if (action)
@@ -475,7 +482,7 @@ void ZRichTextWidgetPrivate::updateMiscActions()
     if (supports(ZRichTextWidget::SupportDedentLists))
         state.dedentEnabled = richTextEnabled && q->canDedentList();
     if (supports(ZRichTextWidget::SupportDirection))
-        state.direction = cursor.blockFormat().layoutDirection();
+        state.direction = directionOf(cursor.blockFormat());
     if (supports(ZRichTextWidget::SupportHeading))
         state.headingLevel = cursor.blockFormat().headingLevel();
 
