@@ -606,18 +606,17 @@ void tst_ZRichTextWidget::earlierSetGivesUpItsShortcutsAndFollowsTheText()
     QMenu *secondMenu = editor.win.window.menuBar()->addMenu(QStringLiteral("&Second"));
     secondMenu->addActions(second);
     QVERIFY(editor.show());
-    for (QAction *action : first)
-        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName()));
-    QCOMPARE(byName(second, QStringLiteral("format_text_bold"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
-
     QTest::keyClicks(editor.edit, QStringLiteral("one two"));
     QTest::keyClick(editor.edit, Qt::Key_Home, Qt::ShiftModifier);
-    QSignalSpy ambiguous(byName(second, QStringLiteral("format_text_bold")), &QAction::triggered);
+    QSignalSpy triggered(byName(second, QStringLiteral("format_text_bold")), &QAction::triggered);
     QTest::keyClick(editor.edit, Qt::Key_B, Qt::ControlModifier);
-    QCOMPARE(ambiguous.count(), 1);
+    QCOMPARE(triggered.count(), 1);
     QCOMPARE(formatAt(editor.edit->document(), 2).fontWeight(), int(QFont::Bold));
     QVERIFY(byName(first, QStringLiteral("format_text_bold"))->isChecked());
     QVERIFY(byName(second, QStringLiteral("format_text_bold"))->isChecked());
+    for (QAction *action : first)
+        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName()));
+    QCOMPARE(byName(second, QStringLiteral("format_text_bold"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
 
     // The earlier set still works from its menu, and both follow the cursor.
     QTest::keyClick(editor.edit, Qt::Key_End);
@@ -661,8 +660,10 @@ void tst_ZRichTextWidget::twentyCreateActionsCallsLeakNothing()
     edit->selectAll();
     byName(last, QStringLiteral("format_text_bold"))->trigger();
     QCOMPARE(formatAt(edit->document(), 2).fontWeight(), int(QFont::Bold));
-    QVERIFY(made.first()->isChecked() == false || made.first()->objectName() != QLatin1String("format_text_bold"));
-    QVERIFY(byName({made.at(4).data()}, QStringLiteral("format_text_bold"))->isChecked());
+    // The bold action of the first set follows the text as well.
+    QAction *firstBold = made.at(allObjectNames.indexOf(QStringLiteral("format_text_bold")));
+    QCOMPARE(firstBold->objectName(), QStringLiteral("format_text_bold"));
+    QVERIFY(firstBold->isChecked());
     delete edit;
     for (const QPointer<QAction> &action : made)
         QVERIFY(action.isNull());
