@@ -1,6 +1,7 @@
 #include "demowindow.h"
 
 #include "findreplacepage.h"
+#include "richtextpage.h"
 #include "spellcheckpage.h"
 
 #include <quelora_version.h>
@@ -25,6 +26,7 @@ DemoWindow::DemoWindow(QWidget *parent)
     auto *findReplace = new FindReplacePage;
     addPage(findReplace, QStringLiteral("Find and replace"));
     addPage(new SpellCheckPage, QStringLiteral("Spell checking"));
+    addPage(new RichTextPage, QStringLiteral("Rich text"));
     addPage(createMessageBoxPage(), QStringLiteral("Message boxes"));
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
