@@ -541,8 +541,10 @@ void tst_ZRichTextWidget::supportChoosesTheActions()
     QTest::keyClick(editor.edit, Qt::Key_Left);
     editor.edit->updateActionStates();
     QCOMPARE(editor.edit->toPlainText(), QStringLiteral("ab"));
-    // The updates of step 3 are connected also without any action.
-    QCOMPARE(editor.edit->cursorReceivers() > 0, true);
+    // The state updates are connected also without any action.
+    ProbedWidget fresh;
+    QCOMPARE(editor.edit->cursorReceivers(), fresh.cursorReceivers() + 1);
+    QCOMPARE(editor.edit->charFormatReceivers(), fresh.charFormatReceivers() + 1);
 }
 
 void tst_ZRichTextWidget::setRichTextSupportAloneCreatesNothing()
