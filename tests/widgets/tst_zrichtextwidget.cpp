@@ -375,7 +375,8 @@ void tst_ZRichTextWidget::richTextSupportIsRegisteredFlagProperty()
 
     ZRichTextWidget edit;
     QCOMPARE(edit.richTextSupport(), ZRichTextWidget::RichTextSupport(ZRichTextWidget::FullSupport));
-    QVERIFY(edit.setProperty("richTextSupport", int(ZRichTextWidget::SupportBold | ZRichTextWidget::SupportItalic)));
+    QVERIFY(edit.setProperty("richTextSupport",
+                             int(ZRichTextWidget::SupportBold | ZRichTextWidget::SupportItalic)));
     QCOMPARE(edit.richTextSupport(), ZRichTextWidget::SupportBold | ZRichTextWidget::SupportItalic);
     QCOMPARE(namesOf(edit.createActions()),
              QStringList({QStringLiteral("format_text_bold"), QStringLiteral("format_text_italic")}));
@@ -408,10 +409,12 @@ void tst_ZRichTextWidget::actionDescriptions_data()
     };
     // An action without an icon text of its own shows its text without "&" and "...".
     row("format_text_foreground_color", "QAction", "Text &Color...", "format-stroke-color", "Color");
-    row("format_text_background_color", "QAction", "Text &Highlight...", "format-fill-color", "Text Highlight");
+    row("format_text_background_color", "QAction", "Text &Highlight...", "format-fill-color",
+        "Text Highlight");
     row("format_font_family", "ZFontAction", "&Font", "", "Font");
     row("format_font_size", "ZFontSizeAction", "Font &Size", "", "Font Size");
-    row("format_text_bold", "ZToggleAction", "&Bold", "format-text-bold", "Bold", QKeySequence(Qt::CTRL | Qt::Key_B));
+    row("format_text_bold", "ZToggleAction", "&Bold", "format-text-bold", "Bold",
+        QKeySequence(Qt::CTRL | Qt::Key_B));
     row("format_text_italic", "ZToggleAction", "&Italic", "format-text-italic", "Italic",
         QKeySequence(Qt::CTRL | Qt::Key_I));
     row("format_text_underline", "ZToggleAction", "&Underline", "format-text-underline", "Underline",
@@ -427,7 +430,8 @@ void tst_ZRichTextWidget::actionDescriptions_data()
     row("format_list_style", "ZSelectAction", "List Style", "format-list-unordered", "List Style");
     row("format_list_indent_more", "QAction", "Increase Indent", "format-indent-more", "Increase Indent");
     row("format_list_indent_less", "QAction", "Decrease Indent", "format-indent-less", "Decrease Indent");
-    row("insert_horizontal_rule", "QAction", "Insert Rule Line", "insert-horizontal-rule", "Insert Rule Line");
+    row("insert_horizontal_rule", "QAction", "Insert Rule Line", "insert-horizontal-rule",
+        "Insert Rule Line");
     row("manage_link", "QAction", "Link", "insert-link", "Link");
     row("format_painter", "ZToggleAction", "Format Painter", "draw-brush", "Format Painter");
     row("action_to_plain_text", "ZToggleAction", "To Plain Text", "", "To Plain Text");
@@ -502,8 +506,8 @@ void tst_ZRichTextWidget::groupsAndItems()
     auto *heading = qobject_cast<ZSelectAction *>(byName(actions, QStringLiteral("format_heading_level")));
     QCOMPARE(heading->items(),
              QStringList({QStringLiteral("Basic text"), QStringLiteral("Title"), QStringLiteral("Subtitle"),
-                          QStringLiteral("Section"), QStringLiteral("Subsection"), QStringLiteral("Paragraph"),
-                          QStringLiteral("Subparagraph")}));
+                          QStringLiteral("Section"), QStringLiteral("Subsection"),
+                          QStringLiteral("Paragraph"), QStringLiteral("Subparagraph")}));
     QCOMPARE(heading->currentItem(), 0);
 }
 
@@ -517,7 +521,8 @@ void tst_ZRichTextWidget::supportChoosesTheActions_data()
                                                      QStringLiteral("format_text_italic")});
     QTest::newRow("nothing") << int(W::DisableRichText) << QStringList();
     QTest::newRow("the mask bit that names no feature") << 0x800 << QStringList();
-    QTest::newRow("full text formatting") << int(W::FullTextFormattingSupport) << QStringList(allObjectNames.mid(0, 8));
+    QTest::newRow("full text formatting")
+        << int(W::FullTextFormattingSupport) << QStringList(allObjectNames.mid(0, 8));
     QTest::newRow("full list support") << int(W::FullListSupport) << QStringList(allObjectNames.mid(14, 3));
     QTest::newRow("alignment") << int(W::SupportAlignment) << QStringList(allObjectNames.mid(8, 4));
     QTest::newRow("scripts and heading") << int(W::SupportSuperScriptAndSubScript | W::SupportHeading)
@@ -618,7 +623,8 @@ void tst_ZRichTextWidget::earlierSetGivesUpItsShortcutsAndFollowsTheText()
     QVERIFY(byName(second, QStringLiteral("format_text_bold"))->isChecked());
     for (QAction *action : first)
         QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName()));
-    QCOMPARE(byName(second, QStringLiteral("format_text_bold"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QCOMPARE(byName(second, QStringLiteral("format_text_bold"))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_B));
 
     // The earlier set still works from its menu, and both follow the cursor.
     QTest::keyClick(editor.edit, Qt::Key_End);
@@ -755,10 +761,14 @@ void tst_ZRichTextWidget::alignmentMenuKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("name");
-    QTest::newRow("C centres") << int(Qt::Key_C) << int(Qt::AlignHCenter) << QStringLiteral("format_align_center");
-    QTest::newRow("R aligns right") << int(Qt::Key_R) << int(Qt::AlignRight) << QStringLiteral("format_align_right");
-    QTest::newRow("J justifies") << int(Qt::Key_J) << int(Qt::AlignJustify) << QStringLiteral("format_align_justify");
-    QTest::newRow("L aligns left") << int(Qt::Key_L) << int(Qt::AlignLeft) << QStringLiteral("format_align_left");
+    QTest::newRow("C centres") << int(Qt::Key_C) << int(Qt::AlignHCenter)
+                               << QStringLiteral("format_align_center");
+    QTest::newRow("R aligns right") << int(Qt::Key_R) << int(Qt::AlignRight)
+                                    << QStringLiteral("format_align_right");
+    QTest::newRow("J justifies") << int(Qt::Key_J) << int(Qt::AlignJustify)
+                                 << QStringLiteral("format_align_justify");
+    QTest::newRow("L aligns left") << int(Qt::Key_L) << int(Qt::AlignLeft)
+                                   << QStringLiteral("format_align_left");
 }
 
 // The alignment actions have no shortcuts; the keyboard reaches them
@@ -951,9 +961,10 @@ void tst_ZRichTextWidget::checkMarksFollowTheCursor()
     // Start from the other end, so that every row is a real move.
     QTest::keyClick(editor.edit, Qt::Key_End, Qt::ControlModifier);
     editor.moveTo(position);
-    const QStringList styles = {QStringLiteral("format_text_bold"), QStringLiteral("format_text_italic"),
-                                QStringLiteral("format_text_underline"), QStringLiteral("format_text_strikeout"),
-                                QStringLiteral("format_text_superscript"), QStringLiteral("format_text_subscript")};
+    const QStringList styles
+        = {QStringLiteral("format_text_bold"),        QStringLiteral("format_text_italic"),
+           QStringLiteral("format_text_underline"),   QStringLiteral("format_text_strikeout"),
+           QStringLiteral("format_text_superscript"), QStringLiteral("format_text_subscript")};
     for (const QString &name : styles)
         QVERIFY2(editor.action(name)->isChecked() == checked.contains(name), qPrintable(name));
     // The tool bar buttons show the same.
@@ -977,7 +988,8 @@ void tst_ZRichTextWidget::boldThreshold()
     QFETCH(bool, checked);
     Editor editor;
     appendRun(editor.edit->document(), QStringLiteral("abc"), weightFormat(weight));
-    appendRun(editor.edit->document(), QStringLiteral("def"), weightFormat(checked ? QFont::Normal : QFont::Black));
+    appendRun(editor.edit->document(), QStringLiteral("def"),
+              weightFormat(checked ? QFont::Normal : QFont::Black));
     QVERIFY(editor.show());
     editor.moveTo(5);
     QCOMPARE(editor.action(QStringLiteral("format_text_bold"))->isChecked(), !checked);
@@ -1194,9 +1206,11 @@ void tst_ZRichTextWidget::cancelledColorDialogChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("text colour, Cancel") << QStringLiteral("format_text_foreground_color") << QStringLiteral("Cancel");
+    QTest::newRow("text colour, Cancel")
+        << QStringLiteral("format_text_foreground_color") << QStringLiteral("Cancel");
     QTest::newRow("text colour, Escape") << QStringLiteral("format_text_foreground_color") << QString();
-    QTest::newRow("highlight, Cancel") << QStringLiteral("format_text_background_color") << QStringLiteral("Cancel");
+    QTest::newRow("highlight, Cancel")
+        << QStringLiteral("format_text_background_color") << QStringLiteral("Cancel");
 }
 
 // Black text: the dialog starts at black and, cancelled, changes nothing.
@@ -1452,7 +1466,8 @@ void tst_ZRichTextWidget::formatPainterReleaseWithoutSelectionOnlyEnds()
 void tst_ZRichTextWidget::formatPainterNeverCopiesALink()
 {
     Editor editor;
-    editor.edit->setTextOrHtml(QStringLiteral("<p><a href=\"https://example.org/\"><i>link</i></a> plain</p>"));
+    editor.edit->setTextOrHtml(
+        QStringLiteral("<p><a href=\"https://example.org/\"><i>link</i></a> plain</p>"));
     QVERIFY(editor.show());
     editor.moveTo(2);
     QVERIFY(editor.edit->textCursor().charFormat().isAnchor());
@@ -1507,8 +1522,9 @@ void tst_ZRichTextWidget::formatPainterArmedFromAnEarlierSet()
     QTest::mouseClick(editor.win.buttonFor(firstPainter), Qt::LeftButton);
     QVERIFY(firstPainter->isChecked());
     if (!laterSetHasPainter)
-        editor.edit->setRichTextSupport(ZRichTextWidget::RichTextSupport(ZRichTextWidget::FullSupport)
-                                        & ~ZRichTextWidget::RichTextSupport(ZRichTextWidget::SupportFormatPainting));
+        editor.edit->setRichTextSupport(
+            ZRichTextWidget::RichTextSupport(ZRichTextWidget::FullSupport)
+            & ~ZRichTextWidget::RichTextSupport(ZRichTextWidget::SupportFormatPainting));
     const QList<QAction *> later = editor.edit->createActions();
     QCOMPARE(byName(later, QStringLiteral("format_painter")) != nullptr, laterSetHasPainter);
     editor.dragSelect(5, 10);
