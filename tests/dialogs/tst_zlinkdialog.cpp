@@ -1,5 +1,7 @@
 #include <zlinkdialog_p.h>
 
+#include <clearbuttons.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -53,6 +55,16 @@ QString longUrl()
     return url;
 }
 
+// Declared after a dialog, lets its clear buttons settle before it goes.
+struct Settled {
+    explicit Settled(QWidget *window)
+        : window(window)
+    {
+    }
+    ~Settled() { QueloraTest::settleClearButtons(window); }
+    QWidget *window;
+};
+
 } // namespace
 
 class tst_ZLinkDialog : public QObject
@@ -77,6 +89,7 @@ private Q_SLOTS:
 void tst_ZLinkDialog::newDialogAsksForTextFirst()
 {
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Manage Link"));
@@ -107,6 +120,7 @@ void tst_ZLinkDialog::okFollowsTheTypedLinkText()
     QFETCH(QString, typed);
     QFETCH(bool, okEnabled);
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     // Tab moves the focus on in a dialog; put it into the field directly.
@@ -138,6 +152,7 @@ void tst_ZLinkDialog::setLinkTextMovesOnToTheAddress()
     QFETCH(bool, focusOnAddress);
     QFETCH(bool, okEnabled);
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     dialog.setLinkText(linkText);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
@@ -151,6 +166,7 @@ void tst_ZLinkDialog::setLinkTextMovesOnToTheAddress()
 void tst_ZLinkDialog::textIsTrimmedAndAddressKeptAsTyped()
 {
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     QTest::keyClicks(view.textField, QStringLiteral("  Test  "));
@@ -162,6 +178,7 @@ void tst_ZLinkDialog::textIsTrimmedAndAddressKeptAsTyped()
 void tst_ZLinkDialog::emptyAddressIsAccepted()
 {
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     QTest::keyClicks(view.textField, QStringLiteral("Test"));
@@ -178,6 +195,7 @@ void tst_ZLinkDialog::longAddressComesBackWhole()
 {
     const QString url = longUrl();
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     dialog.setLinkUrl(url);
     dialog.setLinkText(url);
     QCOMPARE(dialog.linkUrl(), url);
@@ -188,6 +206,7 @@ void tst_ZLinkDialog::pastedLongAddressComesBackWhole()
 {
     const QString url = longUrl();
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     dialog.setLinkText(QStringLiteral("Test"));
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
@@ -214,6 +233,7 @@ void tst_ZLinkDialog::answers()
     QFETCH(QString, answer);
     QFETCH(int, result);
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     dialog.setLinkText(QStringLiteral("Test"));
     dialog.setLinkUrl(QStringLiteral("https://example.org"));
     QVERIFY(showAndActivate(&dialog));
@@ -237,6 +257,7 @@ void tst_ZLinkDialog::answers()
 void tst_ZLinkDialog::returnWithoutLinkTextDoesNotAccept()
 {
     ZLinkDialog dialog(nullptr);
+    const Settled settled(&dialog);
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     QTest::keyClicks(view.textField, QStringLiteral("  "));

@@ -7,6 +7,7 @@
 
 #include "../platform/widgetsaddons/actionwindow.h"
 
+#include <clearbuttons.h>
 #include <modalanswerer.h>
 
 #include <QActionGroup>
@@ -1284,6 +1285,7 @@ void tst_ZRichTextWidget::linkDialogAcceptedMakesALink()
     QCOMPARE(editor.edit->textCursor().selectedText(), QStringLiteral("Test"));
     QTest::keyClicks(linkField(dialog, 1), QStringLiteral("https://example.org/"));
     QPointer<QDialog> guard = dialog;
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     QTest::mouseClick(ModalAnswerer::findButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }));
     QCOMPARE(editor.edit->toPlainText(), QStringLiteral("a Test b"));
@@ -1300,6 +1302,7 @@ void tst_ZRichTextWidget::linkDialogAcceptedMakesALink()
     QVERIFY(dialog);
     QCOMPARE(linkField(dialog, 0)->text(), QStringLiteral("Test"));
     QCOMPARE(linkField(dialog, 1)->text(), QStringLiteral("https://example.org/"));
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
@@ -1317,6 +1320,7 @@ void tst_ZRichTextWidget::linkDialogAcceptedWithoutAddressRemovesTheLink()
     linkField(dialog, 1)->selectAll();
     QTest::keyClick(linkField(dialog, 1), Qt::Key_Delete);
     QPointer<QDialog> guard = dialog;
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     QTest::keyClick(linkField(dialog, 1), Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }));
     const QTextCharFormat format = formatAt(editor.edit->document(), 4);
@@ -1339,6 +1343,7 @@ void tst_ZRichTextWidget::linkDialogCancelledChangesNothing()
     QTest::keyClicks(linkField(dialog, 1), QStringLiteral("changed"));
     QTest::keyClicks(linkField(dialog, 0), QStringLiteral("changed"));
     QPointer<QDialog> guard = dialog;
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     QTest::mouseClick(ModalAnswerer::findButton(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }));
     QCOMPARE(editor.edit->toHtml(), htmlBefore);
@@ -1363,6 +1368,7 @@ void tst_ZRichTextWidget::longLinkAddressWithMarkup()
     QApplication::clipboard()->setText(url);
     QTest::keyClick(linkField(dialog, 1), Qt::Key_V, Qt::ControlModifier);
     QPointer<QDialog> guard = dialog;
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     QTest::mouseClick(ModalAnswerer::findButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }));
     QCOMPARE(formatAt(editor.edit->document(), 6).anchorHref(), url);
@@ -1384,6 +1390,7 @@ void tst_ZRichTextWidget::widgetDeletedWhileLinkDialogIsOpen()
     QVERIFY(editor.clickMenuEntry(QStringLiteral("manage_link")));
     QPointer<QDialog> dialog = openLinkDialog();
     QVERIFY(dialog);
+    QVERIFY(QueloraTest::settleClearButtons(dialog));
     delete editor.edit;
     QVERIFY(dialog.isNull());
     QVERIFY(!QApplication::activeModalWidget());
