@@ -102,7 +102,7 @@ void tst_ZLinkDialog::newDialogAsksForTextFirst()
     QVERIFY(view.urlField->isClearButtonEnabled());
     QVERIFY(!view.ok->isEnabled());
     QVERIFY(view.cancel->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), view.textField);
+    QTRY_COMPARE(QApplication::focusWidget(), view.textField);
 }
 
 void tst_ZLinkDialog::okFollowsTheTypedLinkText_data()
@@ -157,7 +157,7 @@ void tst_ZLinkDialog::setLinkTextMovesOnToTheAddress()
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
     QCOMPARE(view.ok->isEnabled(), okEnabled);
-    QCOMPARE(QApplication::focusWidget(), focusOnAddress ? view.urlField : view.textField);
+    QTRY_COMPARE(QApplication::focusWidget(), focusOnAddress ? view.urlField : view.textField);
     // The user types the address at once.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
     QCOMPARE(dialog.linkUrl(), focusOnAddress ? QStringLiteral("typed") : QString());
@@ -210,7 +210,7 @@ void tst_ZLinkDialog::pastedLongAddressComesBackWhole()
     dialog.setLinkText(QStringLiteral("Test"));
     QVERIFY(showAndActivate(&dialog));
     const LinkDialogView view(&dialog);
-    QCOMPARE(QApplication::focusWidget(), view.urlField);
+    QTRY_COMPARE(QApplication::focusWidget(), view.urlField);
     QApplication::clipboard()->setText(url);
     QTest::keyClick(view.urlField, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(dialog.linkUrl().size(), url.size());

@@ -263,7 +263,7 @@ QDialog *openLinkDialog()
     if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }))
         return nullptr;
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+    if (!dialog || !QTest::qWaitForWindowActive(dialog))
         return nullptr;
     return dialog;
 }
@@ -1281,7 +1281,7 @@ void tst_ZRichTextWidget::linkDialogAcceptedMakesALink()
     QCOMPARE(dialog->parentWidget(), editor.edit);
     QCOMPARE(linkField(dialog, 0)->text(), QStringLiteral("Test"));
     QCOMPARE(linkField(dialog, 1)->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), linkField(dialog, 1));
+    QTRY_COMPARE(QApplication::focusWidget(), linkField(dialog, 1));
     QCOMPARE(editor.edit->textCursor().selectedText(), QStringLiteral("Test"));
     QTest::keyClicks(linkField(dialog, 1), QStringLiteral("https://example.org/"));
     QPointer<QDialog> guard = dialog;
