@@ -1,6 +1,7 @@
 #include "demowindow.h"
 
 #include "findreplacepage.h"
+#include "richtextpage.h"
 #include "spellcheckpage.h"
 #include "widgetspage.h"
 
@@ -50,6 +51,7 @@ void DemoWindowPrivate::createPages()
     findReplacePage = new FindReplacePage;
     tabs->addTab(findReplacePage, QStringLiteral("Find and replace"));
     tabs->addTab(new SpellCheckPage, QStringLiteral("Spell checking"));
+    tabs->addTab(new RichTextPage, QStringLiteral("Rich text"));
     tabs->addTab(createMessageBoxPage(), QStringLiteral("Message boxes"));
     tabs->addTab(new WidgetsPage, QStringLiteral("Designer form"));
     QObject::connect(tabs, &QTabWidget::currentChanged, q_ptr,

@@ -56,6 +56,13 @@ struct ParagraphState {
     int headingLevel = 0;
 };
 
+// QTextFormat reads a missing direction as "automatic"; a paragraph
+// without one is shown as left-to-right.
+Qt::LayoutDirection directionOf(const QTextBlockFormat &format)
+{
+    return format.hasProperty(QTextFormat::LayoutDirection) ? format.layoutDirection() : Qt::LeftToRight;
+}
+
 void setCheckedIf(QAction *action, bool checked)
 {
     if (action)
@@ -205,12 +212,14 @@ void ZRichTextWidgetPrivate::createFontActions()
     Q_Q(ZRichTextWidget);
     action_font_family = nullptr;
     if (supports(ZRichTextWidget::SupportFontFamily)) {
-        action_font_family = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
+        action_font_family
+            = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
         QObject::connect(action_font_family, &ZSelectAction::textTriggered, q, &ZRichTextEdit::setFontFamily);
     }
     action_font_size = nullptr;
     if (supports(ZRichTextWidget::SupportFontSize)) {
-        action_font_size = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q), "format_font_size");
+        action_font_size = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q),
+                                     "format_font_size");
         QObject::connect(action_font_size, &ZFontSizeAction::fontSizeChanged, q, &ZRichTextEdit::setFontSize);
     }
 }
@@ -233,14 +242,15 @@ void ZRichTextWidgetPrivate::createCharacterStyleActions()
          "format-text-bold", zli18nc("@action boldify selected text", "&Bold"), &QFont::setBold, Qt::Key_B,
          &ZRichTextEdit::setTextBold},
         {ZRichTextWidget::SupportItalic, &ZRichTextWidgetPrivate::action_text_italic, "format_text_italic",
-         "format-text-italic", zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic, Qt::Key_I,
-         &ZRichTextEdit::setTextItalic},
+         "format-text-italic", zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic,
+         Qt::Key_I, &ZRichTextEdit::setTextItalic},
         {ZRichTextWidget::SupportUnderline, &ZRichTextWidgetPrivate::action_text_underline,
-         "format_text_underline", "format-text-underline", zli18nc("@action underline selected text", "&Underline"),
-         &QFont::setUnderline, Qt::Key_U, &ZRichTextEdit::setTextUnderline},
+         "format_text_underline", "format-text-underline",
+         zli18nc("@action underline selected text", "&Underline"), &QFont::setUnderline, Qt::Key_U,
+         &ZRichTextEdit::setTextUnderline},
         {ZRichTextWidget::SupportStrikeOut, &ZRichTextWidgetPrivate::action_text_strikeout,
-         "format_text_strikeout", "format-text-strikethrough", zli18nc("@action", "&Strike Out"), &QFont::setStrikeOut,
-         Qt::Key_L, &ZRichTextEdit::setTextStrikeOut},
+         "format_text_strikeout", "format-text-strikethrough", zli18nc("@action", "&Strike Out"),
+         &QFont::setStrikeOut, Qt::Key_L, &ZRichTextEdit::setTextStrikeOut},
     };
     for (const Style &style : styles) {
         ZToggleAction *&action = this->*style.action;
@@ -268,17 +278,18 @@ void ZRichTextWidgetPrivate::createAlignmentActions()
         void (ZRichTextEdit::*slot)();
     };
     static const Alignment alignments[] = {
-        {&ZRichTextWidgetPrivate::action_align_left, "format_align_left", "format-justify-left", zli18nc("@action", "Align &Left"),
-         zli18nc("@label left justify", "Left"), &ZRichTextEdit::alignLeft},
+        {&ZRichTextWidgetPrivate::action_align_left, "format_align_left", "format-justify-left",
+         zli18nc("@action", "Align &Left"), zli18nc("@label left justify", "Left"),
+         &ZRichTextEdit::alignLeft},
         {&ZRichTextWidgetPrivate::action_align_center, "format_align_center", "format-justify-center",
-         zli18nc("@action", "Align &Center"),
-         zli18nc("@label center justify", "Center"), &ZRichTextEdit::alignCenter},
+         zli18nc("@action", "Align &Center"), zli18nc("@label center justify", "Center"),
+         &ZRichTextEdit::alignCenter},
         {&ZRichTextWidgetPrivate::action_align_right, "format_align_right", "format-justify-right",
-         zli18nc("@action", "Align &Right"),
-         zli18nc("@label right justify", "Right"), &ZRichTextEdit::alignRight},
+         zli18nc("@action", "Align &Right"), zli18nc("@label right justify", "Right"),
+         &ZRichTextEdit::alignRight},
         {&ZRichTextWidgetPrivate::action_align_justify, "format_align_justify", "format-justify-fill",
-         zli18nc("@action", "&Justify"),
-         zli18nc("@label justify fill", "Justify"), &ZRichTextEdit::alignJustify},
+         zli18nc("@action", "&Justify"), zli18nc("@label justify fill", "Justify"),
+         &ZRichTextEdit::alignJustify},
     };
     const bool wanted = supports(ZRichTextWidget::SupportAlignment);
     auto *group = wanted ? new QActionGroup(q) : nullptr;
@@ -304,16 +315,18 @@ void ZRichTextWidgetPrivate::createDirectionActions()
     if (!supports(ZRichTextWidget::SupportDirection))
         return;
     auto *group = new QActionGroup(q);
-    action_direction_ltr = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-ltr")),
-                                                       zi18nc("@action", "Left-to-Right").toString(), q),
-                                     "direction_ltr");
+    action_direction_ltr
+        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-ltr")),
+                                      zi18nc("@action", "Left-to-Right").toString(), q),
+                    "direction_ltr");
     action_direction_ltr->setIconText(zi18nc("@label left-to-right", "Left-to-Right").toString());
     group->addAction(action_direction_ltr);
     QObject::connect(action_direction_ltr, &QAction::triggered, q, &ZRichTextEdit::makeLeftToRight);
 
-    action_direction_rtl = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-rtl")),
-                                                       zi18nc("@action", "Right-to-Left").toString(), q),
-                                     "direction_rtl");
+    action_direction_rtl
+        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-rtl")),
+                                      zi18nc("@action", "Right-to-Left").toString(), q),
+                    "direction_rtl");
     action_direction_rtl->setIconText(zi18nc("@label right-to-left", "Right-to-Left").toString());
     group->addAction(action_direction_rtl);
     QObject::connect(action_direction_rtl, &QAction::triggered, q, &ZRichTextEdit::makeRightToLeft);
@@ -324,9 +337,10 @@ void ZRichTextWidgetPrivate::createListActions()
     Q_Q(ZRichTextWidget);
     action_list_style = nullptr;
     if (supports(ZRichTextWidget::SupportChangeListStyle)) {
-        action_list_style = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
-                                                        zi18nc("@title:menu", "List Style").toString(), q),
-                                      "format_list_style");
+        action_list_style
+            = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
+                                          zi18nc("@title:menu", "List Style").toString(), q),
+                        "format_list_style");
         action_list_style->setItems({
             zi18nc("@item:inmenu no list style", "None").toString(),
             zi18nc("@item:inmenu disc list style", "Disc").toString(),
@@ -375,9 +389,9 @@ void ZRichTextWidgetPrivate::createInsertActions()
     }
     action_manage_link = nullptr;
     if (supports(ZRichTextWidget::SupportHyperlinks)) {
-        action_manage_link = addAction(
-            new QAction(QIcon::fromTheme(QStringLiteral("insert-link")), zi18nc("@action", "Link").toString(), q),
-            "manage_link");
+        action_manage_link = addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-link")),
+                                                   zi18nc("@action", "Link").toString(), q),
+                                       "manage_link");
         QObject::connect(action_manage_link, &QAction::triggered, q, [this] { _z_manageLink(); });
     }
 }
@@ -387,16 +401,17 @@ void ZRichTextWidgetPrivate::createModeActions()
     Q_Q(ZRichTextWidget);
     action_format_painter = nullptr;
     if (supports(ZRichTextWidget::SupportFormatPainting)) {
-        action_format_painter = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
-                                                            zi18nc("@action", "Format Painter").toString(), q),
-                                          "format_painter");
+        action_format_painter
+            = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
+                                          zi18nc("@action", "Format Painter").toString(), q),
+                        "format_painter");
         QObject::connect(action_format_painter, &QAction::toggled, q,
                          [this](bool active) { _z_formatPainter(active); });
     }
     action_to_plain_text = nullptr;
     if (supports(ZRichTextWidget::SupportToPlainText)) {
-        action_to_plain_text =
-            addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q), "action_to_plain_text");
+        action_to_plain_text = addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q),
+                                         "action_to_plain_text");
         QObject::connect(action_to_plain_text, &QAction::triggered, q, &ZRichTextEdit::switchToPlainText);
     }
 }
@@ -408,9 +423,10 @@ void ZRichTextWidgetPrivate::createScriptActions()
     action_text_superscript = nullptr;
     if (!supports(ZRichTextWidget::SupportSuperScriptAndSubScript))
         return;
-    action_text_subscript = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
-                                                        zi18nc("@action", "Subscript").toString(), q),
-                                      "format_text_subscript");
+    action_text_subscript
+        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
+                                      zi18nc("@action", "Subscript").toString(), q),
+                    "format_text_subscript");
     QObject::connect(action_text_subscript, &QAction::triggered, q, &ZRichTextEdit::setTextSubScript);
     action_text_superscript =
         addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-superscript")),
@@ -425,8 +441,8 @@ void ZRichTextWidgetPrivate::createHeadingActions()
     action_heading_level = nullptr;
     if (!supports(ZRichTextWidget::SupportHeading))
         return;
-    action_heading_level =
-        addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q), "format_heading_level");
+    action_heading_level = addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q),
+                                     "format_heading_level");
     action_heading_level->setItems({
         zi18nc("@item:inmenu no heading", "Basic text").toString(),
         zi18nc("@item:inmenu heading level 1 (largest)", "Title").toString(),
@@ -446,9 +462,11 @@ void ZRichTextWidgetPrivate::connectStateUpdates()
     Q_Q(ZRichTextWidget);
     QObject::disconnect(charFormatConnection);
     QObject::disconnect(cursorConnection);
-    charFormatConnection = QObject::connect(q, &QTextEdit::currentCharFormatChanged, q,
-                                            [this](const QTextCharFormat &format) { updateCharFormatActions(format); });
-    cursorConnection = QObject::connect(q, &QTextEdit::cursorPositionChanged, q, [this] { updateMiscActions(); });
+    charFormatConnection
+        = QObject::connect(q, &QTextEdit::currentCharFormatChanged, q,
+                           [this](const QTextCharFormat& format) { updateCharFormatActions(format); });
+    cursorConnection
+        = QObject::connect(q, &QTextEdit::cursorPositionChanged, q, [this] { updateMiscActions(); });
 }
 
 void ZRichTextWidgetPrivate::updateCharFormatActions(const QTextCharFormat &format)
@@ -475,7 +493,7 @@ void ZRichTextWidgetPrivate::updateMiscActions()
     if (supports(ZRichTextWidget::SupportDedentLists))
         state.dedentEnabled = richTextEnabled && q->canDedentList();
     if (supports(ZRichTextWidget::SupportDirection))
-        state.direction = cursor.blockFormat().layoutDirection();
+        state.direction = directionOf(cursor.blockFormat());
     if (supports(ZRichTextWidget::SupportHeading))
         state.headingLevel = cursor.blockFormat().headingLevel();
 
@@ -547,7 +565,8 @@ void ZRichTextWidgetPrivate::_z_manageLink()
 void ZRichTextWidgetPrivate::setCursorShapeForPainter()
 {
     Q_Q(ZRichTextWidget);
-    const QPixmap brush = QIcon::fromTheme(QStringLiteral("draw-brush")).pixmap(32, 32, QIcon::Normal, QIcon::Off);
+    const QPixmap brush
+        = QIcon::fromTheme(QStringLiteral("draw-brush")).pixmap(32, 32, QIcon::Normal, QIcon::Off);
     // Without the themed brush a cross still tells that a click paints.
     if (brush.isNull())
         q->viewport()->setCursor(Qt::CrossCursor);

@@ -195,6 +195,7 @@ void tst_Demo::screenshotShowsTheWindow_data()
     QTest::newRow("first page") << QString();
     QTest::newRow("find and replace") << "find";
     QTest::newRow("message boxes") << "message";
+    QTest::newRow("rich text") << "rich";
 }
 
 void tst_Demo::screenshotShowsTheWindow()
