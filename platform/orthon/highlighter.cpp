@@ -141,9 +141,10 @@ void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QString &text)
 
 void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QString &text)
 {
-    if (!edit)
+    const QTextEdit *textEdit = edit.get();
+    if (!textEdit)
         return;
-    const QTextCursor cursor = edit->textCursor();
+    const QTextCursor cursor = textEdit->textCursor();
     if (cursor.hasSelection() || cursor.block() != block) {
         if (!withheld.isNull() && withheld.block() == block)
             withheld = QTextCursor();
@@ -159,11 +160,13 @@ void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QSt
 
 void HighlighterPrivate::cursorMoved()
 {
-    if (withheld.isNull() || !edit)
+    const QTextEdit *textEdit = edit.get();
+    if (withheld.isNull() || !textEdit)
         return;
-    const int position = edit->textCursor().position();
+    const QTextCursor cursor = textEdit->textCursor();
+    const int position = cursor.position();
     if (position >= withheld.selectionStart() && position <= withheld.selectionEnd()
-        && edit->textCursor().block() == withheld.block())
+        && cursor.block() == withheld.block())
         return;
     const QTextBlock block = withheld.block();
     withheld = QTextCursor();
@@ -196,17 +199,18 @@ void HighlighterPrivate::scheduleShow()
 
 QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 {
-    if (!edit || !edit->isVisible())
+    const QTextEdit *textEdit = edit.get();
+    if (!textEdit || !textEdit->isVisible())
         return {0, -1};
     // Walk down from the top paragraph: hit-testing through the widget, or
     // at the bottom corner, costs milliseconds on a long document.
     QTextDocument *document = q->document();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
-    const int top = edit->verticalScrollBar()->value();
+    const int top = textEdit->verticalScrollBar()->value();
     const QTextBlock first = top <= 0
         ? document->begin()
         : document->findBlock(qMax(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
-    const qreal bottom = top + edit->viewport()->height();
+    const qreal bottom = top + textEdit->viewport()->height();
     QTextBlock last = first;
     for (int i = 0; last.next().isValid() && i < MaximumVisibleBlocks; ++i) {
         if (layout->blockBoundingRect(last).bottom() >= bottom)
@@ -317,6 +321,7 @@ Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
     if (!edit)
         return;
     setParent(edit);
+    d->edit.watch(this);
     QTextDocument *document = edit->document();
     // Edits reach highlightBlock() from inside the document's change
     // notification, where format changes cost no extra layout; these two
@@ -337,14 +342,23 @@ Highlighter::~Highlighter()
     // marks, and the document reports that change to our connections.
     if (QTextDocument *document = this->document())
         document->disconnect(this);
-    if (d->edit)
-        d->edit->disconnect(this);
+    if (QObject *edit = d->edit.object())
+        edit->disconnect(this);
     setDocument(nullptr);
 }
 
+/*!
+    The edit given to the constructor; null once it is being destroyed.
+*/
 QTextEdit *Highlighter::textEdit() const
 {
-    return d->edit;
+    return d->edit.get();
+}
+
+bool Highlighter::eventFilter(QObject *watched, QEvent *event)
+{
+    d->edit.noteEvent(watched, event);
+    return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 QString Highlighter::currentLanguage() const

@@ -44,6 +44,7 @@ Q_SIGNALS:
 
 protected:
     void highlightBlock(const QString &text) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class SpellCheckDecorator;

@@ -9,6 +9,7 @@
 
 #include "highlighter.h"
 #include "speller.h"
+#include "watchededit_p.h"
 #include "wordtokenizer_p.h"
 
 #include <QElapsedTimer>
@@ -66,7 +67,7 @@ public:
     void show(const QVector<QTextBlock> &blocks);
 
     Highlighter *const q;
-    QPointer<QTextEdit> edit;
+    WatchedEdit edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;
     QColor color;

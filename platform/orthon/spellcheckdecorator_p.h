@@ -8,6 +8,7 @@
 #define ORTHON_SPELLCHECKDECORATOR_P_H
 
 #include "spellcheckdecorator.h"
+#include "watchededit_p.h"
 
 #include <QPointer>
 #include <QTextCursor>
@@ -30,7 +31,7 @@ public:
     void replaceWord(QTextCursor cursor, const QString &replacement);
 
     SpellCheckDecorator *const q;
-    QPointer<QTextEdit> edit;
+    WatchedEdit edit;
     QPointer<Highlighter> highlighter;
     QTextCursor pendingWord; // the misspelled word the open context menu is about
     bool forwarding = false;
