@@ -3,6 +3,8 @@
 #include <backgroundchecker.h>
 #include <speller.h>
 
+#include <QEventLoop>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,12 +29,41 @@ QVector<Found> collectMisspellings(BackgroundChecker &checker, const QString &te
                          found.append({word, start});
                          checker.continueChecking();
                      });
-    QObject::connect(&checker, &BackgroundChecker::done, &context, [&finished] { finished = true; });
+    // An event loop of its own: QTest::qWaitFor() sleeps between rounds,
+    // which would cost every misspelling of a long text a pause.
+    QEventLoop loop;
+    QObject::connect(&checker, &BackgroundChecker::done, &context, [&finished, &loop] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     checker.setText(text);
     checker.start();
-    if (!QTest::qWaitFor([&finished] { return finished; }, 10000))
+    if (!finished)
+        loop.exec();
+    if (!finished)
         found.append({QStringLiteral("<timeout>"), -1});
     return found;
+}
+
+// A long text of words, addresses, compounds and marks that segmentation
+// treats specially, separated by single spaces, in a fixed random order.
+QString trickyText(int pieces)
+{
+    const QStringList vocabulary{
+        QStringLiteral("house"), QStringLiteral("wrng"), QStringLiteral("well-known"), QStringLiteral("well-knwon"),
+        QStringLiteral("isn't"), QStringLiteral("doesnn't"), QStringLiteral("dogs'"), QStringLiteral("--"),
+        QStringLiteral("https://exmaple.org/wrng"), QStringLiteral("jhon@exmaple.org"), QStringLiteral("www.exmaple.org"),
+        QStringLiteral("3rd"), QStringLiteral("abc123"), QStringLiteral("speling,"), QStringLiteral("(qiuck)"),
+        QStringLiteral("́marks"), QStringLiteral("‍zwj"), QStringLiteral("👍🏻"),
+        QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("ｶﾞ"),
+        QStringLiteral("日本語"), QStringLiteral("rock'n'roll"), QStringLiteral("end."),
+        QStringLiteral("mail:"), QStringLiteral("a:b"), QStringLiteral("	"), QStringLiteral("mispeled")};
+    QRandomGenerator random(2026);
+    QStringList words;
+    for (int i = 0; i < pieces; ++i)
+        words.append(vocabulary.at(random.bounded(vocabulary.size())));
+    return words.join(QLatin1Char(' '));
 }
 
 QString describe(const QVector<Found> &found)
@@ -58,6 +89,7 @@ private Q_SLOTS:
     void emptyTextIsDoneAtOnce();
     void withoutDictionaryNothingIsReported();
     void checkFromSkipsEarlierText();
+    void longLineFindsWhatShortLinesFind();
 
 private:
     OrthonTest::SpellEnvironment m_env;
@@ -204,6 +236,28 @@ void tst_OrthonBackgroundChecker::checkFromSkipsEarlierText()
     QVERIFY(misspelled.wait());
     QCOMPARE(misspelled.last().at(0).toString(), QStringLiteral("secnd"));
     QCOMPARE(misspelled.last().at(1).toInt(), 6);
+}
+
+// A line of 200 KB is searched a stretch at a time; the misspellings must
+// be exactly those found when the same text comes in short lines, each
+// segmented whole (breaking it only where a plain letter follows a space).
+void tst_OrthonBackgroundChecker::longLineFindsWhatShortLinesFind()
+{
+    const QString longLine = trickyText(20000);
+    QVERIFY(longLine.size() > 8 * 16384);
+    QString shortLines = longLine;
+    for (int i = 1, count = 0; i < shortLines.size(); ++i) {
+        if (shortLines.at(i - 1) == QLatin1Char(' ') && shortLines.at(i).isLetter() && shortLines.at(i).unicode() < 128
+            && ++count % 7 == 0)
+            shortLines[i - 1] = QLatin1Char('\n');
+    }
+    QVERIFY(shortLines.count(QLatin1Char('\n')) > 1000);
+    BackgroundChecker checker;
+    checker.changeLanguage(QStringLiteral("en_US"));
+    const QString expected = describe(collectMisspellings(checker, shortLines));
+    QVERIFY(expected.count(QLatin1Char('@')) > 1000);
+    QCOMPARE(describe(collectMisspellings(checker, longLine)), expected);
+    QVERIFY(checker.currentContext().isEmpty());
 }
 
 QTEST_MAIN(tst_OrthonBackgroundChecker)
