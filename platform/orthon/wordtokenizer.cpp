@@ -184,7 +184,7 @@ QVector<WordRange> wordsToCheck(const QString &text)
 
 WordRange wordAt(const QString &text, int position)
 {
-    const QVector<WordRange> words = wordsToCheck(text, cutBefore(text, position), cutAfter(text, position + 1));
+    const QVector<WordRange> words = wordsToCheck(text, cutBefore(text, position - 1), cutAfter(text, position + 1));
     for (const WordRange &word : words) {
         if (word.start <= position && position <= word.end())
             return word;

@@ -4,7 +4,6 @@
 #include <speller.h>
 
 #include <QEventLoop>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,26 +43,6 @@ QVector<Found> collectMisspellings(BackgroundChecker &checker, const QString &te
     if (!finished)
         found.append({QStringLiteral("<timeout>"), -1});
     return found;
-}
-
-// A long text of words, addresses, compounds and marks that segmentation
-// treats specially, separated by single spaces, in a fixed random order.
-QString trickyText(int pieces)
-{
-    const QStringList vocabulary{
-        QStringLiteral("house"), QStringLiteral("wrng"), QStringLiteral("well-known"), QStringLiteral("well-knwon"),
-        QStringLiteral("isn't"), QStringLiteral("doesnn't"), QStringLiteral("dogs'"), QStringLiteral("--"),
-        QStringLiteral("https://exmaple.org/wrng"), QStringLiteral("jhon@exmaple.org"), QStringLiteral("www.exmaple.org"),
-        QStringLiteral("3rd"), QStringLiteral("abc123"), QStringLiteral("speling,"), QStringLiteral("(qiuck)"),
-        QStringLiteral("́marks"), QStringLiteral("‍zwj"), QStringLiteral("👍🏻"),
-        QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("ｶﾞ"),
-        QStringLiteral("日本語"), QStringLiteral("rock'n'roll"), QStringLiteral("end."),
-        QStringLiteral("mail:"), QStringLiteral("a:b"), QStringLiteral("	"), QStringLiteral("mispeled")};
-    QRandomGenerator random(2026);
-    QStringList words;
-    for (int i = 0; i < pieces; ++i)
-        words.append(vocabulary.at(random.bounded(vocabulary.size())));
-    return words.join(QLatin1Char(' '));
 }
 
 QString describe(const QVector<Found> &found)
@@ -243,7 +222,7 @@ void tst_OrthonBackgroundChecker::checkFromSkipsEarlierText()
 // segmented whole (breaking it only where a plain letter follows a space).
 void tst_OrthonBackgroundChecker::longLineFindsWhatShortLinesFind()
 {
-    const QString longLine = trickyText(20000);
+    const QString longLine = OrthonTest::trickyText(20000);
     QVERIFY(longLine.size() > 8 * 16384);
     QString shortLines = longLine;
     for (int i = 1, count = 0; i < shortLines.size(); ++i) {

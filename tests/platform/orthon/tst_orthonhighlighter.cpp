@@ -5,6 +5,7 @@
 #include <speller.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,33 @@ QString marksIn(QTextEdit &edit)
             all.append(marks);
     }
     return all.join(QLatin1Char(' '));
+}
+
+// Where the marks of a paragraph are, as "start+length start+length".
+QString markRanges(const QTextBlock &block)
+{
+    QStringList ranges;
+    const QVector<QTextLayout::FormatRange> formats = block.layout()->formats();
+    for (const QTextLayout::FormatRange &range : formats) {
+        if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+            ranges.append(QStringLiteral("%1+%2").arg(range.start).arg(range.length));
+    }
+    return ranges.join(QLatin1Char(' '));
+}
+
+// Where two mark lists part, with the text there, for a failure message.
+QString firstDifference(const QString &actual, const QString &expected, const QString &text, int round)
+{
+    const QStringList a = actual.split(QLatin1Char(' '));
+    const QStringList e = expected.split(QLatin1Char(' '));
+    int i = 0;
+    while (i < a.size() && i < e.size() && a.at(i) == e.at(i))
+        ++i;
+    const QString mark = i < e.size() ? e.at(i) : a.value(i);
+    const int at = mark.section(QLatin1Char('+'), 0, 0).toInt();
+    return QStringLiteral("round %1: marks %2 where %3 expected, text \"%4\"")
+        .arg(round)
+        .arg(a.mid(i, 3).join(QLatin1Char(' ')), e.mid(i, 3).join(QLatin1Char(' ')), text.mid(qMax(0, at - 30), 80));
 }
 
 bool waitUntilChecked(Highlighter &highlighter)
@@ -78,6 +106,7 @@ private Q_SLOTS:
     void decoratorFilterSkipsParagraphs();
     void longDocumentShowsVisibleMarksFirst();
     void recheckLeavesUnchangedParagraphsAlone();
+    void editsInALongParagraphGiveTheFullCheckMarks();
 
 private:
     QTextEdit *makeEdit();
@@ -337,6 +366,50 @@ void tst_OrthonHighlighter::recheckLeavesUnchangedParagraphsAlone()
     QTest::qWait(50);
     QCOMPARE(relayout.size(), 0);
     QCOMPARE(marksIn(edit->document()->findBlockByNumber(199)), QStringLiteral("wrng"));
+}
+
+// A paragraph of 60 KB, more than one budget of checking, is edited at
+// random places, some edits coming before the checking of the last one
+// has ended: each time it settles, its marks are exactly those a fresh
+// highlighter gives the same text in a second editor.
+void tst_OrthonHighlighter::editsInALongParagraphGiveTheFullCheckMarks()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("The ") + OrthonTest::trickyText(8000));
+    QVERIFY(edit->toPlainText().size() > 60000);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    const QStringList insertions{QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("wrng "),
+                                 QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("@"),
+                                 QStringLiteral("\u0301"), QStringLiteral("house"), QStringLiteral("://")};
+    QRandomGenerator random(15);
+    for (int round = 0; round < 40; ++round) {
+        const int edits = 1 + random.bounded(3);
+        for (int i = 0; i < edits; ++i) {
+            QTextCursor cursor(edit->document());
+            const int length = edit->document()->characterCount() - 1;
+            cursor.setPosition(10 + random.bounded(length - 20));
+            if (random.bounded(3) == 0)
+                cursor.setPosition(qMin(length, cursor.position() + 1 + random.bounded(12)), QTextCursor::KeepAnchor);
+            cursor.insertText(insertions.at(random.bounded(insertions.size())));
+        }
+        if (round % 2)
+            continue;
+        QVERIFY(waitUntilChecked(*highlighter));
+        auto *reference = new QTextEdit(edit);
+        reference->setPlainText(edit->toPlainText());
+        auto *fresh = new Highlighter(reference);
+        fresh->setCurrentLanguage(QStringLiteral("en_US"));
+        QVERIFY(waitUntilChecked(*fresh));
+        // The reference is not shown: every paragraph of it gets its marks.
+        const QString expected = markRanges(reference->document()->firstBlock());
+        QVERIFY(expected.count(QLatin1Char('+')) > 1000);
+        const QString actual = markRanges(edit->document()->firstBlock());
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected, edit->toPlainText(), round)));
+        delete reference;
+    }
 }
 
 QTEST_MAIN(tst_OrthonHighlighter)
