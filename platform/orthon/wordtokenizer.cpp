@@ -20,6 +20,22 @@ bool isApostrophe(QChar c)
     return c == QLatin1Char('\'') || c == QChar(0x2019);
 }
 
+// PCRE refuses a subject with a lone surrogate outright, which would leave
+// every address of the text unseen; a replacement character of the same
+// length keeps the positions.
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString clean = text;
+    for (int i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            clean[i] = QChar::ReplacementCharacter;
+    }
+    return clean;
+}
+
 // Spans that are addresses rather than prose.
 QVector<WordRange> addressSpans(const QString &text)
 {
@@ -31,7 +47,7 @@ QVector<WordRange> addressSpans(const QString &text)
         QStringLiteral("(?:\\b[A-Za-z][A-Za-z0-9+.-]*://|\\bwww\\.)[^\\s<>\"]+"
                        "|\\b(?:mailto:)?[^\\s@<>\"()\\[\\]]+@[^\\s@<>\"()\\[\\]]+\\.[^\\s@<>\"()\\[\\]]+"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    QRegularExpressionMatchIterator it = address.globalMatch(withoutLoneSurrogates(text));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         spans.append({match.capturedStart(), match.capturedLength()});

@@ -102,6 +102,8 @@ void tst_OrthonBackgroundChecker::findsMisspellings_data()
     QTest::newRow("overlong token skipped") << "en_US" << (QString(10000, QLatin1Char('x')) + QStringLiteral(" wrng")) << "wrng@10001";
     QTest::newRow("lone surrogate word skipped")
         << "en_US" << (QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd wrng")) << "wrng@6";
+    QTest::newRow("addresses after a lone surrogate")
+        << "en_US" << (QStringLiteral("ab") + QChar(0xD800) + QStringLiteral(" https://exmaple.org/wrng wrng")) << "wrng@29";
     QTest::newRow("test dictionary") << "eo" << "Saluton la mondo kaj la ĉambrp." << "ĉambrp@24";
     QTest::newRow("test dictionary compound") << "eo" << "kuk-ruk kaj kuk" << "kuk@12";
     QTest::newRow("test dictionary apostrophe word") << "eo" << "dank'al kaj dank’al" << "";
