@@ -24,6 +24,10 @@ static const int SliceBudgetMs = 6;
 // Characters of a long paragraph segmented at a time: far less than a
 // budget's worth of work.
 static const int CheckChunkLength = 2048;
+// QSyntaxHighlighter::setFormat() writes a format for every character; for
+// a paragraph with more marks than this, setting the layout's formats in
+// one go costs less.
+static const int MarksThroughSetFormat = 64;
 // Below this size laying out every paragraph is cheap, so marks are shown
 // everywhere at once rather than as paragraphs scroll into view.
 static const int SmallDocumentBlocks = 1000;
@@ -359,8 +363,18 @@ void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
         document->markContentsDirty(from, to - from);
 }
 
+void HighlighterPrivate::showMarkedHeavily()
+{
+    if (markedHeavily.isEmpty())
+        return;
+    const QVector<QTextBlock> blocks = markedHeavily;
+    markedHeavily.clear();
+    show(blocks);
+}
+
 void HighlighterPrivate::runSlice()
 {
+    showMarkedHeavily();
     QTextDocument *document = q->document();
     if (!document)
         return;
@@ -442,7 +456,10 @@ Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
         d->change = {from, removed, added};
     });
     setDocument(document);
-    connect(document, &QTextDocument::contentsChange, this, [this] { d->inContentsChange = false; });
+    connect(document, &QTextDocument::contentsChange, this, [this] {
+        d->inContentsChange = false;
+        d->showMarkedHeavily();
+    });
     connect(edit, &QTextEdit::cursorPositionChanged, this, [this] { d->cursorMoved(); });
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { d->scheduleShow(); });
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -571,6 +588,15 @@ void Highlighter::highlightBlock(const QString &text)
         d->withholdWordAtCursor(block, text);
 
     const QVector<WordRange> marks = d->wantedMarks(block, data);
+    if (marks.size() > MarksThroughSetFormat) {
+        // Qt clears the paragraph's formats after this; they are set again
+        // in one go when it is done with the change.
+        data->shown.clear();
+        d->markedHeavily.append(block);
+        if (!d->inContentsChange)
+            d->scheduleShow();
+        return;
+    }
     for (const WordRange &mark : marks)
         setFormat(mark.start, mark.length, d->misspelledFormat);
     data->shown = marks;

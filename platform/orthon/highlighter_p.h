@@ -83,6 +83,7 @@ public:
     void runSlice();
     QPair<int, int> visibleBlockNumbers() const;
     void show(const QVector<QTextBlock> &blocks);
+    void showMarkedHeavily();
 
     Highlighter *const q;
     WatchedEdit edit;
@@ -98,6 +99,7 @@ public:
     bool checking = false;
     bool inContentsChange = false;
     DocumentChange change; // the one being reported, while inContentsChange
+    QVector<QTextBlock> markedHeavily; // their marks are set once Qt is done with them
     bool editTurnOpen = false;
     qint64 editTurnSpentNs = 0;
     QTextCursor withheld; // the word being typed, marked once the cursor leaves it

@@ -323,24 +323,37 @@ void tst_OrthonHighlighter::decoratorFilterSkipsParagraphs()
 }
 
 // 3,000 paragraphs with a misspelling each: the ones on screen are marked
-// first; one far below gets its marks when it is scrolled into view.
+// first; one far below gets its marks when it is scrolled into view. The
+// text is there before the highlighter: a paste into a highlighted edit is
+// checked inside the edit as far as its budget goes, which on a fast
+// machine may be the whole text, marks and all.
 void tst_OrthonHighlighter::longDocumentShowsVisibleMarksFirst()
 {
     QTextEdit *edit = makeEdit();
     QVERIFY(edit);
-    auto *highlighter = new Highlighter(edit);
-    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
-    QSignalSpy done(highlighter, &Highlighter::checkingDone);
     QStringList paragraphs;
     for (int i = 0; i < 3000; ++i)
         paragraphs.append(QStringLiteral("Paragraph with a mistkae in it"));
     edit->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    auto *highlighter = new Highlighter(edit);
+    QSignalSpy done(highlighter, &Highlighter::checkingDone);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
     QTRY_COMPARE(marksIn(edit->document()->firstBlock()), QStringLiteral("mistkae"));
+    // Every paragraph has been checked when this comes.
     QVERIFY(done.wait(10000) || !done.isEmpty());
-    const QTextBlock last = edit->document()->lastBlock();
-    QCOMPARE(marksIn(last), QString());
+    int lastMarked = -1;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        if (!marksIn(block).isEmpty())
+            lastMarked = block.blockNumber();
+    }
+    QVERIFY(lastMarked < 100);
+    // Qt lays a long document out in steps, so the end of the scroll bar
+    // is not the end of the text: whatever paragraph comes to the top of
+    // the view is far below the marked ones.
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-    QTRY_COMPARE(marksIn(last), QStringLiteral("mistkae"));
+    const QTextBlock shown = edit->cursorForPosition(QPoint(0, 0)).block();
+    QVERIFY2(shown.blockNumber() > lastMarked + 50, qPrintable(QString::number(shown.blockNumber())));
+    QTRY_COMPARE(marksIn(shown), QStringLiteral("mistkae"));
 }
 
 // Re-checking after a change that concerns no word of the document must
