@@ -20,6 +20,7 @@ class BackgroundCheckerPrivate
 {
 public:
     explicit BackgroundCheckerPrivate(BackgroundChecker *qq);
+    virtual ~BackgroundCheckerPrivate() = default;
 
     void runSlice();
     int lineStart(int position) const;

@@ -62,6 +62,7 @@ class HighlighterPrivate
 {
 public:
     explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &color);
+    virtual ~HighlighterPrivate() = default;
 
     SpellBlockData *dataFor(const QTextBlock &block) const;
     SpellBlockData *ensureData(const QTextBlock &block);

@@ -23,6 +23,7 @@ class SpellCheckDecoratorPrivate
 {
 public:
     SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *edit);
+    virtual ~SpellCheckDecoratorPrivate() = default;
 
     void attach(Highlighter *highlighter);
     QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
