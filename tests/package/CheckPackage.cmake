@@ -1,6 +1,6 @@
 # Installs the build tree into a scratch prefix (never the configured one),
 # builds the consumer application against it with find_package(Quelora) and
-# runs it in English and in German, then once more after the whole install
+# runs it in English, German and French, then once more after the whole install
 # was moved elsewhere: an install must find its own catalogues.
 set(prefix "${WORK_DIR}/prefix")
 set(moved_prefix "${WORK_DIR}/moved-prefix")
@@ -47,6 +47,7 @@ endfunction()
 
 run_consumer("English" "${EXPECTED}" LANGUAGE=)
 run_consumer("German" "${EXPECTED_DE}" LANGUAGE=de)
+run_consumer("French" "${EXPECTED_FR}" LANGUAGE=fr)
 
 # The Designer plug-in lands in its folder under the prefix (an absolute
 # folder is outside any scratch prefix and is not checked).

@@ -135,6 +135,10 @@ void tst_ZLocalizedString::translatedPluralForms_data()
     QTest::newRow("pl many") << QByteArray("pl") << 5 << "Znaleziono 5 dopasowań.";
     QTest::newRow("pl teen is many") << QByteArray("pl") << 12 << "Znaleziono 12 dopasowań.";
     QTest::newRow("pl 22 is few") << QByteArray("pl") << 22 << "Znaleziono 22 dopasowania.";
+    // French takes the singular for 0 as well, English the plural.
+    QTest::newRow("fr zero is singular") << QByteArray("fr") << 0 << QString::fromUtf8("0 occurrence trouvée.");
+    QTest::newRow("fr one") << QByteArray("fr") << 1 << QString::fromUtf8("1 occurrence trouvée.");
+    QTest::newRow("fr two is plural") << QByteArray("fr") << 2 << QString::fromUtf8("2 occurrences trouvées.");
     QTest::newRow("english one") << QByteArray("") << 1 << "1 match found.";
     QTest::newRow("english many") << QByteArray("") << 22 << "22 matches found.";
 }
