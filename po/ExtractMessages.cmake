@@ -4,10 +4,8 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h"
     "${SOURCE_DIR}/platform/*.cpp" "${SOURCE_DIR}/platform/*.h")
 list(SORT sources)
-set(keywords
-    --keyword=zi18n:1 --keyword=zi18nc:1c,2 --keyword=zi18np:1,2 --keyword=zi18ncp:1c,2,3
-    --keyword=zxi18nc:1c,2 --keyword=zli18n:1 --keyword=zli18nc:1c,2 --keyword=zli18np:1,2
-    --keyword=zlxi18nc:1c,2)
+include("${PO_DIR}/MessageKeywords.cmake")
+list(TRANSFORM QUELORA_MESSAGE_KEYWORDS PREPEND "--keyword=" OUTPUT_VARIABLE keywords)
 execute_process(
     COMMAND "${XGETTEXT}" --from-code=UTF-8 -C --no-location --sort-output
         -k ${keywords} --package-name=Quelora --package-version=${VERSION}
