@@ -1,7 +1,7 @@
 #include "zreplace.h"
 
 #include "zfind_p.h"
-#include "zreplacedialog.h"
+#include "zreplaceoptions.h"
 #include "zreplacenextdialog_p.h"
 
 #include <zguiitem.h>
@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr long PromptOnReplace = ZReplaceDialog::PromptOnReplace;
-constexpr long BackReference = ZReplaceDialog::BackReference;
+using ZReplaceOption::BackReference;
+using ZReplaceOption::PromptOnReplace;
 
 bool mayHoldBackReferences(const QString &replacement, long options)
 {
