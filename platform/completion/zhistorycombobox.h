@@ -28,8 +28,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     const std::unique_ptr<ZHistoryComboBoxPrivate> d;
+
+private:
+    Q_DECLARE_PRIVATE_D(d, ZHistoryComboBox)
 };
 
 #endif

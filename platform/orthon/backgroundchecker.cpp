@@ -113,8 +113,13 @@ void BackgroundCheckerPrivate::runSlice()
     dictionary every word passes and done() comes at once.
 */
 BackgroundChecker::BackgroundChecker(QObject *parent)
+    : BackgroundChecker(*new BackgroundCheckerPrivate(this), parent)
+{
+}
+
+BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent)
     : QObject(parent)
-    , d(new BackgroundCheckerPrivate(this))
+    , d(&dd)
 {
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
 }

@@ -47,6 +47,8 @@ Q_SIGNALS:
     void done();
 
 protected:
+    BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent);
+
     const std::unique_ptr<BackgroundCheckerPrivate> d;
 
 private:

@@ -122,8 +122,13 @@ void ConfigDialogPrivate::updateButtons()
     saved until the dialog is accepted.
 */
 ConfigDialog::ConfigDialog(QWidget *parent)
+    : ConfigDialog(*new ConfigDialogPrivate(this), parent)
+{
+}
+
+ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
     : QDialog(parent)
-    , d(new ConfigDialogPrivate(this))
+    , d(&dd)
 {
     d->buildUi();
 }

@@ -22,9 +22,8 @@ namespace Orthon
 // Characters of context shown on each side of the misspelled word.
 static const int ContextReach = 40;
 
-DialogPrivate::DialogPrivate(Dialog *qq, BackgroundChecker *backgroundChecker)
+DialogPrivate::DialogPrivate(Dialog *qq)
     : q(qq)
-    , checker(backgroundChecker)
 {
 }
 
@@ -312,9 +311,15 @@ void DialogPrivate::slotCheckerDone()
     as it is after the replacements reported before them.
 */
 Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
-    : QDialog(parent)
-    , d(new DialogPrivate(this, checker ? checker : new BackgroundChecker(this)))
+    : Dialog(*new DialogPrivate(this), checker, parent)
 {
+}
+
+Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
+    : QDialog(parent)
+    , d(&dd)
+{
+    d->checker = checker ? checker : new BackgroundChecker(this);
     d->buildUi();
     d->fillLanguages();
     connect(d->checker.data(), &BackgroundChecker::misspelling, this,

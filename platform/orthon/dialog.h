@@ -4,7 +4,8 @@
 #include <orthon_export.h>
 
 #include <QDialog>
-#include <QScopedPointer>
+
+#include <memory>
 
 namespace Orthon
 {
@@ -35,9 +36,13 @@ Q_SIGNALS:
     void spellCheckStatus(const QString &status);
     void languageChanged(const QString &language);
 
+protected:
+    Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent);
+
+    const std::unique_ptr<DialogPrivate> d;
+
 private:
-    friend class DialogPrivate;
-    QScopedPointer<DialogPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, Dialog)
 };
 
 } // namespace Orthon

@@ -1,7 +1,7 @@
 #include "highlighter.h"
 #include "highlighter_p.h"
 
-#include "spellcheckdecorator.h"
+#include "spellcheckdecorator_p.h"
 #include "spellengine_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,7 +83,8 @@ SpellBlockData *HighlighterPrivate::ensureData(const QTextBlock &block)
 
 bool HighlighterPrivate::isEnabledFor(const QString &text) const
 {
-    return speller.isValid() && (!decorator || decorator->isSpellCheckingEnabledForBlock(text));
+    return speller.isValid()
+        && (!decorator || SpellCheckDecoratorPrivate::isEnabledForBlock(decorator, text));
 }
 
 void HighlighterPrivate::restartCheck(SpellBlockData *data, const QString &text)
@@ -436,9 +437,19 @@ void HighlighterPrivate::runSlice()
     slices from the event loop, the visible ones first, so that opening a
     long document does not freeze the editor.
 */
+void HighlighterPrivate::setDecorator(Highlighter *highlighter, SpellCheckDecorator *newDecorator)
+{
+    highlighter->d_func()->decorator = newDecorator;
+}
+
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
+    : Highlighter(*new HighlighterPrivate(this, edit, color), edit)
+{
+}
+
+Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit)
     : QSyntaxHighlighter(static_cast<QTextDocument *>(nullptr))
-    , d(new HighlighterPrivate(this, edit, color))
+    , d(&dd)
 {
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
     connect(SpellEngine::instance().data(), &SpellEngine::wordListsChanged, this,

@@ -15,7 +15,6 @@ namespace Orthon
 {
 
 class HighlighterPrivate;
-class SpellCheckDecorator;
 
 class ORTHON_EXPORT Highlighter : public QSyntaxHighlighter
 {
@@ -47,11 +46,12 @@ protected:
     void highlightBlock(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // edit is the one dd was made for.
+    Highlighter(HighlighterPrivate &dd, QTextEdit *edit);
+
     const std::unique_ptr<HighlighterPrivate> d;
 
 private:
-    friend class SpellCheckDecorator;
-    friend class SpellCheckDecoratorPrivate;
     Q_DECLARE_PRIVATE_D(d, Highlighter)
 };
 

@@ -44,7 +44,12 @@ void SpellerPrivate::load(const QString &language)
     invalid: every word passes and there are no suggestions.
 */
 Speller::Speller(const QString &language)
-    : d(new SpellerPrivate)
+    : Speller(*new SpellerPrivate, language)
+{
+}
+
+Speller::Speller(SpellerPrivate &dd, const QString &language)
+    : d(&dd)
 {
     d->load(language.isEmpty() ? defaultLanguage() : language);
 }

@@ -1041,7 +1041,7 @@ ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *pa
 
 ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
              QWidget *findDialog)
-    : QObject(parent), d_ptr(&dd)
+    : QObject(parent), d(&dd)
 {
     Q_D(ZFind);
     d->q_ptr = this;
