@@ -1,6 +1,7 @@
 #include "zreplace.h"
 
 #include "zfind_p.h"
+#include "zfindmatching_p.h"
 #include "zreplaceoptions.h"
 #include "zreplacenextdialog_p.h"
 
@@ -109,7 +110,7 @@ int replaceHelper(QString &text, const QString &replacement, int index, long opt
 void captureLegacyMatch(const QString &text, const QRegExp &pattern, int found)
 {
     const int lineEnd =
-        ZFindPrivate::isAnchored(pattern.pattern()) ? text.indexOf(QLatin1Char('\n'), found) : -1;
+        ZFindMatching::isAnchored(pattern.pattern()) ? text.indexOf(QLatin1Char('\n'), found) : -1;
     pattern.indexIn(text.mid(found, lineEnd == -1 ? -1 : lineEnd - found));
 }
 
