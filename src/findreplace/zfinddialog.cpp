@@ -127,7 +127,26 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     Q_Q(ZFindDialog);
 
     auto *topLayout = new QVBoxLayout(q);
+    buildFindGroup(topLayout);
+    buildReplaceGroup(topLayout);
+    buildOptionsGroup(topLayout, hasSelection);
+    buildButtonBox(topLayout, forReplace);
+    connectControls();
+    setTabOrder();
+    addWhatsThisTexts();
 
+    if (!forReplace) {
+        promptOnReplace->hide();
+        replaceGrp->hide();
+    }
+
+    this->findStrings = findStrings;
+    find->setFocus();
+}
+
+void ZFindDialogPrivate::buildFindGroup(QVBoxLayout *topLayout)
+{
+    Q_Q(ZFindDialog);
     findGrp = new QGroupBox(zi18nc("@title:group", "Find").toString(), q);
     findLayout = new QGridLayout(findGrp);
     auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
@@ -142,8 +161,13 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     findLayout->addWidget(find, 1, 0, 1, 2);
     findLayout->addWidget(regExp, 2, 0);
     findLayout->addWidget(regExpItem, 2, 1);
+    findLabel->setBuddy(find);
     topLayout->addWidget(findGrp);
+}
 
+void ZFindDialogPrivate::buildReplaceGroup(QVBoxLayout *topLayout)
+{
+    Q_Q(ZFindDialog);
     replaceGrp = new QGroupBox(zi18n("Replace With").toString(), q);
     replaceLayout = new QGridLayout(replaceGrp);
     auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
@@ -156,8 +180,13 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     replaceLayout->addWidget(replace, 1, 0, 1, 2);
     replaceLayout->addWidget(backRef, 2, 0);
     replaceLayout->addWidget(backRefItem, 2, 1);
+    replaceLabel->setBuddy(replace);
     topLayout->addWidget(replaceGrp);
+}
 
+void ZFindDialogPrivate::buildOptionsGroup(QVBoxLayout *topLayout, bool hasSelection)
+{
+    Q_Q(ZFindDialog);
     auto *optionGrp = new QGroupBox(zi18n("Options").toString(), q);
     auto *optionsLayout = new QGridLayout(optionGrp);
     caseSensitive = new QCheckBox(zi18n("C&ase sensitive").toString(), optionGrp);
@@ -178,46 +207,17 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     optionsLayout->addWidget(selectedText, 1, 1);
     optionsLayout->addWidget(promptOnReplace, 2, 1);
     topLayout->addWidget(optionGrp);
+}
 
+// OK says Find or Replace, and is enabled once there is a pattern.
+void ZFindDialogPrivate::buildButtonBox(QVBoxLayout *topLayout, bool forReplace)
+{
+    Q_Q(ZFindDialog);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
     ZGuiItem::assign(buttonBox->button(QDialogButtonBox::Close), ZStandardGuiItem::close());
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
     topLayout->addWidget(buttonBox);
-
-    QObject::connect(selectedText, &QCheckBox::toggled, q,
-                     [this](bool checked) { slotSelectedTextToggled(checked); });
-    QObject::connect(regExp, &QCheckBox::toggled, regExpItem, &QPushButton::setEnabled);
-    QObject::connect(backRef, &QCheckBox::toggled, backRefItem, &QPushButton::setEnabled);
-    QObject::connect(regExpItem, &QPushButton::clicked, q, [this] { showPatterns(); });
-    QObject::connect(backRefItem, &QPushButton::clicked, q, [this] { showPlaceholders(); });
-    QObject::connect(find, &ZHistoryComboBox::editTextChanged, q,
-                     [this](const QString &text) { textSearchChanged(text); });
-    for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
-                           findBackwards, selectedText, promptOnReplace})
-        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
-
-    QWidget::setTabOrder(find, regExp);
-    QWidget::setTabOrder(regExp, regExpItem);
-    QWidget::setTabOrder(regExpItem, replace);
-    QWidget::setTabOrder(replace, backRef);
-    QWidget::setTabOrder(backRef, backRefItem);
-    QWidget::setTabOrder(backRefItem, caseSensitive);
-    QWidget::setTabOrder(caseSensitive, wholeWordsOnly);
-    QWidget::setTabOrder(wholeWordsOnly, fromCursor);
-    QWidget::setTabOrder(fromCursor, findBackwards);
-    QWidget::setTabOrder(findBackwards, selectedText);
-    QWidget::setTabOrder(selectedText, promptOnReplace);
-    findLabel->setBuddy(find);
-    replaceLabel->setBuddy(replace);
-
-    if (!forReplace) {
-        promptOnReplace->hide();
-        replaceGrp->hide();
-    }
-
-    this->findStrings = findStrings;
-    find->setFocus();
 
     QPushButton *okButton = buttonBox->button(QDialogButtonBox::Ok);
     okButton->setEnabled(!q->pattern().isEmpty());
@@ -238,7 +238,41 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
                                         "entered above is searched for within the document.</qt>")
                                       .toString()));
     }
+}
 
+void ZFindDialogPrivate::connectControls()
+{
+    Q_Q(ZFindDialog);
+    QObject::connect(selectedText, &QCheckBox::toggled, q,
+                     [this](bool checked) { slotSelectedTextToggled(checked); });
+    QObject::connect(regExp, &QCheckBox::toggled, regExpItem, &QPushButton::setEnabled);
+    QObject::connect(backRef, &QCheckBox::toggled, backRefItem, &QPushButton::setEnabled);
+    QObject::connect(regExpItem, &QPushButton::clicked, q, [this] { showPatterns(); });
+    QObject::connect(backRefItem, &QPushButton::clicked, q, [this] { showPlaceholders(); });
+    QObject::connect(find, &ZHistoryComboBox::editTextChanged, q,
+                     [this](const QString &text) { textSearchChanged(text); });
+    for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
+                           findBackwards, selectedText, promptOnReplace})
+        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
+}
+
+void ZFindDialogPrivate::setTabOrder()
+{
+    QWidget::setTabOrder(find, regExp);
+    QWidget::setTabOrder(regExp, regExpItem);
+    QWidget::setTabOrder(regExpItem, replace);
+    QWidget::setTabOrder(replace, backRef);
+    QWidget::setTabOrder(backRef, backRefItem);
+    QWidget::setTabOrder(backRefItem, caseSensitive);
+    QWidget::setTabOrder(caseSensitive, wholeWordsOnly);
+    QWidget::setTabOrder(wholeWordsOnly, fromCursor);
+    QWidget::setTabOrder(fromCursor, findBackwards);
+    QWidget::setTabOrder(findBackwards, selectedText);
+    QWidget::setTabOrder(selectedText, promptOnReplace);
+}
+
+void ZFindDialogPrivate::addWhatsThisTexts()
+{
     find->setWhatsThis(zi18n("Enter a pattern to search for, or select a previous pattern from "
                              "the list.")
                            .toString());
