@@ -6,9 +6,9 @@
 #include "widgetspage.h"
 
 #include <quelora_version.h>
-#include <zguiitem.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #ifndef ZHISTORYCOMBOBOX_H
 #define ZHISTORYCOMBOBOX_H
 
-#include <vantrocompletion_export.h>
+#include <VantroCompletion/vantrocompletion_export.h>
 
 #include <QComboBox>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "configdialog.h"
 #include "configdialog_p.h"
 
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #ifndef ORTHON_CONFIGDIALOG_H
 #define ORTHON_CONFIGDIALOG_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QDialog>
 

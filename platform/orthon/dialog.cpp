@@ -4,8 +4,8 @@
 #include "backgroundchecker.h"
 #include "speller.h"
 
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
 #include <QComboBox>
 #include <QGridLayout>

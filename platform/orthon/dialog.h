@@ -1,7 +1,7 @@
 #ifndef ORTHON_DIALOG_H
 #define ORTHON_DIALOG_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #ifndef ORTHON_HIGHLIGHTER_H
 #define ORTHON_HIGHLIGHTER_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QColor>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "highlighter_p.h"
 #include "wordtokenizer_p.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QAction>
 #include <QCoreApplication>

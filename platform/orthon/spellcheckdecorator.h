@@ -1,7 +1,7 @@
 #ifndef ORTHON_SPELLCHECKDECORATOR_H
 #define ORTHON_SPELLCHECKDECORATOR_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #ifndef ORTHON_SPELLER_H
 #define ORTHON_SPELLER_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QMap>
 #include <QString>

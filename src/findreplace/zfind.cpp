@@ -4,9 +4,9 @@
 #include "zfindmatching_p.h"
 #include "zfindnextdialog_p.h"
 
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QPushButton>
 #include <QRegularExpression>

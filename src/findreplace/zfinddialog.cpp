@@ -1,11 +1,11 @@
 #include "zfinddialog.h"
 #include "zfinddialog_p.h"
 
-#include <zguiitem.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "zreplaceoptions.h"
 #include "zreplacenextdialog_p.h"
 
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
 #include <QPushButton>
 #include <QRegExp>

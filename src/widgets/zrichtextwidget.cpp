@@ -3,12 +3,12 @@
 
 #include "zlinkdialog_p.h"
 
-#include <zcolorscheme.h>
-#include <zfontaction.h>
-#include <zfontsizeaction.h>
-#include <zlocalizedstring.h>
-#include <zselectaction.h>
-#include <ztoggleaction.h>
+#include <VantroColorScheme/zcolorscheme.h>
+#include <VantroWidgetsAddons/zfontaction.h>
+#include <VantroWidgetsAddons/zfontsizeaction.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zselectaction.h>
+#include <VantroWidgetsAddons/ztoggleaction.h>
 
 #include <QActionGroup>
 #include <QColorDialog>

@@ -6,15 +6,15 @@
 #include "zreplace.h"
 #include "zreplacedialog.h"
 
-#include <zcursor.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroWidgetsAddons/zcursor.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
-#include <backgroundchecker.h>
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/speller.h>
 
 #include <QContextMenuEvent>
 #include <QIcon>

@@ -12,7 +12,7 @@
 
 #include "ztextedit.h"
 
-#include <spellcheckdecorator.h>
+#include <Orthon/spellcheckdecorator.h>
 
 #include <QList>
 #include <QPalette>

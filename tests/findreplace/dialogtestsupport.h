@@ -4,7 +4,7 @@
 // Finding the widgets of the find and replace dialogs the way a user does
 // (by their labels) and answering their pop-up menus.
 
-#include <zhistorycombobox.h>
+#include <VantroCompletion/zhistorycombobox.h>
 
 #include <QAction>
 #include <QApplication>

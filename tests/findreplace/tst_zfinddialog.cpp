@@ -2,8 +2,8 @@
 
 #include <zfind.h>
 #include <zfinddialog.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <modalanswerer.h>
 

@@ -1,8 +1,8 @@
 #include "dialogtestsupport.h"
 
 #include <zfind.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
 #include <zreplacedialog.h>
 
 #include <modalanswerer.h>

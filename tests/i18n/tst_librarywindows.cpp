@@ -2,14 +2,14 @@
 #include "orthontestsupport.h"
 #include "testlanguage.h"
 
-#include <backgroundchecker.h>
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 #include <zfind.h>
 #include <zfinddialog.h>
-#include <zhistorycombobox.h>
+#include <VantroCompletion/zhistorycombobox.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
 

@@ -1,7 +1,7 @@
 #include "orthontestsupport.h"
 
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 
 #include <QContextMenuEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>
