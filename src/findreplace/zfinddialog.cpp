@@ -122,7 +122,8 @@ QString invalidPatternMessage(const QRegularExpression &expression)
 
 ZFindDialogPrivate::~ZFindDialogPrivate() = default;
 
-void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, bool hasSelection)
+void ZFindDialogPrivate::init(bool forReplace, const QStringList &initialFindStrings,
+                              bool hasSelection)
 {
     Q_Q(ZFindDialog);
 
@@ -140,7 +141,7 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
         replaceGrp->hide();
     }
 
-    this->findStrings = findStrings;
+    findStrings = initialFindStrings;
     find->setFocus();
 }
 

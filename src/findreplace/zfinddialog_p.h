@@ -36,7 +36,7 @@ public:
     }
     virtual ~ZFindDialogPrivate();
 
-    void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
+    void init(bool forReplace, const QStringList &initialFindStrings, bool hasSelection);
     // One builder per group of the dialog, top to bottom.
     void buildFindGroup(QVBoxLayout *topLayout);
     void buildReplaceGroup(QVBoxLayout *topLayout);
