@@ -1,3 +1,4 @@
+#include "menutext.h"
 #include "modalanswerer.h"
 #include "orthontestsupport.h"
 #include "testlanguage.h"
@@ -55,11 +56,7 @@ using Scenario = std::function<Opened()>;
 // The text a user reads: no accelerator marker, no shortcut column.
 QString readableText(const QString &text)
 {
-    QString plain = text.section(QLatin1Char('\t'), 0, 0);
-    plain.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    plain.remove(QLatin1Char('&'));
-    plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return plain.trimmed();
+    return QueloraTest::withoutAcceleratorMarkers(text.section(QLatin1Char('\t'), 0, 0)).trimmed();
 }
 
 // Accelerator markers in a text: '&' before anything but another '&'.

@@ -176,12 +176,13 @@ void tst_ZMessageBox::dontAskAgainRemembersTheAnswer()
                  ZMessageBox::SecondaryAction);
         QCOMPARE(answerer.answered().size(), 1);
     }
-    ModalAnswerer watcher;  // no answer queued: any box shown would be unexpected
+    // No answer queued: a box would be shown, and dismissed as unexpected,
+    // before the call returns.
+    ModalAnswerer watcher;
     QCOMPARE(ZMessageBox::questionTwoActions(nullptr, QStringLiteral("Restart?"), QString(),
                                              ZGuiItem(QStringLiteral("Restart")),
                                              ZGuiItem(QStringLiteral("Stop")), name),
              ZMessageBox::SecondaryAction);
-    QTest::qWait(50);
     QVERIFY(watcher.unexpected().isEmpty());
 }
 
