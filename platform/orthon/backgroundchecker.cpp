@@ -1,12 +1,12 @@
 #include "backgroundchecker.h"
 #include "backgroundchecker_p.h"
+#include "slicebudget_p.h"
 
 #include <QElapsedTimer>
 
 namespace Orthon
 {
 
-static const int SliceBudgetMs = 6;
 // Characters of a long line segmented at a time: a few thousand words cost
 // well under a slice.
 static const int SegmentLength = 16384;

@@ -1,6 +1,7 @@
 #include "highlighter.h"
 #include "highlighter_p.h"
 
+#include "slicebudget_p.h"
 #include "spellcheckdecorator_p.h"
 #include "spellengine_p.h"
 
@@ -20,7 +21,6 @@ namespace Orthon
 // Work done for one edit inside the edit itself, where the document lays
 // out once anyway; the rest is checked in slices.
 static const int EditBudgetMs = 4;
-static const int SliceBudgetMs = 6;
 // Characters of a long paragraph segmented at a time: far less than a
 // budget's worth of work.
 static const int CheckChunkLength = 2048;

@@ -63,7 +63,7 @@ QTextCursor selectWord(const QTextBlock &block, const WordRange &word);
 class HighlighterPrivate
 {
 public:
-    explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &color);
+    explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &colour);
     virtual ~HighlighterPrivate() = default;
 
     SpellBlockData *dataFor(const QTextBlock &block) const;

@@ -61,6 +61,18 @@ void ZFindPrivate::startNewIncrementalSearch()
     pattern = QLatin1String("");
 }
 
+void ZFindPrivate::adoptPrompt(QDialog *prompt)
+{
+    Q_Q(ZFind);
+    QObject::connect(prompt, &QDialog::finished, q, [this] { slotDialogClosed(); });
+    // The parent widget may delete the prompt before the engine.
+    QObject::connect(prompt, &QObject::destroyed, q, [this, prompt] {
+        if (dialog == prompt)
+            dialog = nullptr;
+    });
+    dialog = prompt;
+}
+
 void ZFindPrivate::slotDialogClosed()
 {
     Q_Q(ZFind);
@@ -469,13 +481,7 @@ QDialog *ZFind::findNextDialog(bool create)
 
     auto *prompt = new ZFindNextDialog(d->pattern, parentWidget());
     connect(prompt->findButton(), &QPushButton::clicked, this, &ZFind::findNext);
-    connect(prompt, &QDialog::finished, this, [d] { d->slotDialogClosed(); });
-    // The parent widget may delete the prompt before the engine.
-    connect(prompt, &QObject::destroyed, this, [d, prompt] {
-        if (d->dialog == prompt)
-            d->dialog = nullptr;
-    });
-    d->dialog = prompt;
+    d->adoptPrompt(prompt);
     return prompt;
 }
 

@@ -50,6 +50,8 @@ public:
     void init(const QString &pattern);
     void startNewIncrementalSearch();
     void slotDialogClosed();
+    // Makes prompt (a find or a replace prompt) the engine's prompt.
+    void adoptPrompt(QDialog *prompt);
 
     // Makes \a newText the current block's text and tells the matcher.
     void setText(const QString &newText);

@@ -92,13 +92,17 @@ QPoint belowButton(const QPushButton *button)
     return button->mapToGlobal(QPoint(0, button->height() - 1));
 }
 
+// Patterns and replacements a history field offers again: a short list,
+// quick to scan.
+constexpr int HistorySize = 10;
+
 // A history field that takes a pattern or replacement of any length: the
 // default limit of a line edit (32767 characters) cuts pasted text without
 // a word, and the engine would search for something the user never gave.
 ZHistoryComboBox *newHistoryField(QWidget *parent)
 {
     auto *field = new ZHistoryComboBox(parent);
-    field->setMaxCount(10);
+    field->setMaxCount(HistorySize);
     field->setDuplicatesEnabled(false);
     field->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     return field;

@@ -192,13 +192,7 @@ ZReplaceNextDialog *ZReplacePrivate::nextDialog()
     QObject::connect(prompt->skipButton(), &QPushButton::clicked, q, [this] { slotSkip(); });
     QObject::connect(prompt->replaceButton(), &QPushButton::clicked, q,
                      [this] { slotReplace(); });
-    QObject::connect(prompt, &QDialog::finished, q, [this] { slotDialogClosed(); });
-    // The parent widget may delete the prompt before the engine.
-    QObject::connect(prompt, &QObject::destroyed, q, [this, prompt] {
-        if (dialog == prompt)
-            dialog = nullptr;
-    });
-    dialog = prompt;
+    adoptPrompt(prompt);
     return prompt;
 }
 
@@ -307,8 +301,8 @@ ZReplace::ZReplace(const QString &pattern, const QString &replacement, long opti
 }
 
 ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
-                   QWidget *parent, QWidget *findDialog)
-    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, findDialog)
+                   QWidget *parent, QWidget *replaceDialog)
+    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, replaceDialog)
 {
 }
 

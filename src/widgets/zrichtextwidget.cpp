@@ -504,12 +504,12 @@ void ZRichTextWidgetPrivate::updateMiscActions()
 
 // A modal colour dialog on the heap: the widget, and the dialog with it, may
 // be deleted while the dialog runs its own event loop.
-QColor ZRichTextWidgetPrivate::askForColor(const QColor &initial, bool *widgetGone)
+QColor ZRichTextWidgetPrivate::askForColor(const QColor &currentColor, bool *widgetGone)
 {
     Q_Q(ZRichTextWidget);
     const QPointer<ZRichTextWidget> widget(q);
     const QPointer<QColorDialog> dialog = new QColorDialog(q);
-    dialog->setCurrentColor(initial);
+    dialog->setCurrentColor(currentColor);
     dialog->exec();
     *widgetGone = widget.isNull();
     if (!dialog)
