@@ -140,6 +140,7 @@ ConfigDialog::~ConfigDialog() = default;
 */
 void ConfigDialog::setLanguage(const QString &language)
 {
+    Q_D(ConfigDialog);
     const int index = d->languageCombo->findData(SpellEngine::normalizedLanguage(language));
     if (index >= 0)
         d->languageCombo->setCurrentIndex(index);
@@ -147,6 +148,7 @@ void ConfigDialog::setLanguage(const QString &language)
 
 QString ConfigDialog::language() const
 {
+    Q_D(const ConfigDialog);
     return d->languageCombo->currentData().toString();
 }
 
@@ -157,6 +159,7 @@ QString ConfigDialog::language() const
 */
 void ConfigDialog::accept()
 {
+    Q_D(ConfigDialog);
     const QStringList listed = d->listedWords();
     QStringList added;
     QStringList removed;

@@ -331,6 +331,7 @@ Dialog::~Dialog() = default;
 
 void Dialog::activeAutoCorrect(bool active)
 {
+    Q_D(Dialog);
     d->autoCorrectButton->setVisible(active);
 }
 
@@ -339,6 +340,7 @@ void Dialog::activeAutoCorrect(bool active)
 */
 void Dialog::setBuffer(const QString &buffer)
 {
+    Q_D(Dialog);
     d->buffer = buffer;
     d->replaceAllWords.clear();
     d->ended = false;
@@ -348,6 +350,7 @@ void Dialog::setBuffer(const QString &buffer)
 
 QString Dialog::buffer() const
 {
+    Q_D(const Dialog);
     return d->buffer;
 }
 
@@ -357,6 +360,7 @@ QString Dialog::buffer() const
 */
 void Dialog::reject()
 {
+    Q_D(Dialog);
     if (!d->ended) {
         d->ended = true;
         if (d->checker)

@@ -494,17 +494,20 @@ Highlighter::~Highlighter()
 */
 QTextEdit *Highlighter::textEdit() const
 {
+    Q_D(const Highlighter);
     return d->edit.get();
 }
 
 bool Highlighter::eventFilter(QObject *watched, QEvent *event)
 {
+    Q_D(Highlighter);
     d->edit.noteEvent(watched, event);
     return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 QString Highlighter::currentLanguage() const
 {
+    Q_D(const Highlighter);
     return d->speller.language();
 }
 
@@ -515,6 +518,7 @@ QString Highlighter::currentLanguage() const
 */
 void Highlighter::setCurrentLanguage(const QString &language)
 {
+    Q_D(Highlighter);
     const QString before = d->speller.language();
     d->speller.setLanguage(language);
     if (d->speller.language() != before || !d->speller.isValid())
@@ -523,36 +527,43 @@ void Highlighter::setCurrentLanguage(const QString &language)
 
 bool Highlighter::isActive() const
 {
+    Q_D(const Highlighter);
     return d->speller.isValid();
 }
 
 QColor Highlighter::misspelledColor() const
 {
+    Q_D(const Highlighter);
     return d->color;
 }
 
 bool Highlighter::isChecking() const
 {
+    Q_D(const Highlighter);
     return d->checking;
 }
 
 bool Highlighter::isWordMisspelled(const QString &word) const
 {
+    Q_D(const Highlighter);
     return d->speller.isMisspelled(word);
 }
 
 QStringList Highlighter::suggestionsForWord(const QString &word) const
 {
+    Q_D(const Highlighter);
     return d->speller.suggest(word);
 }
 
 bool Highlighter::addWordToDictionary(const QString &word)
 {
+    Q_D(Highlighter);
     return d->speller.addToPersonal(word);
 }
 
 void Highlighter::ignoreWord(const QString &word)
 {
+    Q_D(Highlighter);
     d->speller.addToSession(word);
 }
 
@@ -563,11 +574,13 @@ void Highlighter::ignoreWord(const QString &word)
 */
 void Highlighter::rehighlight()
 {
+    Q_D(Highlighter);
     d->invalidateAll();
 }
 
 void Highlighter::highlightBlock(const QString &text)
 {
+    Q_D(Highlighter);
     const QTextBlock block = currentBlock();
     const bool checkNow = d->inContentsChange && d->withinEditBudget();
     if (!checkNow && !d->dataFor(block)) {

@@ -202,11 +202,13 @@ SpellCheckDecorator::~SpellCheckDecorator()
 */
 QTextEdit *SpellCheckDecorator::textEdit() const
 {
+    Q_D(const SpellCheckDecorator);
     return d->edit.get();
 }
 
 Highlighter *SpellCheckDecorator::highlighter() const
 {
+    Q_D(const SpellCheckDecorator);
     return d->highlighter;
 }
 
@@ -217,11 +219,13 @@ Highlighter *SpellCheckDecorator::highlighter() const
 */
 void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 {
+    Q_D(SpellCheckDecorator);
     d->attach(highlighter);
 }
 
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
+    Q_D(SpellCheckDecorator);
     // Only QObject identities are compared here: this also sees the events
     // of the edit's teardown.
     d->edit.noteEvent(watched, event);

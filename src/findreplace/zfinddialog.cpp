@@ -487,9 +487,11 @@ ZFindDialog::~ZFindDialog() = default;
 */
 QWidget *ZFindDialog::findExtension() const
 {
+    Q_D(const ZFindDialog);
     if (!d->findExtension) {
-        d->findExtension = new QWidget(d->findGrp);
-        d->findLayout->addWidget(d->findExtension, 3, 0, 1, 2);
+        auto *extension = new QWidget(d->findGrp);
+        d->findLayout->addWidget(extension, 3, 0, 1, 2);
+        const_cast<ZFindDialogPrivate *>(d)->findExtension = extension;
     }
     return d->findExtension;
 }
@@ -499,6 +501,7 @@ QWidget *ZFindDialog::findExtension() const
 */
 QStringList ZFindDialog::findHistory() const
 {
+    Q_D(const ZFindDialog);
     return d->find->historyItems();
 }
 
@@ -508,6 +511,7 @@ QStringList ZFindDialog::findHistory() const
 */
 void ZFindDialog::setFindHistory(const QStringList &strings)
 {
+    Q_D(ZFindDialog);
     if (strings.isEmpty()) {
         d->find->clearHistory();
         return;
@@ -522,6 +526,7 @@ void ZFindDialog::setFindHistory(const QStringList &strings)
 */
 void ZFindDialog::setHasSelection(bool hasSelection)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->selectedText, ZFind::SelectedText, hasSelection);
     if (!hasSelection)
         d->enableFromCursorIfAllowed();
@@ -534,26 +539,31 @@ void ZFindDialog::setHasSelection(bool hasSelection)
 */
 void ZFindDialog::setHasCursor(bool hasCursor)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
 }
 
 void ZFindDialog::setSupportsBackwardsFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->findBackwards, ZFind::FindBackwards, supports);
 }
 
 void ZFindDialog::setSupportsCaseSensitiveFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->caseSensitive, ZFind::CaseSensitive, supports);
 }
 
 void ZFindDialog::setSupportsWholeWordsFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->wholeWordsOnly, ZFind::WholeWordsOnly, supports);
 }
 
 void ZFindDialog::setSupportsRegularExpressionFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->regExp, ZFind::RegularExpression, supports);
     d->regExpItem->setVisible(supports);
     d->regExp->setVisible(supports);
@@ -581,6 +591,7 @@ void ZFindDialog::setOptions(long options)
 */
 long ZFindDialog::options() const
 {
+    Q_D(const ZFindDialog);
     long options = 0;
     if (d->caseSensitive->isChecked())
         options |= ZFind::CaseSensitive;
@@ -602,6 +613,7 @@ long ZFindDialog::options() const
 */
 QString ZFindDialog::pattern() const
 {
+    Q_D(const ZFindDialog);
     return d->find->currentText();
 }
 
@@ -611,6 +623,7 @@ QString ZFindDialog::pattern() const
 */
 void ZFindDialog::setPattern(const QString &pattern)
 {
+    Q_D(ZFindDialog);
     d->showPatternSelected(pattern);
     d->pattern = pattern;
 }
@@ -621,6 +634,7 @@ void ZFindDialog::setPattern(const QString &pattern)
 */
 void ZFindDialog::showEvent(QShowEvent *e)
 {
+    Q_D(ZFindDialog);
     if (!d->initialShowDone) {
         d->initialShowDone = true;
         if (!d->findStrings.isEmpty())

@@ -15,8 +15,9 @@ class ZFindDialogPrivate;
     - the data lives in XPrivate (a *_p.h header, never installed), reached
       through the protected member `const std::unique_ptr<XPrivate> d;`
       with Q_DECLARE_PRIVATE_D(d, X) in the private section;
-    - functions say Q_D(X) (or Q_D(const X)) to get the most derived private
-      class, and the private class keeps the back pointer q_ptr for Q_Q;
+    - functions say Q_D(X) (or Q_D(const X)) to get the private class of
+      their own class (lambdas that capture this use the member d), and the
+      private class keeps a back pointer (q_ptr, for Q_Q) to the public one;
     - XPrivate has a virtual destructor; a derived class's private class
       derives from it (ZReplaceDialogPrivate from ZFindDialogPrivate) and is
       handed to the base through the protected X(XPrivate &dd, ...)
