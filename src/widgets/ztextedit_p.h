@@ -12,8 +12,11 @@
 
 #include "ztextedit.h"
 
+#include "zfind.h"
+
 #include <spellcheckdecorator.h>
 
+#include <QAbstractSlider>
 #include <QList>
 #include <QPalette>
 #include <QPointer>
@@ -26,7 +29,6 @@
 class QAction;
 class QKeyEvent;
 class QTextToSpeech;
-class ZFind;
 class ZFindDialog;
 class ZReplace;
 class ZReplaceDialog;
@@ -100,11 +102,32 @@ public:
     bool overrideShortcut(const QKeyEvent *event);
     bool handleShortcut(const QKeyEvent *event);
 
+    void moveCursor(QTextCursor::MoveOperation operation);
+    void movePage(QTextCursor::MoveOperation lineStep, QTextCursor::MoveOperation stepBack,
+                  QAbstractSlider::SliderAction scroll);
+    void pasteSelectionClipboard();
+
     void menuActivated(QAction *action);
     void undoableClear();
+    void forgetMenuEntries();
+    void addClearEntry(QMenu *popup, bool emptyDocument);
+    void addSpellEntries(QMenu *popup, bool emptyDocument);
+    QMenu *createLanguagesMenu(QMenu *popup);
+    void addFindEntries(QMenu *popup, bool emptyDocument);
+    void addSpeakEntry(QMenu *popup, bool emptyDocument);
 
     void slotFindHighlight(const QString &text, int matchingIndex, int matchingLength);
     void slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength);
+    void selectRange(int start, int length);
+    int sessionStart(long options) const;
+    void startFindSession();
+    void startReplaceSession();
+    ZFind::Result runReplaceStep(ZReplace *session);
+    void watchForOutsideEdits(ZFind *session);
+    void endSessionsOfOutdatedText();
+    void retire(ZFind *session);
+    void endFindSession(ZFind *session);
+    void endReplaceSession(ZReplace *session);
 
     void checkSpelling(bool force);
     void spellCheckerMisspelling(ZDialogSpellCheck *check, const QString &text, int pos);
@@ -144,6 +167,9 @@ public:
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;
+    // Set while the widget applies a session's replacements, which are the
+    // only edits the session knows of.
+    bool applyingReplacement = false;
     // The widget's own palette when it last became read-only, put back when
     // it becomes editable again.
     QPalette editablePalette;
