@@ -5,6 +5,8 @@
 #include "zfinddialog.h"
 #include "zreplace.h"
 #include "zreplacedialog.h"
+#include "zreplace_p.h"
+#include "zreplaceall_p.h"
 
 #include <zcursor.h>
 #include <zlocalizedstring.h>
@@ -936,19 +938,27 @@ void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex
         endSessionsOfOutdatedText();
         return;
     }
+    applyReplacement(replacementIndex, matchedLength, text.mid(replacementIndex, replacedLength));
+}
+
+// Positions count UTF-16 units, as the session's do; moving by characters
+// would step over whole grapheme clusters.
+void ZTextEditPrivate::applyReplacement(int position, int removedLength, const QString &insertion)
+{
+    Q_Q(ZTextEdit);
     const bool wasApplying = applyingReplacement;
     applyingReplacement = true;
     QTextCursor cursor = q->textCursor();
-    cursor.setPosition(replacementIndex);
-    cursor.setPosition(replacementIndex + matchedLength, QTextCursor::KeepAnchor);
+    cursor.setPosition(position);
+    cursor.setPosition(position + removedLength, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.insertText(text.mid(replacementIndex, replacedLength));
+    cursor.insertText(insertion);
     applyingReplacement = wasApplying;
     if (replace && (replace->options() & ZReplaceDialog::PromptOnReplace)) {
         q->setTextCursor(cursor);
         q->ensureCursorVisible();
     }
-    lastReplacedPosition = replacementIndex;
+    lastReplacedPosition = position;
 }
 
 // Edits the sessions did not announce end them; formatting alone (the spell
@@ -1048,7 +1058,7 @@ void ZTextEditPrivate::startReplaceSession()
         q->ensureCursorVisible();
         return;
     }
-    replace = new ZReplace(pattern, textForDocument(repDlg->replacement()), repDlg->options(), q);
+    replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()), repDlg->options(), q);
     repIndex = sessionStart(replace->options());
     QObject::connect(replace, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
         slotFindHighlight(text, index, length);
@@ -1158,7 +1168,7 @@ void ZTextEdit::slotDoReplace()
 void ZTextEdit::slotReplaceNext()
 {
     Q_D(ZTextEdit);
-    const QPointer<ZReplace> session = d->replace;
+    const QPointer<ZTextEditReplace> session = d->replace;
     if (!session)
         return;
     const QPointer<ZTextEdit> self(this);
@@ -1170,8 +1180,6 @@ void ZTextEdit::slotReplaceNext()
         viewport()->setUpdatesEnabled(false);
         d->applyingReplacement = true;
     }
-    if (session->needData())
-        session->setData(toPlainText(), d->repIndex);
     const ZFind::Result result = d->runReplaceStep(session);
     if (!self)
         return;
@@ -1383,7 +1391,39 @@ void ZTextEdit::slotSpeakText()
     d->textToSpeech->say(text);
 }
 
-ZFind::Result ZTextEditPrivate::runReplaceStep(ZReplace *session)
+ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replacement, long options,
+                                   QWidget *parent)
+    : ZReplace(pattern, replacement, options, parent)
+    , m_replacement(replacement)
 {
-    return session->replace();
+}
+
+void ZTextEditReplace::displayFinalDialog() const
+{
+    ZMessageBox::information(parentWidget(),
+                             ZReplaceRules::replacementCountText(numReplacements() + m_passReplacements),
+                             QString(), QString(), ZMessageBox::Notify);
+}
+
+/*
+    A step without prompting replaces everything that is left. The engine
+    edits its whole text at every occurrence; where a one-pass replace-all
+    gives the same results, it does the work in time linear in the text.
+*/
+ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
+{
+    Q_Q(ZTextEdit);
+    const ZReplaceAllPass pass(session->pattern(), session->replacement(), session->options());
+    if (!pass.isSupported()) {
+        if (session->needData())
+            session->setData(q->toPlainText(), repIndex);
+        return session->replace();
+    }
+    const int start = session->needData() ? repIndex : session->index();
+    const int count = pass.run(q->toPlainText(), start, [this](int position, int removedLength, const QString &insertion) {
+        applyReplacement(position, removedLength, insertion);
+    });
+    session->addPassReplacements(count);
+    // The session's text is used up: a further step starts afresh.
+    return ZFind::NoMatch;
 }

@@ -12,7 +12,7 @@
 
 #include "ztextedit.h"
 
-#include "zfind.h"
+#include "zreplace.h"
 
 #include <spellcheckdecorator.h>
 
@@ -30,7 +30,6 @@ class QAction;
 class QKeyEvent;
 class QTextToSpeech;
 class ZFindDialog;
-class ZReplace;
 class ZReplaceDialog;
 
 namespace Orthon
@@ -89,6 +88,22 @@ private:
     QVector<Correction> m_corrections;
 };
 
+// The widget's replace session. A replace-all that the widget does in one
+// pass counts its replacements here, for the closing report.
+class ZTextEditReplace : public ZReplace
+{
+public:
+    ZTextEditReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent);
+
+    QString replacement() const { return m_replacement; }
+    void addPassReplacements(int count) { m_passReplacements += count; }
+    void displayFinalDialog() const override;
+
+private:
+    const QString m_replacement;
+    int m_passReplacements = 0;
+};
+
 class ZTextEditPrivate
 {
     Q_DECLARE_PUBLIC(ZTextEdit)
@@ -122,7 +137,8 @@ public:
     int sessionStart(long options) const;
     void startFindSession();
     void startReplaceSession();
-    ZFind::Result runReplaceStep(ZReplace *session);
+    ZFind::Result runReplaceStep(ZTextEditReplace *session);
+    void applyReplacement(int position, int removedLength, const QString &insertion);
     void watchForOutsideEdits(ZFind *session);
     void endSessionsOfOutdatedText();
     void retire(ZFind *session);
@@ -162,7 +178,7 @@ public:
     ZFindDialog *findDlg = nullptr;
     ZFind *find = nullptr;
     ZReplaceDialog *repDlg = nullptr;
-    ZReplace *replace = nullptr;
+    ZTextEditReplace *replace = nullptr;
     QTextToSpeech *textToSpeech = nullptr;
     int findIndex = 0;
     int repIndex = 0;
