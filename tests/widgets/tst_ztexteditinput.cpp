@@ -582,6 +582,22 @@ void tst_ZTextEditInput::staleEntriesNeverMatch()
         QVERIFY(!m_edit->checkSpellingEnabled());
         QVERIFY(m_edit->tabChangesFocus() == false);
     }
+    // Every entry of many fresh read-only menus, each built right after an
+    // editable one was deleted, reported as chosen.
+    for (int round = 0; round < 50; ++round) {
+        m_edit->setReadOnly(false);
+        delete m_edit->mousePopupMenu();
+        m_edit->setReadOnly(true);
+        QScopedPointer<QMenu> menu(m_edit->mousePopupMenu());
+        const auto entries = menu->actions();
+        for (QAction *entry : entries) {
+            if (entry->isSeparator() || entryText(entry) == QLatin1String("Speak Text") || entry->menu())
+                continue;
+            Q_EMIT menu->triggered(entry);
+        }
+        QVERIFY(!m_edit->checkSpellingEnabled());
+        QVERIFY(!m_edit->tabChangesFocus());
+    }
     QVERIFY(answerer.answered().isEmpty());
     QVERIFY(answerer.unexpected().isEmpty());
 }
