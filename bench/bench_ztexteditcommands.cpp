@@ -5,7 +5,8 @@
 //   length-changing occurrences per million characters, at 100 KB, 1 MB and
 //   5 MB, until the closing message shows; against the same replacements
 //   applied with cursors in one edit block to the document of a plain
-//   QTextEdit, and to a QTextDocument with no view.
+//   QTextEdit (/0; /1 also puts the cursor at the last replacement and
+//   scrolls to it, as the editor does), and to a QTextDocument with no view.
 // - A key press through the widget's shortcut handling (a letter and its
 //   deletion, and a word move) against the same keys in a plain QTextEdit.
 // - Building the context menu with the spell entries and a dozen
@@ -107,8 +108,26 @@ QLineEdit *fieldLabelled(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-// Confirms the replace dialog and measures until the closing message is on
-// screen, then closes it.
+// Notes when a message box is shown, before its event loop runs (and with
+// it the view's deferred layout, which the baselines do not wait for
+// either).
+class ShowWatcher : public QObject
+{
+public:
+    QElapsedTimer timer;
+    double seconds = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && seconds == 0 && qobject_cast<QMessageBox *>(watched))
+            seconds = timer.nsecsElapsed() / 1e9;
+        return false;
+    }
+};
+
+// Confirms the replace dialog and measures until the closing message is
+// shown, then closes it.
 double timeReplaceAll(ZTextEdit *edit)
 {
     edit->replace();
@@ -120,20 +139,6 @@ double timeReplaceAll(ZTextEdit *edit)
         line->clear();
         QTest::keyClicks(line, field.second);
     }
-    QElapsedTimer timer;
-    double seconds = 0;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seconds = timer.nsecsElapsed() / 1e9;
-        poll.stop();
-        box->done(0);
-    });
-    poll.start();
-    timer.start();
     // Every occurrence at once, without prompting.
     const auto boxes = dialog->findChildren<QCheckBox *>();
     for (QCheckBox *box : boxes) {
@@ -141,8 +146,21 @@ double timeReplaceAll(ZTextEdit *edit)
             box->setChecked(false);
     }
     QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    ShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            box->done(0);
+        }
+    });
+    poll.start();
+    watcher.timer.start();
     ok->click();
-    return seconds;
+    qApp->removeEventFilter(&watcher);
+    return watcher.seconds;
 }
 
 void BM_ReplaceAll_ZTextEdit(benchmark::State &state)
@@ -190,6 +208,15 @@ void BM_ReplaceAll_QTextEditDocument(benchmark::State &state)
         timer.start();
         edit.viewport()->setUpdatesEnabled(false);
         replaceInDocument(edit.document(), found);
+        if (state.range(1)) {
+            // As the editor leaves it: the cursor at the start of the last
+            // replacement, scrolled into view, which lays the text out up
+            // to there.
+            QTextCursor cursor(edit.document());
+            cursor.setPosition(found.last() + (found.size() - 1) * (replacement.size() - pattern.size()));
+            edit.setTextCursor(cursor);
+            edit.ensureCursorVisible();
+        }
         edit.viewport()->setUpdatesEnabled(true);
         edit.viewport()->update();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
@@ -265,7 +292,7 @@ void BM_ContextMenu_QTextEdit(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReplaceAll_ZTextEdit)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(5000 * 1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplaceAll_QTextEditDocument)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(5000 * 1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAll_QTextEditDocument)->ArgsProduct({{100 * 1000, 1000 * 1000, 5000 * 1000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAll_BareDocument)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(5000 * 1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KeyPress_ZTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyPress_QTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
