@@ -2,6 +2,7 @@
 
 #include "findreplacepage.h"
 #include "spellcheckpage.h"
+#include "texteditpage.h"
 
 #include <quelora_version.h>
 #include <zguiitem.h>
@@ -49,6 +50,7 @@ void DemoWindowPrivate::createPages()
     findReplacePage = new FindReplacePage;
     tabs->addTab(findReplacePage, QStringLiteral("Find and replace"));
     tabs->addTab(new SpellCheckPage, QStringLiteral("Spell checking"));
+    tabs->addTab(new TextEditPage, QStringLiteral("Text edit"));
     tabs->addTab(createMessageBoxPage(), QStringLiteral("Message boxes"));
     QObject::connect(tabs, &QTabWidget::currentChanged, q_ptr,
                      [this](int index) { enableFindActionsFor(index); });

@@ -946,6 +946,11 @@ void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex
 void ZTextEditPrivate::applyReplacement(int position, int removedLength, const QString &insertion)
 {
     Q_Q(ZTextEdit);
+    // The find session's text no longer is the document's.
+    if (find) {
+        find->closeFindNextDialog();
+        endFindSession(find);
+    }
     const bool wasApplying = applyingReplacement;
     applyingReplacement = true;
     QTextCursor cursor = q->textCursor();

@@ -178,6 +178,7 @@ private Q_SLOTS:
     void emptyPatternDiscardsTheSession();
     void userEditEndsTheFindSession();
 
+    void replacementEndsTheFindSession();
     void replaceAllFromTheDialog_data();
     void replaceAllFromTheDialog();
     void replacementKeepsDocumentAndSessionInStep();
@@ -414,6 +415,25 @@ void tst_ZTextEditFind::userEditEndsTheFindSession()
     press(m_edit.data(), findNextKey);
     const QString selected = m_edit->textCursor().selectedText();
     QVERIFY2(selected.isEmpty() || selected == QLatin1String("cat"), qPrintable(selected));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A replacement changes the text a find session searches: the session ends
+// instead of selecting stale positions.
+void tst_ZTextEditFind::replacementEndsTheFindSession()
+{
+    QVERIFY(showEdit(QStringLiteral("fox fox fox")));
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("fox"), 0));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 0);
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(QStringLiteral("f"), QStringLiteral("sw"), 0));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("swox swox swox"));
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    press(m_edit.data(), findNextKey);
+    QVERIFY(!m_edit->textCursor().hasSelection());
+    QCOMPARE(answerer.answered().size(), 1);
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
