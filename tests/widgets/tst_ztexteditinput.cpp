@@ -102,6 +102,8 @@ private Q_SLOTS:
     void applicationShortcutDoesNotStealTheKeys();
     void keysWithoutANameAreNeverClaimed();
     void shortcutChangedWhileRunning();
+    void badShortcutFileGivesTheDefaults_data();
+    void badShortcutFileGivesTheDefaults();
 
     void menuOfAnEditableWidget();
     void menuOfAReadOnlyWidget();
@@ -392,6 +394,39 @@ void tst_ZTextEditInput::shortcutChangedWhileRunning()
     press(m_edit, QKeySequence(Qt::CTRL | Qt::Key_F));
     QVERIFY(!m_edit->findChild<ZFindDialog *>());
     press(m_edit, QKeySequence(Qt::CTRL | Qt::Key_J));
+    QVERIFY(m_edit->findChild<ZFindDialog *>());
+}
+
+void tst_ZTextEditInput::badShortcutFileGivesTheDefaults_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("nonsense") << QByteArray("\x01\xff[[[Shortcuts\nFind=Ctrl+Frobnicate+\nCopy=;;;\n") << true;
+    QTest::newRow("binary") << QByteArray(4096, '\0') << true;
+    QTest::newRow("unreadable") << QByteArray("[Shortcuts]\nFind=Ctrl+J\n") << false;
+}
+
+void tst_ZTextEditInput::badShortcutFileGivesTheDefaults()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, readable);
+    const QString path = ZStandardShortcut::configFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+    if (!readable)
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    ZStandardShortcut::reload();
+    if (!readable && QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("Running with rights that read any file");
+
+    QVERIFY(showEdit(QStringLiteral("some text")));
+    select(m_edit, 0, 4);
+    press(m_edit, QKeySequence(Qt::CTRL | Qt::Key_C));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("some"));
+    press(m_edit, QKeySequence(Qt::CTRL | Qt::Key_F));
     QVERIFY(m_edit->findChild<ZFindDialog *>());
 }
 
