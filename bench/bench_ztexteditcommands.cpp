@@ -276,8 +276,10 @@ void BM_KeyPress_QTextEdit(benchmark::State &state)
 
 void BM_ContextMenu_ZTextEdit(benchmark::State &state)
 {
+    // /1: read-only, which has neither the spell nor the editing entries.
     ZTextEdit edit(QStringLiteral("Some text to check"));
     edit.setCheckSpellingEnabled(true);
+    edit.setReadOnly(state.range(0) == 1);
     delete edit.mousePopupMenu(); // the speller is made once
     for (auto _ : state)
         delete edit.mousePopupMenu();
@@ -296,7 +298,7 @@ BENCHMARK(BM_ReplaceAll_QTextEditDocument)->ArgsProduct({{100 * 1000, 1000 * 100
 BENCHMARK(BM_ReplaceAll_BareDocument)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(5000 * 1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KeyPress_ZTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyPress_QTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ContextMenu_ZTextEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContextMenu_ZTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContextMenu_QTextEdit)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
