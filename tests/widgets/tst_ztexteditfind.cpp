@@ -589,25 +589,37 @@ void tst_ZTextEditFind::userEditBetweenPromptsEndsTheSession()
 }
 
 // While the closing message of one replace-all waits for its answer, the
-// application starts another: both run to their end, and neither session
-// is used after it is gone.
+// application starts another session, one that prompts: the first step must
+// neither use nor delete the new session when it ends.
 void tst_ZTextEditFind::sessionStartedDuringTheClosingMessage()
 {
     QVERIFY(showEdit(QStringLiteral("a a a")));
     ModalAnswerer answerer;
     answerer.interact([this](QWidget *box) {
-        // Answered once control is back in the box's loop.
-        QTimer::singleShot(0, m_edit.data(), [this] { QMetaObject::invokeMethod(m_edit.data(), "slotDoReplace"); });
+        QTimer::singleShot(0, m_edit.data(), [this] {
+            auto *dialog = m_edit->findChild<ZReplaceDialog *>();
+            findField(dialog)->setText(QStringLiteral("b"));
+            replacementField(dialog)->setText(QStringLiteral("c"));
+            checkBox(dialog, QStringLiteral("&Prompt on replace"))->setChecked(true);
+            QMetaObject::invokeMethod(m_edit.data(), "slotDoReplace");
+        });
         QTimer::singleShot(0, box, [box] { click(ModalAnswerer::findButton(box, QStringLiteral("OK"))); });
     });
-    answerer.clickButton(QStringLiteral("OK"));
     QVERIFY(replaceByTyping(QStringLiteral("a"), QStringLiteral("b"), 0));
-    QVERIFY(QTest::qWaitFor([&answerer] { return answerer.answered().size() == 2; }));
-    QCOMPARE(m_edit->toPlainText(), QStringLiteral("b b b"));
-    QCOMPARE(answerer.answered().at(0).text, replacementCountText(3));
-    QCOMPARE(answerer.answered().at(1).text, replacementCountText(0));
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, replacementCountText(3));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!m_edit->findChild<ZReplace *>());
+
+    // The new session still asks about its first occurrence.
+    QVERIFY(QTest::qWaitFor([] { return promptButton("replaceButton") != nullptr; }));
+    QCOMPARE(m_edit->findChildren<ZReplace *>().size(), 1);
+    click(promptButton("replaceButton"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("c b b"));
+    answerer.clickButton(QStringLiteral("OK"));
+    click(promptButton("allButton"));
+    QVERIFY(QTest::qWaitFor([&answerer] { return answerer.answered().size() == 2; }));
+    QCOMPARE(answerer.last().text, replacementCountText(3));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("c c c"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
