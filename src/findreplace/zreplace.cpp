@@ -2,6 +2,7 @@
 
 #include "zfind_p.h"
 #include "zfindmatching_p.h"
+#include "zreplace_p.h"
 #include "zreplaceoptions.h"
 #include "zreplacenextdialog_p.h"
 
@@ -472,4 +473,15 @@ int ZReplace::replace(QString &text, const QRegExp &pattern, const QString &repl
     if (replacedLength)
         *replacedLength = inserted;
     return nextStart(found, inserted, options);
+}
+
+QString ZReplaceRules::expandedReplacement(const QString &text, const QString &replacement, int index,
+                                           int length, long options, const QRegularExpressionMatch *match)
+{
+    return ::expandedReplacement(text, replacement, index, length, options, match);
+}
+
+QString ZReplaceRules::replacementCountText(int replacements)
+{
+    return ::replacementCountText(replacements);
 }
