@@ -2,6 +2,7 @@
 #define QUELORA_TEST_MENUTEXT_H
 
 #include <QAction>
+#include <QMenu>
 #include <QString>
 
 namespace QueloraTest
@@ -25,6 +26,17 @@ inline QString withoutAcceleratorMarkers(const QString &text)
 inline QString readableEntryText(const QAction *action)
 {
     return withoutAcceleratorMarkers(action->text().section(QLatin1Char('\t'), 0, 0));
+}
+
+// The entry of menu whose readable text is text, or null.
+inline QAction *entryNamed(const QMenu *menu, const QString &text)
+{
+    const auto actions = menu->actions();
+    for (QAction *action : actions) {
+        if (readableEntryText(action) == text)
+            return action;
+    }
+    return nullptr;
 }
 
 } // namespace QueloraTest

@@ -38,11 +38,15 @@ void PopupMenuChooser::poll()
     }
     if (m_inspect)
         m_inspect(menu);
+    if (m_answer) {
+        m_answer(menu);
+        return;
+    }
     if (!wanted) {
         QTest::keyClick(menu, Qt::Key_Escape);
         return;
     }
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(wanted).center());
+    clickEntry(menu, wanted);
     // A click that went astray must fail the test, not hang it.
     QPointer<QMenu> guard(menu);
     QTimer::singleShot(2000, this, [guard] {
@@ -51,6 +55,11 @@ void PopupMenuChooser::poll()
             guard->close();
         }
     });
+}
+
+void clickEntry(QMenu *menu, QAction *entry)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
 }
 
 } // namespace QueloraTest

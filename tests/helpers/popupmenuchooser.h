@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 
 namespace QueloraTest
@@ -25,6 +26,9 @@ public:
 
     // Called with the menu before the entry is chosen.
     void onShown(std::function<void(QMenu *)> inspect) { m_inspect = std::move(inspect); }
+    // Hands the menu to answer, which answers it itself (for instance
+    // through a submenu); the chooser then neither chooses nor closes it.
+    void handOver(std::function<void(QMenu *)> answer) { m_answer = std::move(answer); }
 
     bool shown() const { return m_shown; }
     QStringList entries() const { return m_entries; } // the entries' texts as set
@@ -36,10 +40,14 @@ private:
     QString m_entry;
     QTimer m_timer;
     std::function<void(QMenu *)> m_inspect;
+    std::function<void(QMenu *)> m_answer;
     bool m_shown = false;
     QStringList m_entries;
     QPoint m_position;
 };
+
+// Clicks entry in menu as the user would.
+void clickEntry(QMenu *menu, QAction *entry);
 
 } // namespace QueloraTest
 

@@ -10,7 +10,9 @@
 #include <VantroConfigWidgets/zstandardshortcut.h>
 #include <ztextedit.h>
 
+#include <menutext.h>
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 
 #include <QAction>
 #include <QClipboard>
@@ -23,10 +25,7 @@
 #include <QTextToSpeech>
 #include <QVBoxLayout>
 
-using OrthonTest::answerNextPopup;
-using OrthonTest::clickMenuAction;
-using OrthonTest::entryText;
-using OrthonTest::menuAction;
+using QueloraTest::clickEntry;
 using QueloraTest::ModalAnswerer;
 
 namespace
@@ -51,7 +50,7 @@ void select(QTextEdit *edit, int anchor, int position)
 QString standardText(ZStandardAction::StandardAction id)
 {
     QScopedPointer<QAction> action(ZStandardAction::create(id, nullptr));
-    return entryText(action.data());
+    return QueloraTest::readableEntryText(action.data());
 }
 
 QStringList entryTexts(const QMenu *menu)
@@ -59,14 +58,15 @@ QStringList entryTexts(const QMenu *menu)
     QStringList texts;
     const auto actions = menu->actions();
     for (const QAction *action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("-") : entryText(action));
+        texts << (action->isSeparator() ? QStringLiteral("-") : QueloraTest::readableEntryText(action));
     return texts;
 }
 
 // The menu a right click opens, answered by action.
 void rightClick(ZTextEdit *edit, std::function<void(QMenu *)> action)
 {
-    answerNextPopup(std::move(action));
+    QueloraTest::PopupMenuChooser chooser{QString()};
+    chooser.handOver(std::move(action));
     const QPoint position = edit->viewport()->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, edit->viewport()->mapToGlobal(position));
     QCoreApplication::sendEvent(edit->viewport(), &event);
@@ -75,9 +75,9 @@ void rightClick(ZTextEdit *edit, std::function<void(QMenu *)> action)
 void chooseEntry(ZTextEdit *edit, const QString &text)
 {
     rightClick(edit, [text](QMenu *menu) {
-        QAction *entry = menuAction(menu, text);
+        QAction *entry = QueloraTest::entryNamed(menu, text);
         if (entry && entry->isEnabled())
-            clickMenuAction(menu, entry);
+            clickEntry(menu, entry);
         else
             menu->close();
     });
@@ -450,12 +450,12 @@ void tst_ZTextEditInput::menuOfAnEditableWidget()
                                  standardText(ZStandardAction::Find), standardText(ZStandardAction::FindNext),
                                  standardText(ZStandardAction::FindPrev), standardText(ZStandardAction::Replace),
                                  QStringLiteral("-"), QStringLiteral("Speak Text")}));
-    QVERIFY(menuAction(menu.data(), QStringLiteral("Auto Spell Check"))->isChecked());
-    QVERIFY(menuAction(menu.data(), QStringLiteral("Allow Tabulations"))->isChecked());
-    QVERIFY(menuAction(menu.data(), standardText(ZStandardAction::Find))->isEnabled());
+    QVERIFY(QueloraTest::entryNamed(menu.data(), QStringLiteral("Auto Spell Check"))->isChecked());
+    QVERIFY(QueloraTest::entryNamed(menu.data(), QStringLiteral("Allow Tabulations"))->isChecked());
+    QVERIFY(QueloraTest::entryNamed(menu.data(), standardText(ZStandardAction::Find))->isEnabled());
     // No find session yet.
-    QVERIFY(!menuAction(menu.data(), standardText(ZStandardAction::FindNext))->isEnabled());
-    QVERIFY(!menuAction(menu.data(), standardText(ZStandardAction::FindPrev))->isEnabled());
+    QVERIFY(!QueloraTest::entryNamed(menu.data(), standardText(ZStandardAction::FindNext))->isEnabled());
+    QVERIFY(!QueloraTest::entryNamed(menu.data(), standardText(ZStandardAction::FindPrev))->isEnabled());
 
     // Switched off: entries go from menus built afterwards.
     m_edit->setCheckSpellingEnabled(false);
@@ -465,7 +465,7 @@ void tst_ZTextEditInput::menuOfAnEditableWidget()
     texts = entryTexts(menu.data());
     QVERIFY(!texts.contains(QStringLiteral("Spell Checking Language")));
     QVERIFY(texts.contains(QStringLiteral("Check Spelling...")));
-    QVERIFY(!menuAction(menu.data(), QStringLiteral("Auto Spell Check"))->isChecked());
+    QVERIFY(!QueloraTest::entryNamed(menu.data(), QStringLiteral("Auto Spell Check"))->isChecked());
     QVERIFY(!texts.contains(QStringLiteral("Allow Tabulations")));
     QVERIFY(!texts.contains(standardText(ZStandardAction::Find)));
     QVERIFY(!texts.contains(standardText(ZStandardAction::Replace)));
@@ -494,10 +494,10 @@ void tst_ZTextEditInput::menuOfAnEmptyDocument()
                                 standardText(ZStandardAction::Find), standardText(ZStandardAction::FindNext),
                                 standardText(ZStandardAction::FindPrev), standardText(ZStandardAction::Replace),
                                 QStringLiteral("Speak Text")})
-        QVERIFY2(!menuAction(menu.data(), text)->isEnabled(), qPrintable(text));
+        QVERIFY2(!QueloraTest::entryNamed(menu.data(), text)->isEnabled(), qPrintable(text));
     for (const QString &text :
          {QStringLiteral("Auto Spell Check"), QStringLiteral("Allow Tabulations"), QStringLiteral("Spell Checking Language")})
-        QVERIFY2(menuAction(menu.data(), text)->isEnabled(), qPrintable(text));
+        QVERIFY2(QueloraTest::entryNamed(menu.data(), text)->isEnabled(), qPrintable(text));
 }
 
 void tst_ZTextEditInput::menuEntriesTriggered()
@@ -532,8 +532,8 @@ void tst_ZTextEditInput::menuEntriesTriggered()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(m_edit->textCursor().selectionStart(), 6);
     QScopedPointer<QMenu> menu(m_edit->mousePopupMenu());
-    QVERIFY(menuAction(menu.data(), standardText(ZStandardAction::FindNext))->isEnabled());
-    QVERIFY(menuAction(menu.data(), standardText(ZStandardAction::FindPrev))->isEnabled());
+    QVERIFY(QueloraTest::entryNamed(menu.data(), standardText(ZStandardAction::FindNext))->isEnabled());
+    QVERIFY(QueloraTest::entryNamed(menu.data(), standardText(ZStandardAction::FindPrev))->isEnabled());
     menu.reset();
     m_edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.data()));
@@ -553,14 +553,14 @@ void tst_ZTextEditInput::languageEntries()
     QSignalSpy changed(m_edit, &ZTextEdit::languageChanged);
     QString chosen;
     rightClick(m_edit, [&chosen](QMenu *menu) {
-        QAction *entry = menuAction(menu, QStringLiteral("Spell Checking Language"));
+        QAction *entry = QueloraTest::entryNamed(menu, QStringLiteral("Spell Checking Language"));
         QMenu *languages = entry ? entry->menu() : nullptr;
         if (!languages) {
             menu->close();
             return;
         }
         // With no language chosen the speller's default is checked.
-        clickMenuAction(menu, entry);
+        clickEntry(menu, entry);
         QTimer::singleShot(0, languages, [menu, languages, &chosen] {
             if (!QTest::qWaitFor([languages] { return languages->isVisible(); })) {
                 menu->close();
@@ -570,7 +570,7 @@ void tst_ZTextEditInput::languageEntries()
             for (QAction *language : entries) {
                 if (language->data().toString() == QLatin1String("eo")) {
                     chosen = language->text();
-                    clickMenuAction(languages, language);
+                    clickEntry(languages, language);
                     return;
                 }
             }
@@ -583,7 +583,7 @@ void tst_ZTextEditInput::languageEntries()
     QCOMPARE(changed.count(), 1);
 
     QScopedPointer<QMenu> menu(m_edit->mousePopupMenu());
-    QMenu *languages = menuAction(menu.data(), QStringLiteral("Spell Checking Language"))->menu();
+    QMenu *languages = QueloraTest::entryNamed(menu.data(), QStringLiteral("Spell Checking Language"))->menu();
     int checked = 0;
     for (const QAction *language : languages->actions()) {
         if (language->isChecked()) {
@@ -595,7 +595,7 @@ void tst_ZTextEditInput::languageEntries()
     // A language with no dictionary: no entry checked.
     m_edit->setSpellCheckingLanguage(QStringLiteral("xx_none"));
     menu.reset(m_edit->mousePopupMenu());
-    languages = menuAction(menu.data(), QStringLiteral("Spell Checking Language"))->menu();
+    languages = QueloraTest::entryNamed(menu.data(), QStringLiteral("Spell Checking Language"))->menu();
     for (const QAction *language : languages->actions())
         QVERIFY(!language->isChecked());
 }
@@ -626,7 +626,7 @@ void tst_ZTextEditInput::staleEntriesNeverMatch()
         QScopedPointer<QMenu> menu(m_edit->mousePopupMenu());
         const auto entries = menu->actions();
         for (QAction *entry : entries) {
-            if (entry->isSeparator() || entryText(entry) == QLatin1String("Speak Text") || entry->menu())
+            if (entry->isSeparator() || QueloraTest::readableEntryText(entry) == QLatin1String("Speak Text") || entry->menu())
                 continue;
             Q_EMIT menu->triggered(entry);
         }
