@@ -2,7 +2,7 @@
 # the demo); every target passes here, so the sanitizer switch reaches all.
 function(quelora_set_warnings target)
     target_compile_options(${target} PRIVATE
-        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor>)
+        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor>)
     if(QUELORA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
     endif()
@@ -29,11 +29,16 @@ function(quelora_set_strict_strings target)
 endfunction()
 
 # quelora_add_library(<target> NAMESPACE <ns> EXPORT_NAME <name> INCLUDE_PREFIX <dir>
-#                     EXPORT_MACRO_BASE <BASE> HEADERS <installed headers...>)
+#                     EXPORT_MACRO_BASE <BASE> [FLAT_INCLUDES] HEADERS <installed headers...>)
 # Creates a shared library with an alias <ns>::<name>, an export header
 # <dir>/<lowercase base>_export.h and an install rule for the listed headers.
+# Users include the headers as <dir/header.h>, in the build tree (through
+# forwarding headers) as after install; only the parent of <dir> is on their
+# include path, so that short header names cannot collide. FLAT_INCLUDES puts
+# <dir> itself on the path as well (Quelora: Designer's generated code
+# includes "ztextedit.h").
 function(quelora_add_library target)
-    cmake_parse_arguments(ARG "" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET" "HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "FLAT_INCLUDES" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET" "HEADERS" ${ARGN})
     add_library(${target} SHARED)
     add_library(${ARG_NAMESPACE}::${ARG_EXPORT_NAME} ALIAS ${target})
     set_target_properties(${target} PROPERTIES
@@ -58,13 +63,23 @@ function(quelora_add_library target)
     if(BUILD_TESTING)
         target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
     endif()
+    foreach(header IN LISTS ARG_HEADERS)
+        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${header}"
+            CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+    endforeach()
     target_include_directories(${target}
+        PRIVATE
+            "${CMAKE_CURRENT_SOURCE_DIR}"
+            "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}"
         PUBLIC
+            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+    if(ARG_FLAT_INCLUDES)
+        target_include_directories(${target} PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}>"
-            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>")
+    endif()
     quelora_set_warnings(${target})
     quelora_set_strict_strings(${target})
     install(TARGETS ${target} EXPORT ${ARG_EXPORT_SET}

@@ -1,6 +1,6 @@
 #include "demowindow.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
