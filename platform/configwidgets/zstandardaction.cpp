@@ -54,7 +54,8 @@ QString textFor(ZStandardAction::StandardAction id)
     case ZStandardAction::FindPrev:
         return zi18nc("@action:inmenu", "Find Pre&vious").toString();
     case ZStandardAction::Replace:
-        return zi18nc("@action:inmenu", "&Replace...").toString();
+        // Qt's edit menus, which this entry joins, give Alt+R to Redo.
+        return zi18nc("@action:inmenu", "R&eplace...").toString();
     case ZStandardAction::ActionNone:
         break;
     }

@@ -13,6 +13,7 @@
 #include <VantroCompletion/zhistorycombobox.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
+#include <ztextedit.h>
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -389,6 +390,26 @@ Opened spellingMenu()
     return opened;
 }
 
+// The text edit's context menu with every entry it can have: Qt's own,
+// clearing, spelling, tabs, find and replace, speech.
+Opened textEditMenu()
+{
+    ZTextEdit edit;
+    // A correctly spelled word, so that the menu holds the edit's entries only.
+    edit.setPlainText(QStringLiteral("house"));
+    edit.setCheckSpellingEnabled(true);
+    edit.resize(400, 200);
+    if (!showAndActivate(&edit))
+        return {{}, {QStringLiteral("the text edit was not shown")}};
+    PopupCollector collector(QStringLiteral("text edit context menu"));
+    const QPoint point = edit.viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, edit.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(edit.viewport(), &event);
+    if (!QTest::qWaitFor([&collector] { return collector.collected(); }, 5000))
+        return {{}, {QStringLiteral("no context menu was shown")}};
+    return {{collector.surface()}, {}};
+}
+
 const QList<QPair<const char *, Scenario>> &scenarios()
 {
     static const QList<QPair<const char *, Scenario>> all{
@@ -401,6 +422,7 @@ const QList<QPair<const char *, Scenario>> &scenarios()
         {"spell-check dialog", spellCheckDialog},
         {"spell-check configuration", spellCheckConfiguration},
         {"spelling menu", spellingMenu},
+        {"text edit menu", textEditMenu},
     };
     return all;
 }
@@ -568,7 +590,8 @@ void tst_LibraryWindows::noUntranslatedQtTextInTranslatedWindows()
     QStringList englishLeft;
     for (const Surface &surface : opened.surfaces) {
         // The edit's own entries in the spelling menu are Qt's, not ours.
-        const bool sharedWithTheEdit = surface.name == QLatin1String("spelling context menu");
+        const bool sharedWithTheEdit = surface.name == QLatin1String("spelling context menu")
+            || surface.name == QLatin1String("text edit context menu");
         for (const QString &text : surface.texts) {
             const QString readable = readableText(text);
             if (sharedWithTheEdit && editEntries.contains(readable))

@@ -1,20 +1,30 @@
 #include "modalanswerer.h"
+#include "orthontestsupport.h"
+#include "popupmenuchooser.h"
 #include "testlanguage.h"
 
 #include <zfind.h>
+#include <zfinddialog.h>
 #include <zreplacedialog.h>
+#include <ztextedit.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
-// The find prompts and the replace dialog's refusal, run in German and in
-// French as a user meets them: every text is read from the widgets and boxes,
+#include <memory>
+
+// The find prompts, the replace dialog's refusal and the text edit's context
+// menu, run in German and in French as a user meets them: every text is read from the widgets and boxes,
 // and every button is found by its translated text and pressed. The expected
 // texts are written out here, so a message taken from the wrong context or
 // plural form shows as a difference.
@@ -78,6 +88,26 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+QStringList entryTexts(const QMenu *menu)
+{
+    QStringList texts;
+    const auto actions = menu->actions();
+    for (const QAction *action : actions) {
+        if (!action->isSeparator() && action->isVisible())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+// Right-clicks in edit; chooser answers the menu that opens.
+bool openContextMenu(ZTextEdit *edit, const QueloraTest::PopupMenuChooser &chooser)
+{
+    const QPoint point = edit->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, edit->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(edit->viewport(), &event);
+    return chooser.shown();
+}
+
 } // namespace
 
 class tst_TranslatedMessages : public QObject
@@ -91,10 +121,16 @@ private Q_SLOTS:
     void findPrompts();
     void placeholderRefusal_data();
     void placeholderRefusal();
+    void contextMenu_data();
+    void contextMenu();
+
+private:
+    OrthonTest::SpellEnvironment m_spelling;
 };
 
 void tst_TranslatedMessages::initTestCase()
 {
+    QVERIFY(m_spelling.setUp());
     QueloraTest::useBuildTreeCatalogues();
 }
 
@@ -281,6 +317,87 @@ void tst_TranslatedMessages::placeholderRefusal()
     QVERIFY(answerer.unexpected().isEmpty());
     QCOMPARE(okClicked.count(), 0);
     QVERIFY(dialog.isVisible());
+}
+
+void tst_TranslatedMessages::contextMenu_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QStringList>("ownEntries");
+    QTest::addColumn<QString>("findDialogTitle");
+
+    QTest::newRow("de") << QByteArray("de")
+                        << QStringList{QStringLiteral("Leere&n"),
+                                       QStringLiteral("Rechtschreibung prüfen..."),
+                                       QStringLiteral("Sprache der Rechtschreibprüfung"),
+                                       QStringLiteral("Automatische Rechtschreibprüfung"),
+                                       QStringLiteral("Tabulatoren zulassen"),
+                                       QStringLiteral("&Suchen..."),
+                                       QStringLiteral("&Weitersuchen"),
+                                       QStringLiteral("&Vorheriges suchen"),
+                                       QStringLiteral("&Ersetzen..."),
+                                       QStringLiteral("Text vorlesen")}
+                        << "Text suchen";
+    QTest::newRow("fr") << QByteArray("fr")
+                        << QStringList{QStringLiteral("&Effacer"),
+                                       QStringLiteral("Vérifier l'orthographe..."),
+                                       QStringLiteral("Langue de la vérification orthographique"),
+                                       QStringLiteral("Vérification orthographique automatique"),
+                                       QStringLiteral("Autoriser les tabulations"),
+                                       QStringLiteral("Re&chercher..."),
+                                       QStringLiteral("Rechercher le &suivant"),
+                                       QStringLiteral("Rechercher le &précédent"),
+                                       QStringLiteral("Re&mplacer..."),
+                                       QStringLiteral("Lire le texte à voix haute")}
+                        << "Rechercher du texte";
+}
+
+// The editor's own entries among Qt's (Qt's catalogue loaded, as an
+// application does): read from the menu a right click opens, then the find
+// entry chosen from it by its translated text opens the translated dialog.
+void tst_TranslatedMessages::contextMenu()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QStringList, ownEntries);
+    QFETCH(QString, findDialogTitle);
+
+    QueloraTest::switchLanguage(language.constData());
+    QTranslator qtCatalogue;
+    QVERIFY2(qtCatalogue.load(QStringLiteral("qtbase_") + QString::fromLatin1(language),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)),
+             "Qt's own catalogue is not installed");
+    QCoreApplication::installTranslator(&qtCatalogue);
+
+    // A correctly spelled word, so that no suggestions join the menu.
+    ZTextEdit edit;
+    edit.setPlainText(QStringLiteral("house"));
+    edit.setCheckSpellingEnabled(true);
+    edit.resize(400, 200);
+    QVERIFY(showAndActivate(&edit));
+
+    QStringList qtEntries;
+    {
+        QTextEdit plain;
+        plain.setPlainText(QStringLiteral("house"));
+        const std::unique_ptr<QMenu> standard(plain.createStandardContextMenu());
+        qtEntries = entryTexts(standard.get());
+    }
+    QStringList entries;
+    QueloraTest::PopupMenuChooser looker{QString()};
+    looker.onShown([&entries](QMenu *menu) { entries = entryTexts(menu); });
+    QVERIFY(openContextMenu(&edit, looker));
+    QStringList own = entries;
+    for (const QString &entry : qAsConst(qtEntries))
+        own.removeOne(entry);
+    QCoreApplication::removeTranslator(&qtCatalogue);
+    QCOMPARE(entries.size(), own.size() + qtEntries.size());
+    QCOMPARE(own, ownEntries);
+
+    QueloraTest::PopupMenuChooser chooser(ownEntries.at(5));
+    QVERIFY(openContextMenu(&edit, chooser));
+    ZFindDialog *dialog = edit.findChild<ZFindDialog *>();
+    QVERIFY2(dialog, "choosing the find entry opened no find dialog");
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), findDialogTitle);
 }
 
 QTEST_MAIN(tst_TranslatedMessages)

@@ -50,7 +50,7 @@ void tst_ZStandardAction::createsADescribedAction_data()
     QTest::newRow("find next") << ZStandardAction::FindNext << "edit_find_next" << "Find &Next" << "F3";
     QTest::newRow("find previous") << ZStandardAction::FindPrev << "edit_find_prev" << "Find Pre&vious"
                                    << "Shift+F3";
-    QTest::newRow("replace") << ZStandardAction::Replace << "edit_replace" << "&Replace..." << "Ctrl+R";
+    QTest::newRow("replace") << ZStandardAction::Replace << "edit_replace" << "R&eplace..." << "Ctrl+R";
 }
 
 void tst_ZStandardAction::createsADescribedAction()
