@@ -1,0 +1,135 @@
+#include "zstandardaction.h"
+
+#include "zstandardshortcut.h"
+
+#include <zlocalizedstring.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
+namespace {
+
+struct ActionEntry {
+    ZStandardAction::StandardAction id;
+    const char *objectName;
+    ZStandardShortcut::StandardShortcut shortcut;
+    const char *iconName;
+    // Themes differ in what they ship; the second name is the usual relative.
+    const char *fallbackIconName;
+    QStyle::StandardPixmap styleIcon;
+};
+
+constexpr ActionEntry actionEntries[] = {
+    {ZStandardAction::Clear, "edit_clear", ZStandardShortcut::AccelNone, "edit-clear",
+     "edit-clear-all", QStyle::SP_LineEditClearButton},
+    {ZStandardAction::Find, "edit_find", ZStandardShortcut::Find, "edit-find", "system-search",
+     QStyle::SP_FileDialogContentsView},
+    {ZStandardAction::FindNext, "edit_find_next", ZStandardShortcut::FindNext, "go-down-search",
+     "go-down", QStyle::SP_ArrowDown},
+    {ZStandardAction::FindPrev, "edit_find_prev", ZStandardShortcut::FindPrev, "go-up-search",
+     "go-up", QStyle::SP_ArrowUp},
+    {ZStandardAction::Replace, "edit_replace", ZStandardShortcut::Replace, "edit-find-replace",
+     "edit-find", QStyle::SP_FileDialogDetailedView},
+};
+
+const ActionEntry *entryFor(ZStandardAction::StandardAction id)
+{
+    for (const ActionEntry &entry : actionEntries) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString textFor(ZStandardAction::StandardAction id)
+{
+    switch (id) {
+    case ZStandardAction::Clear:
+        return zi18nc("@action:inmenu", "C&lear").toString();
+    case ZStandardAction::Find:
+        return zi18nc("@action:inmenu", "&Find...").toString();
+    case ZStandardAction::FindNext:
+        return zi18nc("@action:inmenu", "Find &Next").toString();
+    case ZStandardAction::FindPrev:
+        return zi18nc("@action:inmenu", "Find Pre&vious").toString();
+    case ZStandardAction::Replace:
+        return zi18nc("@action:inmenu", "&Replace...").toString();
+    case ZStandardAction::ActionNone:
+        break;
+    }
+    return QString();
+}
+
+QString toolTipFor(ZStandardAction::StandardAction id)
+{
+    switch (id) {
+    case ZStandardAction::Clear:
+        return zi18nc("@info:tooltip", "Clear the whole text").toString();
+    case ZStandardAction::Find:
+        return zi18nc("@info:tooltip", "Search for text").toString();
+    case ZStandardAction::FindNext:
+        return zi18nc("@info:tooltip", "Find the next occurrence").toString();
+    case ZStandardAction::FindPrev:
+        return zi18nc("@info:tooltip", "Find the previous occurrence").toString();
+    case ZStandardAction::Replace:
+        return zi18nc("@info:tooltip", "Replace text").toString();
+    case ZStandardAction::ActionNone:
+        break;
+    }
+    return QString();
+}
+
+QIcon iconFor(const ActionEntry &entry)
+{
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.iconName));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QString::fromLatin1(entry.fallbackIconName));
+    if (icon.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        icon = QApplication::style()->standardIcon(entry.styleIcon);
+    return icon;
+}
+
+void followStandardShortcut(QAction *action, ZStandardShortcut::StandardShortcut shortcut)
+{
+    if (shortcut == ZStandardShortcut::AccelNone)
+        return;
+    action->setShortcuts(ZStandardShortcut::shortcut(shortcut));
+    if (ZStandardShortcutWatcher *watcher = ZStandardShortcutWatcher::instance()) {
+        QObject::connect(watcher, &ZStandardShortcutWatcher::shortcutsChanged, action,
+                         [action, shortcut] { action->setShortcuts(ZStandardShortcut::shortcut(shortcut)); });
+    }
+}
+
+} // namespace
+
+namespace ZStandardAction
+{
+
+QAction *create(StandardAction id, QObject *parent)
+{
+    const ActionEntry *entry = entryFor(id);
+    if (!entry)
+        return nullptr;
+    auto *action = new QAction(parent);
+    action->setObjectName(QString::fromLatin1(entry->objectName));
+    action->setText(textFor(id));
+    action->setToolTip(toolTipFor(id));
+    action->setIcon(iconFor(*entry));
+    followStandardShortcut(action, entry->shortcut);
+    return action;
+}
+
+QString name(StandardAction id)
+{
+    const ActionEntry *entry = entryFor(id);
+    return entry ? QString::fromLatin1(entry->objectName) : QString();
+}
+
+QAction *clear(QObject *parent) { return create(Clear, parent); }
+QAction *find(QObject *parent) { return create(Find, parent); }
+QAction *findNext(QObject *parent) { return create(FindNext, parent); }
+QAction *findPrev(QObject *parent) { return create(FindPrev, parent); }
+QAction *replace(QObject *parent) { return create(Replace, parent); }
+
+} // namespace ZStandardAction

@@ -1,0 +1,308 @@
+#include "zstandardshortcut.h"
+#include "zstandardshortcut_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <array>
+
+using ZStandardShortcut::StandardShortcut;
+
+namespace {
+
+// A shortcut file is a handful of lines; anything this large is not one.
+constexpr qint64 maximumConfigFileSize = 64 * 1024;
+
+const char *const shortcutGroup = "[Shortcuts]";
+
+struct ShortcutEntry {
+    const char *name;
+    int keys[2];
+};
+
+// Desktop conventions; indexed by StandardShortcut.
+constexpr ShortcutEntry shortcutEntries[ZStandardShortcut::StandardShortcutCount] = {
+    {nullptr, {0, 0}},
+    {"Copy", {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}},
+    {"Paste", {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}},
+    {"Cut", {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}},
+    {"Undo", {Qt::CTRL | Qt::Key_Z, 0}},
+    {"Redo", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 0}},
+    {"DeleteWordBack", {Qt::CTRL | Qt::Key_Backspace, 0}},
+    {"DeleteWordForward", {Qt::CTRL | Qt::Key_Delete, 0}},
+    {"BackwardWord", {Qt::CTRL | Qt::Key_Left, 0}},
+    {"ForwardWord", {Qt::CTRL | Qt::Key_Right, 0}},
+    {"Next", {Qt::Key_PageDown, 0}},
+    {"Prior", {Qt::Key_PageUp, 0}},
+    {"Begin", {Qt::CTRL | Qt::Key_Home, 0}},
+    {"End", {Qt::CTRL | Qt::Key_End, 0}},
+    {"BeginningOfLine", {Qt::Key_Home, 0}},
+    {"EndOfLine", {Qt::Key_End, 0}},
+    {"PasteSelection", {Qt::CTRL | Qt::SHIFT | Qt::Key_Insert, 0}},
+    {"Find", {Qt::CTRL | Qt::Key_F, 0}},
+    {"FindNext", {Qt::Key_F3, 0}},
+    {"FindPrev", {Qt::SHIFT | Qt::Key_F3, 0}},
+    {"Replace", {Qt::CTRL | Qt::Key_R, 0}},
+};
+
+bool isValidId(StandardShortcut id)
+{
+    return id > ZStandardShortcut::AccelNone && id < ZStandardShortcut::StandardShortcutCount;
+}
+
+QList<QKeySequence> defaultsOf(StandardShortcut id)
+{
+    QList<QKeySequence> keys;
+    if (!isValidId(id))
+        return keys;
+    for (const int key : shortcutEntries[id].keys) {
+        if (key != 0)
+            keys.append(QKeySequence(key));
+    }
+    return keys;
+}
+
+bool isUsableSequence(const QKeySequence &sequence)
+{
+    if (sequence.isEmpty())
+        return false;
+    for (int i = 0; i < sequence.count(); ++i) {
+        const int key = sequence[i] & ~Qt::KeyboardModifierMask;
+        if (key == 0 || key == Qt::Key_unknown)
+            return false;
+    }
+    return true;
+}
+
+// Parses "Ctrl+C; Ctrl+Insert". A value with any entry that names no real
+// key is rejected as a whole, so that a typo never silently drops keys.
+bool parseSequences(const QString &value, QList<QKeySequence> *result)
+{
+    result->clear();
+    if (value.isEmpty() || value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QList<QKeySequence> sequences = QKeySequence::listFromString(value, QKeySequence::PortableText);
+    if (sequences.isEmpty())
+        return false;
+    for (const QKeySequence &sequence : sequences) {
+        if (!isUsableSequence(sequence))
+            return false;
+        if (!result->contains(sequence))
+            result->append(sequence);
+    }
+    return true;
+}
+
+using Table = std::array<QList<QKeySequence>, ZStandardShortcut::StandardShortcutCount>;
+
+Table defaultTable()
+{
+    Table table;
+    for (int id = ZStandardShortcut::AccelNone + 1; id < ZStandardShortcut::StandardShortcutCount; ++id)
+        table[id] = defaultsOf(static_cast<StandardShortcut>(id));
+    return table;
+}
+
+void applyOverrides(const QString &path, Table *table)
+{
+    QFile file(path);
+    if (file.size() > maximumConfigFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString contents = QString::fromUtf8(file.read(maximumConfigFileSize));
+    bool inShortcutGroup = false;
+    const QStringList lines = contents.split(QLatin1Char('\n'));
+    for (const QString &rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inShortcutGroup = line == QLatin1String(shortcutGroup);
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (!inShortcutGroup || equals < 0)
+            continue;
+        const StandardShortcut id = ZStandardShortcut::findByName(line.left(equals).trimmed());
+        QList<QKeySequence> keys;
+        if (isValidId(id) && parseSequences(line.mid(equals + 1).trimmed(), &keys))
+            (*table)[id] = keys;
+    }
+}
+
+// The current shortcuts. Lookups run on every key press, so they only read
+// the parsed table; parsing happens at the first lookup and on file changes.
+class ShortcutTable
+{
+public:
+    static ShortcutTable &instance()
+    {
+        static ShortcutTable table;
+        return table;
+    }
+
+    const QList<QKeySequence> &lookup(StandardShortcut id)
+    {
+        if (Q_UNLIKELY(!loaded))
+            load();
+        if (Q_UNLIKELY(!watcher))
+            startWatching();
+        return shortcuts[id];
+    }
+
+    // Returns whether any shortcut changed.
+    bool load()
+    {
+        Table fresh = defaultTable();
+        applyOverrides(ZStandardShortcut::configFilePath(), &fresh);
+        loaded = true;
+        const bool changed = fresh != shortcuts;
+        shortcuts = fresh;
+        return changed;
+    }
+
+    void startWatching()
+    {
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread())
+            watcher = ZStandardShortcutWatcher::instance();
+    }
+
+    Table shortcuts;
+    bool loaded = false;
+    // Cleared by itself when the application object goes.
+    QPointer<ZStandardShortcutWatcher> watcher;
+};
+
+const QList<QKeySequence> &lookup(StandardShortcut id)
+{
+    static const QList<QKeySequence> none;
+    return isValidId(id) ? ShortcutTable::instance().lookup(id) : none;
+}
+
+} // namespace
+
+ZStandardShortcutWatcherPrivate::ZStandardShortcutWatcherPrivate(ZStandardShortcutWatcher *qq)
+    : q_ptr(qq)
+{
+}
+
+ZStandardShortcutWatcherPrivate::~ZStandardShortcutWatcherPrivate() = default;
+
+void ZStandardShortcutWatcherPrivate::watchConfigFile()
+{
+    const QFileInfo info(ZStandardShortcut::configFilePath());
+    const QString folder = info.absolutePath();
+    if (QFileInfo::exists(folder) && !fileWatcher->directories().contains(folder))
+        fileWatcher->addPath(folder);
+    // A replaced file is dropped from the watch list; put the new one back.
+    if (info.exists() && !fileWatcher->files().contains(info.absoluteFilePath()))
+        fileWatcher->addPath(info.absoluteFilePath());
+}
+
+void ZStandardShortcutWatcherPrivate::configFileMayHaveChanged()
+{
+    Q_Q(ZStandardShortcutWatcher);
+    watchConfigFile();
+    if (ShortcutTable::instance().load())
+        Q_EMIT q->shortcutsChanged();
+}
+
+ZStandardShortcutWatcher::ZStandardShortcutWatcher(QObject *parent)
+    : QObject(parent)
+    , d(new ZStandardShortcutWatcherPrivate(this))
+{
+    d->fileWatcher = new QFileSystemWatcher(this);
+    connect(d->fileWatcher, &QFileSystemWatcher::fileChanged, this,
+            [this] { d->configFileMayHaveChanged(); });
+    connect(d->fileWatcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { d->configFileMayHaveChanged(); });
+    d->watchConfigFile();
+}
+
+ZStandardShortcutWatcher::~ZStandardShortcutWatcher() = default;
+
+/*!
+    Returns the watcher, creating it as a child of the application object on
+    first use; null while there is no application object.
+*/
+ZStandardShortcutWatcher *ZStandardShortcutWatcher::instance()
+{
+    static QPointer<ZStandardShortcutWatcher> watcher;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!watcher && app) {
+        watcher = new ZStandardShortcutWatcher(app);
+        // Changes made before watching began would otherwise go unnoticed.
+        ShortcutTable::instance().load();
+    }
+    return watcher;
+}
+
+namespace ZStandardShortcut
+{
+
+QList<QKeySequence> shortcut(StandardShortcut id)
+{
+    return lookup(id);
+}
+
+QList<QKeySequence> hardcodedDefaultShortcut(StandardShortcut id)
+{
+    return defaultsOf(id);
+}
+
+QString name(StandardShortcut id)
+{
+    return isValidId(id) ? QString::fromLatin1(shortcutEntries[id].name) : QString();
+}
+
+StandardShortcut findByName(const QString &name)
+{
+    for (int id = AccelNone + 1; id < StandardShortcutCount; ++id) {
+        if (name == QLatin1String(shortcutEntries[id].name))
+            return static_cast<StandardShortcut>(id);
+    }
+    return AccelNone;
+}
+
+QString configFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1String("/vantroshortcutsrc");
+}
+
+void reload()
+{
+    ZStandardShortcutWatcher *watcher = ShortcutTable::instance().watcher;
+    const bool changed = ShortcutTable::instance().load();
+    if (changed && watcher)
+        Q_EMIT watcher->shortcutsChanged();
+}
+
+QList<QKeySequence> copy() { return lookup(Copy); }
+QList<QKeySequence> paste() { return lookup(Paste); }
+QList<QKeySequence> cut() { return lookup(Cut); }
+QList<QKeySequence> undo() { return lookup(Undo); }
+QList<QKeySequence> redo() { return lookup(Redo); }
+QList<QKeySequence> deleteWordBack() { return lookup(DeleteWordBack); }
+QList<QKeySequence> deleteWordForward() { return lookup(DeleteWordForward); }
+QList<QKeySequence> backwardWord() { return lookup(BackwardWord); }
+QList<QKeySequence> forwardWord() { return lookup(ForwardWord); }
+QList<QKeySequence> next() { return lookup(Next); }
+QList<QKeySequence> prior() { return lookup(Prior); }
+QList<QKeySequence> begin() { return lookup(Begin); }
+QList<QKeySequence> end() { return lookup(End); }
+QList<QKeySequence> beginningOfLine() { return lookup(BeginningOfLine); }
+QList<QKeySequence> endOfLine() { return lookup(EndOfLine); }
+QList<QKeySequence> pasteSelection() { return lookup(PasteSelection); }
+QList<QKeySequence> find() { return lookup(Find); }
+QList<QKeySequence> findNext() { return lookup(FindNext); }
+QList<QKeySequence> findPrev() { return lookup(FindPrev); }
+QList<QKeySequence> replace() { return lookup(Replace); }
+
+} // namespace ZStandardShortcut

@@ -1,0 +1,331 @@
+#include "nestedlisthelper_p.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextList>
+#include <QVector>
+
+namespace {
+
+// The nesting level of a paragraph: its list's indent, 0 outside any list.
+int listLevel(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    return list ? list->format().indent() : 0;
+}
+
+bool isListItem(const QTextBlock &block)
+{
+    return block.isValid() && block.textList();
+}
+
+// Levels read along a walk over many items: reading a list's format is a
+// lookup in the document's format collection, and neighbours mostly share
+// their list, so the last list's level is remembered.
+class LevelReader
+{
+public:
+    int operator()(const QTextBlock &block)
+    {
+        const QTextList *list = block.textList();
+        if (list != m_list) {
+            m_list = list;
+            m_level = listLevel(block);
+        }
+        return m_level;
+    }
+
+private:
+    const QTextList *m_list = nullptr;
+    int m_level = 0;
+};
+
+// List keys act only when pressed alone: Shift+Return (a line break) or
+// Ctrl+Backspace (delete a word) keep their own meaning inside a list.
+bool isPlainKey(const QKeyEvent *event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// One run of items of one level being gathered into one list, with the
+// walk's position: the state of one level of the rebuild.
+struct ListRun
+{
+    QTextList *list;
+    QTextBlock first;
+    QTextBlock current;
+    int level;
+    bool inSubList;
+};
+
+ListRun startRun(QTextList *list)
+{
+    const QTextBlock first = list->item(0);
+    return ListRun{list, first, first, listLevel(first), false};
+}
+
+// The run reused its first item's list. If that list also holds items after
+// the run (a list that spanned two runs), the run moves to a list of its own
+// and the later items stay where they are.
+void separateRun(const ListRun &run)
+{
+    const QTextBlock lastItem = run.list->item(run.list->count() - 1);
+    if (lastItem.position() <= run.current.position())
+        return;
+    QTextCursor cursor(run.first);
+    QTextList *own = cursor.createList(run.list->format());
+    for (QTextBlock block = run.first.next(); block.position() <= run.current.position();
+         block = block.next()) {
+        if (block.textList() == run.list)
+            own->add(block);
+    }
+}
+
+} // namespace
+
+NestedListHelper::NestedListHelper(QTextEdit *te)
+    : textEdit(te)
+{
+}
+
+NestedListHelper::~NestedListHelper() = default;
+
+bool NestedListHelper::handleKeyPressEvent(QKeyEvent *event)
+{
+    const QTextCursor cursor = textEdit->textCursor();
+    if (!cursor.currentList() || textEdit->isReadOnly() || !isPlainKey(event))
+        return false;
+
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (!cursor.hasSelection() && cursor.atBlockStart() && canDedent()) {
+            changeIndent(-1);
+            return true;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!cursor.hasSelection() && cursor.block().text().isEmpty() && canDedent()) {
+            changeIndent(-1);
+            return true;
+        }
+        break;
+    case Qt::Key_Tab:
+        if ((cursor.atBlockStart() || cursor.hasSelection()) && canIndent()) {
+            changeIndent(1);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool NestedListHelper::handleAfterDropEvent(QDropEvent *dropEvent)
+{
+    Q_UNUSED(dropEvent)
+    if (textEdit->isReadOnly())
+        return true;
+    QTextCursor top = topOfSelection();
+    const QTextBlock topBlock = top.block();
+    const QTextBlock previous = topBlock.previous();
+    if (!isListItem(topBlock) || !isListItem(previous))
+        return true;
+
+    const int previousLevel = listLevel(previous);
+    if (previousLevel > listLevel(topBlock)) {
+        QTextListFormat format = topBlock.textList()->format();
+        format.setIndent(previousLevel);
+        QTextList *list = top.createList(format);
+        const int bottom = bottomOfSelection().position();
+        for (QTextBlock block = topBlock.next(); block.isValid() && block.position() < bottom;
+             block = block.next()) {
+            list->add(block);
+        }
+    }
+    return true;
+}
+
+void NestedListHelper::changeIndent(int delta)
+{
+    if (textEdit->isReadOnly())
+        return;
+    QTextCursor cursor = textEdit->textCursor();
+    cursor.beginEditBlock();
+    const int top = qMin(cursor.anchor(), cursor.position());
+    const int bottom = qMax(cursor.anchor(), cursor.position());
+    cursor.setPosition(top);
+
+    int minIndent = -1;
+    int minIndentPosition = -1;
+    const QTextBlock lastBlock = cursor.document()->lastBlock();
+    for (;;) {
+        const QTextBlock block = cursor.block();
+        QTextListFormat listFormat;
+        if (QTextList *list = block.textList()) {
+            const int newLevel = listLevel(block) + delta;
+            if (newLevel > 0) {
+                listFormat = list->format();
+                listFormat.setIndent(newLevel);
+            } else {
+                listFormat.setIndent(0);
+            }
+        } else if (delta > 0) {
+            listFormat.setStyle(QTextListFormat::ListDisc);
+            listFormat.setIndent(delta);
+        } else {
+            listFormat.setIndent(0);
+        }
+
+        if (listFormat.indent() > 0) {
+            cursor.createList(listFormat);
+            if (minIndent == -1 || minIndent > listFormat.indent()) {
+                minIndent = listFormat.indent();
+                minIndentPosition = block.position();
+            }
+        } else {
+            if (QTextList *list = block.textList())
+                list->remove(block);
+            QTextBlockFormat noIndent;
+            noIndent.setIndent(0);
+            cursor.mergeBlockFormat(noIndent);
+        }
+
+        if (block == lastBlock)
+            break;
+        cursor.movePosition(QTextCursor::NextBlock);
+        if (cursor.position() >= bottom)
+            break;
+    }
+
+    if (minIndent != -1) {
+        cursor.setPosition(minIndentPosition);
+        if (isListItem(cursor.block()))
+            reformatList(cursor.block());
+    }
+    cursor.setPosition(top);
+    if (isListItem(cursor.block()))
+        reformatList(cursor.block());
+    cursor.endEditBlock();
+}
+
+void NestedListHelper::handleOnBulletType(int styleIndex)
+{
+    if (textEdit->isReadOnly())
+        return;
+    QTextCursor cursor = textEdit->textCursor();
+    // One undo step for the style change and the regrouping after it.
+    cursor.beginEditBlock();
+    if (styleIndex != 0) {
+        const auto style = static_cast<QTextListFormat::Style>(styleIndex);
+        if (QTextList *list = cursor.currentList()) {
+            QTextListFormat format = list->format();
+            format.setStyle(style);
+            list->setFormat(format);
+        } else {
+            QTextListFormat format;
+            format.setStyle(style);
+            cursor.createList(format);
+        }
+    } else {
+        QTextBlockFormat noList;
+        noList.setObjectIndex(-1);
+        cursor.setBlockFormat(noList);
+    }
+    reformatList();
+    cursor.endEditBlock();
+}
+
+bool NestedListHelper::canIndent() const
+{
+    const QTextBlock block = topOfSelection().block();
+    if (!block.isValid())
+        return false;
+    if (!block.textList())
+        return true;
+    const QTextBlock previous = block.previous();
+    if (!isListItem(previous))
+        return false;
+    return listLevel(previous) >= listLevel(block);
+}
+
+bool NestedListHelper::canDedent() const
+{
+    const QTextBlock block = bottomOfSelection().block();
+    if (!isListItem(block) || listLevel(block) <= 0)
+        return false;
+    const QTextBlock next = block.next();
+    if (!isListItem(next))
+        return true;
+    return listLevel(next) <= listLevel(block);
+}
+
+QTextCursor NestedListHelper::topOfSelection() const
+{
+    QTextCursor cursor = textEdit->textCursor();
+    if (cursor.hasSelection())
+        cursor.setPosition(qMin(cursor.anchor(), cursor.position()));
+    return cursor;
+}
+
+QTextCursor NestedListHelper::bottomOfSelection() const
+{
+    QTextCursor cursor = textEdit->textCursor();
+    if (cursor.hasSelection())
+        cursor.setPosition(qMax(cursor.anchor(), cursor.position()));
+    return cursor;
+}
+
+// Gathers each run of same-level items, from the list's first item on, into
+// one list, and every run of deeper items between them into a list of its
+// own. Each run keeps the list its first item is in, so only items in the
+// wrong list are moved: adding an item to a QTextList marks all of its items
+// for layout, which makes rebuilding whole lists quadratic. Nested runs are
+// kept on an explicit stack, so deep nesting cannot exhaust the call stack.
+void NestedListHelper::processList(QTextList *list)
+{
+    LevelReader levelOf;
+    QVector<ListRun> runs{startRun(list)};
+    while (!runs.isEmpty()) {
+        ListRun &run = runs.last();
+        const QTextBlock next = run.current.next();
+        const int nextLevel = isListItem(next) ? levelOf(next) : 0;
+        if (!isListItem(next) || nextLevel < run.level) {
+            separateRun(run);
+            runs.removeLast();
+            continue;
+        }
+        run.current = next;
+        if (nextLevel > run.level) {
+            if (!run.inSubList) {
+                run.inSubList = true;
+                runs.append(startRun(next.textList()));
+            }
+            continue;
+        }
+        if (next.textList() != run.list)
+            run.list->add(next);
+        run.inSubList = false;
+    }
+}
+
+void NestedListHelper::reformatList(QTextBlock block)
+{
+    LevelReader levelOf;
+    const int level = levelOf(block);
+    for (QTextBlock previous = block.previous();
+         isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
+        block = previous;
+    }
+    processList(block.textList());
+}
+
+void NestedListHelper::reformatList()
+{
+    const QTextBlock block = textEdit->textCursor().block();
+    if (isListItem(block))
+        reformatList(block);
+}

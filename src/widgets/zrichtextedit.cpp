@@ -1,0 +1,759 @@
+#include "zrichtextedit.h"
+#include "zrichtextedit_p.h"
+
+#include "nestedlisthelper_p.h"
+
+#include <zcolorscheme.h>
+#include <zcursor.h>
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QUrl>
+
+namespace {
+
+int headingLevelOf(const QTextBlock &block)
+{
+    return block.isValid() ? block.blockFormat().headingLevel() : 0;
+}
+
+QColor linkColor()
+{
+    return ZColorScheme(QPalette::Active, ZColorScheme::View).foreground(ZColorScheme::LinkText).color();
+}
+
+// The character look of text in a new, empty document.
+QTextCharFormat freshCharFormat()
+{
+    QTextDocument document;
+    return document.begin().charFormat();
+}
+
+bool isPlainReturn(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Whether the text is markup to load as HTML. Qt::mightBeRichText is a
+// guess that also takes plain notes like "a <b and c> d" for markup, whose
+// characters loading as HTML would drop. Text counts as HTML when Qt
+// guesses so and it opens with markup that is closed somewhere (an end tag)
+// or is a document declaration or comment; other text stays plain.
+bool isHtml(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return false;
+    const QStringRef start = text.midRef(0, 256).trimmed();
+    if (!start.startsWith(QLatin1Char('<')))
+        return false;
+    return start.startsWith(QLatin1String("<!")) || start.startsWith(QLatin1String("<?"))
+           || text.contains(QLatin1String("</"));
+}
+
+// A stand-in for a resource the editor refuses to load: the document takes
+// a null result as "not loaded" and would then read the file itself.
+QVariant refusedResource(int type)
+{
+    if (type == QTextDocument::ImageResource) {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    return QByteArray(" ");
+}
+
+} // namespace
+
+ZRichTextEditPrivate::ZRichTextEditPrivate(ZRichTextEdit *qq)
+    : ZTextEditPrivate(qq)
+    , nestedListHelper(new NestedListHelper(qq))
+{
+}
+
+ZRichTextEditPrivate::~ZRichTextEditPrivate()
+{
+    delete nestedListHelper;
+}
+
+void ZRichTextEditPrivate::init()
+{
+    Q_Q(ZRichTextEdit);
+    // textModeChanged() can then reach queued connections and signal spies.
+    qRegisterMetaType<ZRichTextEdit::Mode>();
+    q->setAcceptRichText(false);
+    // The text edit already hides the pointer while typing through the
+    // cursor helper's own event filter; asking again keeps that filter.
+    ZCursor::setAutoHideCursor(q, true, false);
+}
+
+void ZRichTextEditPrivate::activateRichText()
+{
+    Q_Q(ZRichTextEdit);
+    if (mMode != ZRichTextEdit::Plain)
+        return;
+    q->setAcceptRichText(true);
+    mMode = ZRichTextEdit::Rich;
+    Q_EMIT q->textModeChanged(mMode);
+}
+
+void ZRichTextEditPrivate::mergeFormatOnWordOrSelection(const QTextCharFormat &format)
+{
+    Q_Q(ZRichTextEdit);
+    QTextCursor cursor = q->textCursor();
+    QTextCursor wordStart(cursor);
+    QTextCursor wordEnd(cursor);
+    wordStart.movePosition(QTextCursor::StartOfWord);
+    wordEnd.movePosition(QTextCursor::EndOfWord);
+
+    cursor.beginEditBlock();
+    if (!cursor.hasSelection() && cursor.position() != wordStart.position()
+        && cursor.position() != wordEnd.position()) {
+        cursor.select(QTextCursor::WordUnderCursor);
+    }
+    cursor.mergeCharFormat(format);
+    q->mergeCurrentCharFormat(format);
+    cursor.endEditBlock();
+}
+
+void ZRichTextEditPrivate::setTextCursor(QTextCursor &cursor)
+{
+    Q_Q(ZRichTextEdit);
+    q->setTextCursor(cursor);
+}
+
+bool ZRichTextEditPrivate::formattingRefused() const
+{
+    Q_Q(const ZRichTextEdit);
+    return q->isReadOnly();
+}
+
+void ZRichTextEditPrivate::finishFormatting(bool focus)
+{
+    Q_Q(ZRichTextEdit);
+    if (focus)
+        q->setFocus(Qt::OtherFocusReason);
+    activateRichText();
+}
+
+// Joins the cursor's paragraph with its neighbour across a heading boundary
+// and gives the joined paragraph one heading level. A joined normal
+// paragraph only loses the heading look on the text that came from the
+// heading, so the user's own bold text in it stays bold.
+void ZRichTextEditPrivate::joinHeadings(bool backspace)
+{
+    Q_Q(ZRichTextEdit);
+    QTextCursor cursor = q->textCursor();
+    cursor.beginEditBlock();
+    if (backspace)
+        cursor.deletePreviousChar();
+    else
+        cursor.deleteChar();
+    const int joinedLevel = headingLevelOf(cursor.block());
+    if (joinedLevel > 0) {
+        q->setHeadingLevel(joinedLevel);
+    } else {
+        const QTextBlock block = cursor.block();
+        QTextBlockFormat level;
+        level.setHeadingLevel(0);
+        cursor.mergeBlockFormat(level);
+        QTextCharFormat normal;
+        normal.setFontWeight(QFont::Normal);
+        normal.setProperty(QTextFormat::FontSizeAdjustment, 0);
+        // Either way the heading's text is what follows the join point.
+        QTextCursor moved(cursor);
+        moved.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        moved.mergeCharFormat(normal);
+        q->setTextCursor(cursor);
+    }
+    cursor.endEditBlock();
+}
+
+// Return in a heading: a new paragraph after the heading is a normal one,
+// a heading split in two stays a heading on both sides. Only when the key
+// really made a paragraph: Shift+Return makes a line break inside the
+// heading, and a key that changed nothing must not join an older undo step.
+void ZRichTextEditPrivate::adjustHeadingAfterReturn(int prevHeadingLevel)
+{
+    Q_Q(ZRichTextEdit);
+    QTextCursor cursor = q->textCursor();
+    cursor.joinPreviousEditBlock();
+    if (cursor.atBlockEnd())
+        q->setHeadingLevel(0);
+    else
+        q->setHeadingLevel(prevHeadingLevel);
+    cursor.endEditBlock();
+}
+
+/*!
+    Creates a rich text editor in plain mode holding \a text.
+*/
+ZRichTextEdit::ZRichTextEdit(const QString &text, QWidget *parent)
+    : ZTextEdit(*new ZRichTextEditPrivate(this), text, parent)
+{
+    Q_D(ZRichTextEdit);
+    d->init();
+}
+
+ZRichTextEdit::ZRichTextEdit(QWidget *parent)
+    : ZTextEdit(*new ZRichTextEditPrivate(this), parent)
+{
+    Q_D(ZRichTextEdit);
+    d->init();
+}
+
+/*!
+    Takes ownership of \a dd, the private data of a derived widget.
+*/
+ZRichTextEdit::ZRichTextEdit(ZRichTextEditPrivate &dd, const QString &text, QWidget *parent)
+    : ZTextEdit(dd, text, parent)
+{
+    Q_D(ZRichTextEdit);
+    d->init();
+}
+
+ZRichTextEdit::ZRichTextEdit(ZRichTextEditPrivate &dd, QWidget *parent)
+    : ZTextEdit(dd, parent)
+{
+    Q_D(ZRichTextEdit);
+    d->init();
+}
+
+ZRichTextEdit::~ZRichTextEdit() = default;
+
+/*!
+    Switches to rich mode: the editor accepts rich text on paste and drop.
+    Emits textModeChanged() on the change.
+*/
+void ZRichTextEdit::enableRichTextMode()
+{
+    Q_D(ZRichTextEdit);
+    d->activateRichText();
+}
+
+ZRichTextEdit::Mode ZRichTextEdit::textMode() const
+{
+    Q_D(const ZRichTextEdit);
+    return d->mMode;
+}
+
+bool ZRichTextEdit::canIndentList() const
+{
+    Q_D(const ZRichTextEdit);
+    return d->nestedListHelper->canIndent();
+}
+
+bool ZRichTextEdit::canDedentList() const
+{
+    Q_D(const ZRichTextEdit);
+    return d->nestedListHelper->canDedent();
+}
+
+void ZRichTextEdit::alignLeft()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    setAlignment(Qt::AlignLeft);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::alignCenter()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    setAlignment(Qt::AlignHCenter);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::alignRight()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    setAlignment(Qt::AlignRight);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::alignJustify()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    setAlignment(Qt::AlignJustify);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::makeRightToLeft()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextBlockFormat format;
+    format.setLayoutDirection(Qt::RightToLeft);
+    QTextCursor cursor = textCursor();
+    cursor.mergeBlockFormat(format);
+    d->setTextCursor(cursor);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::makeLeftToRight()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextBlockFormat format;
+    format.setLayoutDirection(Qt::LeftToRight);
+    QTextCursor cursor = textCursor();
+    cursor.mergeBlockFormat(format);
+    d->setTextCursor(cursor);
+    d->finishFormatting(true);
+}
+
+/*!
+    Sets the list style of the paragraphs at the cursor: 0 takes them out of
+    their list, 1 to 8 are disc, circle, square, decimal, lower and upper
+    alpha, lower and upper roman.
+*/
+void ZRichTextEdit::setListStyle(int _styleIndex)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    d->nestedListHelper->handleOnBulletType(-_styleIndex);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::indentListMore()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    d->nestedListHelper->changeIndent(1);
+    d->activateRichText();
+}
+
+void ZRichTextEdit::indentListLess()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    d->nestedListHelper->changeIndent(-1);
+}
+
+void ZRichTextEdit::setFontFamily(const QString &fontFamily)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFontFamily(fontFamily);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setFontSize(int size)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(size);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setFont(const QFont &font)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFont(font);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextBold(bool bold)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextItalic(bool italic)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFontItalic(italic);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextUnderline(bool underline)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setUnderlineStyle(underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextStrikeOut(bool strikeOut)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setFontStrikeOut(strikeOut);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextForegroundColor(const QColor &color)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setForeground(color);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextBackgroundColor(const QColor &color)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setBackground(color);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextSuperScript(bool superscript)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setVerticalAlignment(superscript ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::setTextSubScript(bool subscript)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCharFormat format;
+    format.setVerticalAlignment(subscript ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+    d->mergeFormatOnWordOrSelection(format);
+    d->finishFormatting(true);
+}
+
+/*!
+    Makes the paragraphs at the cursor headings of \a level (1 to 6, bold,
+    larger for the higher levels), or normal paragraphs for 0. Levels out of
+    range are brought to the nearest one.
+*/
+void ZRichTextEdit::setHeadingLevel(int level)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    const int boundedLevel = qBound(0, level, 6);
+    QTextCharFormat charFormat;
+    charFormat.setFontWeight(boundedLevel > 0 ? QFont::Bold : QFont::Normal);
+    charFormat.setProperty(QTextFormat::FontSizeAdjustment, boundedLevel > 0 ? 5 - boundedLevel : 0);
+
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextBlockFormat blockFormat;
+    blockFormat.setHeadingLevel(boundedLevel);
+    cursor.mergeBlockFormat(blockFormat);
+
+    QTextCursor paragraphs(cursor);
+    if (paragraphs.hasSelection()) {
+        const int first = qMin(paragraphs.anchor(), paragraphs.position());
+        const int last = qMax(paragraphs.anchor(), paragraphs.position());
+        paragraphs.setPosition(first);
+        paragraphs.movePosition(QTextCursor::StartOfBlock);
+        paragraphs.setPosition(last, QTextCursor::KeepAnchor);
+        paragraphs.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    } else {
+        paragraphs.select(QTextCursor::BlockUnderCursor);
+    }
+    paragraphs.mergeCharFormat(charFormat);
+    cursor.mergeBlockCharFormat(charFormat);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    d->finishFormatting(true);
+}
+
+void ZRichTextEdit::insertHorizontalRule()
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    QTextCursor cursor = textCursor();
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    const QTextCharFormat charFormat = cursor.charFormat();
+    cursor.beginEditBlock();
+    cursor.insertHtml(QStringLiteral("<hr>"));
+    cursor.insertBlock(blockFormat, charFormat);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    d->activateRichText();
+}
+
+void ZRichTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    Q_D(ZRichTextEdit);
+    const bool editable = !isReadOnly();
+    bool handled = false;
+    if (editable && textCursor().currentList())
+        handled = d->nestedListHelper->handleKeyPressEvent(event);
+
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool noSelection = !cursor.hasSelection();
+    // A key the list helper has already acted on is not also a heading join.
+    if (editable && !handled && noSelection && event->key() == Qt::Key_Backspace
+        && cursor.atBlockStart()
+        && headingLevelOf(block) != headingLevelOf(block.previous()) && block.previous().isValid()) {
+        d->joinHeadings(true);
+    } else if (editable && !handled && noSelection && event->key() == Qt::Key_Delete
+               && cursor.atBlockEnd()
+               && headingLevelOf(block) != headingLevelOf(block.next()) && block.next().isValid()) {
+        d->joinHeadings(false);
+    } else {
+        const int prevHeadingLevel = headingLevelOf(block);
+        // Paragraphs a Return makes: one, after those its selection removes.
+        const QTextDocument *document = this->document();
+        const int selectedBreaks = document->findBlock(cursor.selectionEnd()).blockNumber()
+                                   - document->findBlock(cursor.selectionStart()).blockNumber();
+        const int expectedBlocks = document->blockCount() - selectedBreaks + 1;
+        if (!handled)
+            ZTextEdit::keyPressEvent(event);
+        if (editable && isPlainReturn(event) && prevHeadingLevel > 0
+            && document->blockCount() == expectedBlocks) {
+            d->adjustHeadingAfterReturn(prevHeadingLevel);
+        }
+    }
+    Q_EMIT cursorPositionChanged();
+}
+
+/*!
+    Refuses every resource markup asks for that the application did not
+    provide: images and style sheets registered with the document
+    (QTextDocument::addResource), Qt resources (":/" and "qrc:") and inline
+    "data:" addresses load; files and network addresses do not, so pasted or
+    loaded HTML cannot make the editor read anything.
+*/
+QVariant ZRichTextEdit::loadResource(int type, const QUrl &name)
+{
+    const QString scheme = name.scheme();
+    const bool applicationResource = scheme == QLatin1String("qrc") || scheme == QLatin1String("data")
+                                     || (scheme.isEmpty() && name.path().startsWith(QLatin1String(":/")));
+    if (applicationResource)
+        return ZTextEdit::loadResource(type, name);
+    return refusedResource(type);
+}
+
+/*!
+    Selects on \a cursor the link it is on (the run of characters in its
+    paragraph with the same link target), else keeps its selection, else
+    selects the word at it.
+*/
+void ZRichTextEdit::selectLinkText(QTextCursor *cursor) const
+{
+    if (cursor->charFormat().isAnchor()) {
+        const QString aHref = cursor->charFormat().anchorHref();
+        // A link ends with its paragraph, even when the next paragraph
+        // starts with a link to the same target.
+        const QTextBlock block = cursor->block();
+        const int blockStart = block.position();
+        const int blockEnd = block.position() + block.length() - 1;
+        while (cursor->charFormat().anchorHref() == aHref && cursor->position() > blockStart)
+            cursor->movePosition(QTextCursor::PreviousCharacter);
+        if (cursor->charFormat().anchorHref() != aHref)
+            cursor->movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        while (cursor->charFormat().anchorHref() == aHref && cursor->position() < blockEnd)
+            cursor->movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (cursor->charFormat().anchorHref() != aHref)
+            cursor->movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    } else if (!cursor->hasSelection()) {
+        cursor->movePosition(QTextCursor::StartOfWord);
+        cursor->movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    }
+}
+
+void ZRichTextEdit::selectLinkText() const
+{
+    Q_D(const ZRichTextEdit);
+    QTextCursor cursor = textCursor();
+    selectLinkText(&cursor);
+    const_cast<ZRichTextEditPrivate *>(d)->setTextCursor(cursor);
+}
+
+QString ZRichTextEdit::currentLinkText() const
+{
+    QTextCursor cursor = textCursor();
+    selectLinkText(&cursor);
+    return cursor.selectedText();
+}
+
+QString ZRichTextEdit::currentLinkUrl() const
+{
+    return textCursor().charFormat().anchorHref();
+}
+
+/*!
+    Makes the link, selection or word at the cursor a link to \a linkUrl
+    showing \a linkText (or the address when the text is empty), or removes
+    the link when \a linkUrl is empty. One undo step.
+*/
+void ZRichTextEdit::updateLink(const QString &linkUrl, const QString &linkText)
+{
+    Q_D(ZRichTextEdit);
+    if (d->formattingRefused())
+        return;
+    selectLinkText();
+
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (!cursor.hasSelection())
+        cursor.select(QTextCursor::WordUnderCursor);
+
+    QTextCharFormat format = cursor.charFormat();
+    const QTextCharFormat savedFormat = format;
+    QTextCharFormat linkLook;
+    if (!linkUrl.isEmpty()) {
+        const QColor color = linkColor();
+        linkLook.setAnchor(true);
+        linkLook.setAnchorHref(linkUrl);
+        linkLook.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        linkLook.setUnderlineColor(color);
+        linkLook.setForeground(color);
+        d->activateRichText();
+    } else {
+        const QTextCharFormat fresh = freshCharFormat();
+        linkLook.setAnchor(false);
+        linkLook.setAnchorHref(QString());
+        linkLook.setUnderlineStyle(fresh.underlineStyle());
+        linkLook.setUnderlineColor(fresh.underlineColor());
+        linkLook.setForeground(fresh.foreground());
+    }
+    format.merge(linkLook);
+
+    const QString text = linkText.isEmpty() ? linkUrl : linkText;
+    // Text that stays the same keeps its images and mixed formatting: only
+    // the link look changes.
+    if (cursor.hasSelection() && cursor.selectedText() == text) {
+        cursor.mergeCharFormat(linkLook);
+        cursor.setPosition(cursor.selectionEnd());
+    } else {
+        cursor.insertText(text, format);
+    }
+
+    if (!linkUrl.isEmpty() && cursor.atBlockEnd()) {
+        cursor.setPosition(cursor.selectionEnd());
+        cursor.setCharFormat(savedFormat);
+        cursor.insertText(QStringLiteral(" "));
+    }
+    cursor.endEditBlock();
+}
+
+/*!
+    Returns the document as HTML that other viewers show as this editor
+    does: empty paragraphs hold a non-breaking space, and list start tags
+    lose the zero left margin that hides bullets and numbers elsewhere.
+*/
+QString ZRichTextEdit::toCleanHtml() const
+{
+    static const QRegularExpression EMPTYLINEREGEX(QStringLiteral("<p style=\"-qt-paragraph-type:empty;(.*?)</p>"));
+    static const QString EMPTYLINEHTML = QStringLiteral(
+        "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
+        "margin-right:0px; -qt-block-indent:0; text-indent:0px; \">&nbsp;</p>");
+    static const QString OLLISTPATTERNQT =
+        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    static const QString ORDEREDLISTHTML = QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px;");
+    static const QString ULLISTPATTERNQT =
+        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    static const QString UNORDEREDLISTHTML = QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;");
+
+    QString result = toHtml();
+    result.replace(EMPTYLINEREGEX, EMPTYLINEHTML);
+    result.replace(OLLISTPATTERNQT, ORDEREDLISTHTML);
+    result.replace(ULLISTPATTERNQT, UNORDEREDLISTHTML);
+    return result;
+}
+
+QString ZRichTextEdit::textOrHtml() const
+{
+    if (textMode() == Rich)
+        return toCleanHtml();
+    return toPlainText();
+}
+
+/*!
+    Loads \a text as HTML when it is markup (switching to rich mode), else
+    as plain text. Plain notes that merely contain angle brackets stay plain,
+    so no character of them is lost.
+*/
+void ZRichTextEdit::setTextOrHtml(const QString &text)
+{
+    Q_D(ZRichTextEdit);
+    if (isHtml(text)) {
+        d->activateRichText();
+        setHtml(text);
+    } else {
+        setPlainText(text);
+    }
+}
+
+void ZRichTextEdit::switchToPlainText()
+{
+    Q_D(ZRichTextEdit);
+    if (d->mMode != Rich)
+        return;
+    d->mMode = Plain;
+    QMetaObject::invokeMethod(this, [this] { insertPlainTextImplementation(); }, Qt::AutoConnection);
+    setAcceptRichText(false);
+    Q_EMIT textModeChanged(d->mMode);
+}
+
+/*!
+    Replaces the document's content by its own plain text, dropping all
+    formatting, lists and links, as one step the user can undo.
+*/
+void ZRichTextEdit::insertPlainTextImplementation()
+{
+    const QString plainText = document()->toPlainText();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.insertText(plainText, QTextCharFormat());
+    cursor.endEditBlock();
+}

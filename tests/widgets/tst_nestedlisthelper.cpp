@@ -1,0 +1,609 @@
+#include <nestedlisthelper_p.h>
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextList>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A text edit that offers key presses inside a list to the helper first, as
+// the rich text editor does.
+class ListEdit : public QTextEdit
+{
+public:
+    ListEdit() { resize(400, 300); }
+    NestedListHelper helper{this};
+    int consumedKeys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (textCursor().currentList() && helper.handleKeyPressEvent(event)) {
+            ++consumedKeys;
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+};
+
+int levelOf(const QTextBlock &block)
+{
+    return block.textList() ? block.textList()->format().indent() : 0;
+}
+
+// Each paragraph as "level/style/list", where list numbers the list objects
+// in order of first appearance: two documents print the same only when
+// their paragraphs are grouped into lists in the same way.
+QStringList structure(const QTextDocument *document)
+{
+    QHash<const QTextList *, int> listNumbers;
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            result.append(QStringLiteral("-"));
+            continue;
+        }
+        if (!listNumbers.contains(list))
+            listNumbers.insert(list, listNumbers.size());
+        result.append(QStringLiteral("%1/%2/%3")
+                          .arg(levelOf(block))
+                          .arg(list->format().style())
+                          .arg(listNumbers.value(list)));
+    }
+    return result;
+}
+
+// Checks the grouping rule within each run of consecutive list paragraphs:
+// items of one level with only deeper items between them share one list,
+// and each separate run of items has a list of its own.
+QString groupingFault(const QTextDocument *document)
+{
+    struct Open { int level; const QTextList *list; };
+    QVector<Open> open;
+    QSet<const QTextList *> used;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            open.clear();
+            used.clear();
+            continue;
+        }
+        const int level = levelOf(block);
+        while (!open.isEmpty() && open.last().level > level)
+            open.removeLast();
+        if (!open.isEmpty() && open.last().level == level) {
+            if (open.last().list != list)
+                return QStringLiteral("paragraph %1 left its run's list").arg(block.blockNumber());
+            continue;
+        }
+        if (used.contains(list))
+            return QStringLiteral("paragraph %1 shares a list with another run").arg(block.blockNumber());
+        used.insert(list);
+        open.append({level, list});
+    }
+    return QString();
+}
+
+void select(QTextEdit &edit, int anchor, int position)
+{
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+}
+
+void moveTo(QTextEdit &edit, int position)
+{
+    select(edit, position, position);
+}
+
+// The regrouping written the direct way: every rebuild creates a fresh list
+// and adds every item of the run to it, recursing into deeper runs. The
+// helper must group exactly as this does.
+class LiteralRegrouping
+{
+public:
+    explicit LiteralRegrouping(QTextEdit *edit) : m_edit(edit) {}
+
+    void changeIndent(int delta)
+    {
+        QTextCursor cursor = m_edit->textCursor();
+        cursor.beginEditBlock();
+        const int top = qMin(cursor.anchor(), cursor.position());
+        const int bottom = qMax(cursor.anchor(), cursor.position());
+        cursor.setPosition(top);
+        int minIndent = -1;
+        int minIndentPosition = -1;
+        for (;;) {
+            const QTextBlock block = cursor.block();
+            QTextListFormat format;
+            if (QTextList *list = block.textList()) {
+                const int level = list->format().indent() + delta;
+                if (level > 0) {
+                    format = list->format();
+                    format.setIndent(level);
+                } else {
+                    format.setIndent(0);
+                }
+            } else if (delta > 0) {
+                format.setStyle(QTextListFormat::ListDisc);
+                format.setIndent(delta);
+            } else {
+                format.setIndent(0);
+            }
+            if (format.indent() > 0) {
+                cursor.createList(format);
+                if (minIndent == -1 || minIndent > format.indent()) {
+                    minIndent = format.indent();
+                    minIndentPosition = block.position();
+                }
+            } else {
+                if (QTextList *list = block.textList())
+                    list->remove(block);
+                QTextBlockFormat noIndent;
+                noIndent.setIndent(0);
+                cursor.mergeBlockFormat(noIndent);
+            }
+            if (block == m_edit->document()->lastBlock())
+                break;
+            cursor.movePosition(QTextCursor::NextBlock);
+            if (cursor.position() >= bottom)
+                break;
+        }
+        if (minIndent != -1) {
+            cursor.setPosition(minIndentPosition);
+            if (cursor.block().textList())
+                reformat(cursor.block());
+        }
+        cursor.setPosition(top);
+        if (cursor.block().textList())
+            reformat(cursor.block());
+        cursor.endEditBlock();
+    }
+
+    void bulletType(int style)
+    {
+        QTextCursor cursor = m_edit->textCursor();
+        cursor.beginEditBlock();
+        if (style != 0) {
+            if (QTextList *list = cursor.currentList()) {
+                QTextListFormat format = list->format();
+                format.setStyle(static_cast<QTextListFormat::Style>(style));
+                list->setFormat(format);
+            } else {
+                QTextListFormat format;
+                format.setStyle(static_cast<QTextListFormat::Style>(style));
+                cursor.createList(format);
+            }
+        } else {
+            QTextBlockFormat noList;
+            noList.setObjectIndex(-1);
+            cursor.setBlockFormat(noList);
+        }
+        if (m_edit->textCursor().block().textList())
+            reformat(m_edit->textCursor().block());
+        cursor.endEditBlock();
+    }
+
+private:
+    void reformat(QTextBlock block)
+    {
+        const int level = levelOf(block);
+        while (block.previous().textList() && levelOf(block.previous()) >= level)
+            block = block.previous();
+        rebuild(block.textList());
+    }
+
+    void rebuild(QTextList *list)
+    {
+        const QTextBlock first = list->item(0);
+        const int level = list->format().indent();
+        QTextCursor cursor(first);
+        QTextList *fresh = cursor.createList(list->format());
+        bool inSubList = false;
+        for (QTextBlock next = first.next(); next.isValid() && next.textList(); next = next.next()) {
+            const int nextLevel = levelOf(next);
+            if (nextLevel < level)
+                break;
+            if (nextLevel > level) {
+                if (!inSubList)
+                    rebuild(next.textList());
+                inSubList = true;
+                continue;
+            }
+            fresh->add(next);
+            inSubList = false;
+        }
+    }
+
+    QTextEdit *m_edit;
+};
+
+} // namespace
+
+class tst_NestedListHelper : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typingAListSequence();
+    void listKeys_data();
+    void listKeys();
+    void canIndentAndDedent_data();
+    void canIndentAndDedent();
+    void removingFromTheList();
+    void groupsLikeTheLiteralRebuild();
+    void oneUndoPerChange();
+    void readOnlyEditIsLeftAlone();
+    void deepNestingDedentedAtOnce();
+    void dropUnderADeeperItem();
+};
+
+// Builds a list by typing and the helper's operations, step by step:
+// el1 .. el6 end up at levels 1 2 2 1 2 2, then selections re-indent them.
+void tst_NestedListHelper::typingAListSequence()
+{
+    ListEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTextDocument *document = edit.document();
+    auto block = [document](int position) { return document->findBlock(position); };
+
+    QTest::keyClicks(&edit, QStringLiteral("el1"));
+    edit.helper.handleOnBulletType(QTextListFormat::ListSquare);
+    QCOMPARE(levelOf(block(0)), 1);
+    QCOMPARE(block(0).textList()->format().style(), QTextListFormat::ListSquare);
+    QVERIFY(!edit.helper.canIndent());
+    QVERIFY(edit.helper.canDedent());
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("el2"));
+    QCOMPARE(block(4).textList(), block(0).textList());
+    edit.helper.changeIndent(1);
+    edit.helper.handleOnBulletType(QTextListFormat::ListCircle);
+    QCOMPARE(levelOf(block(4)), 2);
+    QCOMPARE(block(4).textList()->format().style(), QTextListFormat::ListCircle);
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("el3"));
+    edit.helper.handleOnBulletType(QTextListFormat::ListDecimal);
+    QCOMPARE(block(8).textList(), block(4).textList());
+    QCOMPARE(block(4).textList()->format().style(), QTextListFormat::ListDecimal);
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("el4"));
+    edit.helper.changeIndent(-1);
+    QCOMPARE(levelOf(block(12)), 1);
+    QCOMPARE(block(12).textList(), block(0).textList());
+    edit.helper.handleOnBulletType(QTextListFormat::ListDisc);
+    QCOMPARE(block(0).textList()->format().style(), QTextListFormat::ListDisc);
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("el5"));
+    edit.helper.changeIndent(1);
+    edit.helper.handleOnBulletType(QTextListFormat::ListCircle);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("el6"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("el1\nel2\nel3\nel4\nel5\nel6"));
+    QCOMPARE(structure(document), QStringList({QStringLiteral("1/-1/0"), QStringLiteral("2/-4/1"),
+                                               QStringLiteral("2/-4/1"), QStringLiteral("1/-1/0"),
+                                               QStringLiteral("2/-2/2"), QStringLiteral("2/-2/2")}));
+
+    select(edit, 9, 17);
+    edit.helper.changeIndent(1);
+    QCOMPARE(levelOf(block(8)), 3);
+    QCOMPARE(levelOf(block(12)), 2);
+    QCOMPARE(levelOf(block(16)), 3);
+    QCOMPARE(levelOf(block(20)), 2);
+    QCOMPARE(block(20).textList()->count(), 3);
+    QCOMPARE(block(20).textList()->item(0).text(), QStringLiteral("el2"));
+    QCOMPARE(block(20).textList()->item(1).text(), QStringLiteral("el4"));
+    QCOMPARE(block(20).textList()->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(groupingFault(document), QString());
+
+    select(edit, 6, 18);
+    edit.helper.changeIndent(-1);
+    QCOMPARE(levelOf(block(4)), 1);
+    QCOMPARE(levelOf(block(8)), 2);
+    QCOMPARE(levelOf(block(12)), 1);
+    QCOMPARE(levelOf(block(16)), 2);
+    QCOMPARE(block(20).textList()->count(), 2);
+    QCOMPARE(block(20).textList()->format().style(), QTextListFormat::ListCircle);
+    QCOMPARE(block(13).textList()->count(), 3);
+    QCOMPARE(block(13).textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(groupingFault(document), QString());
+
+    select(edit, 13, 17);
+    edit.helper.changeIndent(-1);
+    QVERIFY(!block(13).textList());
+    QCOMPARE(levelOf(block(16)), 1);
+    QCOMPARE(block(16).textList()->count(), 1);
+    QCOMPARE(block(16).textList()->format().style(), QTextListFormat::ListCircle);
+    QVERIFY(!edit.helper.canDedent());
+}
+
+// Documents as one line per paragraph: "<level> text", level 0 for a plain
+// paragraph. The cursor goes to `position`; `consumed` says whether the
+// helper took the key, `after` lists the levels afterwards.
+void tst_NestedListHelper::listKeys_data()
+{
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<QList<int>>("after");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("return on an empty top item ends the list")
+        << QStringList{"1 a", "1 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 0};
+    QTest::newRow("return on an empty item before a deeper one is not taken")
+        << QStringList{"1 a", "1 ", "2 b"} << 2 << int(Qt::Key_Return) << none << false
+        << QList<int>{1, 1, 1, 2};
+    QTest::newRow("return on an empty nested item moves it up")
+        << QStringList{"1 a", "2 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 1};
+    QTest::newRow("keypad enter on an empty item acts as return")
+        << QStringList{"1 a", "1 "} << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true
+        << QList<int>{1, 0};
+    QTest::newRow("shift+return on an empty item is a line break")
+        << QStringList{"1 a", "1 "} << 2 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false
+        << QList<int>{1, 1};
+    QTest::newRow("backspace at an item start dedents")
+        << QStringList{"1 a", "2 b"} << 2 << int(Qt::Key_Backspace) << none << true << QList<int>{1, 1};
+    QTest::newRow("backspace at a start before a deeper item is not taken")
+        << QStringList{"1 a", "2 b", "3 c"} << 2 << int(Qt::Key_Backspace) << none << false
+        << QList<int>{1};
+    QTest::newRow("backspace inside the text is not taken")
+        << QStringList{"1 ab"} << 1 << int(Qt::Key_Backspace) << none << false << QList<int>{1};
+    QTest::newRow("ctrl+backspace at an item start deletes, it does not dedent")
+        << QStringList{"1 a", "2 b"} << 2 << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << false
+        << QList<int>{1};
+    QTest::newRow("tab at an item start indents")
+        << QStringList{"1 a", "1 b"} << 2 << int(Qt::Key_Tab) << none << true << QList<int>{1, 2};
+    QTest::newRow("tab inside the text is not taken")
+        << QStringList{"1 a", "1 bc"} << 3 << int(Qt::Key_Tab) << none << false << QList<int>{1, 1};
+    QTest::newRow("tab on the first item is not taken")
+        << QStringList{"0 x", "1 a"} << 2 << int(Qt::Key_Tab) << none << false << QList<int>{0, 1};
+    QTest::newRow("tab outside a list is not taken")
+        << QStringList{"0 x"} << 0 << int(Qt::Key_Tab) << none << false << QList<int>{0};
+}
+
+void tst_NestedListHelper::listKeys()
+{
+    QFETCH(QStringList, levels);
+    QFETCH(int, position);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, consumed);
+    QFETCH(QList<int>, after);
+
+    ListEdit edit;
+    QStringList lines;
+    for (const QString &line : levels)
+        lines.append(line.mid(2));
+    edit.setPlainText(lines.join(QLatin1Char('\n')));
+    // Each paragraph indented to its level, one at a time from the top.
+    for (int i = 0; i < levels.size(); ++i) {
+        const int level = levels.at(i).leftRef(1).toInt();
+        moveTo(edit, edit.document()->findBlockByNumber(i).position());
+        for (int step = 0; step < level; ++step)
+            edit.helper.changeIndent(1);
+    }
+    QCOMPARE(groupingFault(edit.document()), QString());
+    moveTo(edit, position);
+
+    QTest::keyClick(&edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit.consumedKeys, consumed ? 1 : 0);
+    QList<int> levelsAfter;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        levelsAfter.append(levelOf(block));
+    QCOMPARE(levelsAfter.mid(0, after.size()), after);
+    QCOMPARE(groupingFault(edit.document()), QString());
+}
+
+void tst_NestedListHelper::canIndentAndDedent_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<int>("anchorBlock");
+    QTest::addColumn<int>("positionBlock");
+    QTest::addColumn<bool>("canIndent");
+    QTest::addColumn<bool>("canDedent");
+
+    QTest::newRow("plain paragraph") << QList<int>{0} << 0 << 0 << true << false;
+    QTest::newRow("first item") << QList<int>{1} << 0 << 0 << false << true;
+    QTest::newRow("item after a plain paragraph") << QList<int>{0, 1} << 1 << 1 << false << true;
+    QTest::newRow("item after a same-level item") << QList<int>{1, 1} << 1 << 1 << true << true;
+    QTest::newRow("item already one deeper") << QList<int>{1, 2} << 1 << 1 << false << true;
+    QTest::newRow("item before a deeper item") << QList<int>{1, 2} << 0 << 0 << false << false;
+    QTest::newRow("selection: top decides indent, bottom dedent")
+        << QList<int>{1, 1, 2, 3} << 1 << 2 << true << false;
+    QTest::newRow("backwards selection reads the same") << QList<int>{1, 1, 2, 3} << 2 << 1 << true << false;
+}
+
+void tst_NestedListHelper::canIndentAndDedent()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(int, anchorBlock);
+    QFETCH(int, positionBlock);
+
+    ListEdit edit;
+    QStringList lines;
+    for (int i = 0; i < levels.size(); ++i)
+        lines.append(QStringLiteral("item%1").arg(i));
+    edit.setPlainText(lines.join(QLatin1Char('\n')));
+    for (int i = 0; i < levels.size(); ++i) {
+        moveTo(edit, edit.document()->findBlockByNumber(i).position());
+        for (int step = 0; step < levels.at(i); ++step)
+            edit.helper.changeIndent(1);
+    }
+    QTextDocument *document = edit.document();
+    select(edit, document->findBlockByNumber(anchorBlock).position() + 1,
+           document->findBlockByNumber(positionBlock).position() + 2);
+    QTEST(edit.helper.canIndent(), "canIndent");
+    QTEST(edit.helper.canDedent(), "canDedent");
+}
+
+void tst_NestedListHelper::removingFromTheList()
+{
+    ListEdit edit;
+    edit.setPlainText(QStringLiteral("plain\na\nb"));
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(1);
+    QCOMPARE(structure(edit.document()),
+             QStringList({QStringLiteral("1/-1/0"), QStringLiteral("1/-1/0"), QStringLiteral("1/-1/0")}));
+
+    // Dedenting a selection that starts on a plain paragraph keeps it plain.
+    moveTo(edit, 0);
+    edit.helper.handleOnBulletType(0);
+    QVERIFY(!edit.document()->firstBlock().textList());
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(-1);
+    QCOMPARE(structure(edit.document()),
+             QStringList({QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")}));
+    QCOMPARE(edit.document()->firstBlock().blockFormat().indent(), 0);
+
+    // A selection that ends exactly at a paragraph's start leaves it alone.
+    edit.setPlainText(QStringLiteral("a\nb"));
+    select(edit, 0, 2);
+    edit.helper.changeIndent(1);
+    QCOMPARE(structure(edit.document()), QStringList({QStringLiteral("1/-1/0"), QStringLiteral("-")}));
+}
+
+// Random re-indenting and restyling of a 40-paragraph document, done once by
+// the helper and once by the direct rebuild: the grouping must be the same
+// after every step.
+void tst_NestedListHelper::groupsLikeTheLiteralRebuild()
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')));
+    ListEdit edit;
+    QTextEdit literalEdit;
+    edit.setPlainText(lines.join(QLatin1Char('\n')));
+    literalEdit.setPlainText(lines.join(QLatin1Char('\n')));
+    LiteralRegrouping literal(&literalEdit);
+
+    QRandomGenerator random(20261224);
+    const int length = edit.document()->characterCount() - 1;
+    for (int step = 0; step < 600; ++step) {
+        int anchor = random.bounded(length + 1);
+        int position = random.bounded(3) == 0 ? anchor : random.bounded(length + 1);
+        if (random.bounded(2) == 0) // often start exactly at a paragraph
+            anchor = edit.document()->findBlock(anchor).position();
+        select(edit, anchor, position);
+        select(literalEdit, anchor, position);
+        const int operation = random.bounded(10);
+        if (operation < 4) {
+            edit.helper.changeIndent(1);
+            literal.changeIndent(1);
+        } else if (operation < 8) {
+            edit.helper.changeIndent(-1);
+            literal.changeIndent(-1);
+        } else {
+            const int style = operation == 8 ? -1 - random.bounded(8) : 0;
+            edit.helper.handleOnBulletType(style);
+            literal.bulletType(style);
+        }
+        const QStringList expected = structure(literalEdit.document());
+        QCOMPARE(structure(edit.document()), expected);
+        QCOMPARE(edit.toPlainText(), literalEdit.toPlainText());
+    }
+}
+
+void tst_NestedListHelper::oneUndoPerChange()
+{
+    ListEdit edit;
+    edit.setPlainText(QStringLiteral("a\nb\nc\nd"));
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(1);
+    const QStringList flat = structure(edit.document());
+    const QList<std::function<void()>> changes{
+        [&] { select(edit, 3, 5); edit.helper.changeIndent(1); },
+        [&] { moveTo(edit, 4); edit.helper.handleOnBulletType(QTextListFormat::ListUpperRoman); },
+        [&] { moveTo(edit, 4); edit.helper.handleOnBulletType(0); },
+        [&] { moveTo(edit, 2); QTest::keyClick(&edit, Qt::Key_Tab); },
+    };
+    for (const auto &change : changes) {
+        change();
+        QVERIFY(structure(edit.document()) != flat);
+        edit.undo();
+        QCOMPARE(structure(edit.document()), flat);
+    }
+}
+
+void tst_NestedListHelper::readOnlyEditIsLeftAlone()
+{
+    ListEdit edit;
+    edit.setPlainText(QStringLiteral("a\nb"));
+    select(edit, 0, 3);
+    edit.helper.changeIndent(1);
+    const QStringList before = structure(edit.document());
+    const int undoSteps = edit.document()->availableUndoSteps();
+    edit.setReadOnly(true);
+    moveTo(edit, 2);
+    edit.helper.changeIndent(1);
+    edit.helper.changeIndent(-1);
+    edit.helper.handleOnBulletType(0);
+    edit.helper.handleOnBulletType(QTextListFormat::ListDecimal);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QVERIFY(!edit.helper.handleKeyPressEvent(&tab));
+    QCOMPARE(structure(edit.document()), before);
+    QCOMPARE(edit.document()->availableUndoSteps(), undoSteps);
+}
+
+// A 1,000-level staircase from markup, dedented in one step: every item goes
+// up one level and the grouping holds, without exhausting the stack.
+void tst_NestedListHelper::deepNestingDedentedAtOnce()
+{
+    const int depth = 1000;
+    ListEdit edit;
+    QTextCursor cursor(edit.document());
+    for (int level = 1; level <= depth; ++level) {
+        if (level > 1)
+            cursor.insertBlock();
+        QTextListFormat format;
+        format.setIndent(level);
+        cursor.createList(format);
+        cursor.insertText(QString::number(level));
+    }
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(-1);
+    QTextBlock block = edit.document()->firstBlock();
+    QVERIFY(!block.textList());
+    for (int level = 1; level < depth; ++level) {
+        block = block.next();
+        QCOMPARE(levelOf(block), level);
+    }
+    QCOMPARE(groupingFault(edit.document()), QString());
+}
+
+void tst_NestedListHelper::dropUnderADeeperItem()
+{
+    ListEdit edit;
+    edit.setPlainText(QStringLiteral("a\nb\nc\nd"));
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(1);
+    moveTo(edit, 2);
+    edit.helper.changeIndent(1);
+    // "c" and "d" were dropped under "b" (level 2): they join its level.
+    select(edit, 4, 7);
+    QVERIFY(edit.helper.handleAfterDropEvent(nullptr));
+    const QTextDocument *document = edit.document();
+    QCOMPARE(levelOf(document->findBlockByNumber(2)), 2);
+    QCOMPARE(levelOf(document->findBlockByNumber(3)), 2);
+    QCOMPARE(document->findBlockByNumber(2).textList(), document->findBlockByNumber(3).textList());
+}
+
+QTEST_MAIN(tst_NestedListHelper)
+#include "tst_nestedlisthelper.moc"
