@@ -7,6 +7,8 @@
 #ifndef ORTHON_WORDTOKENIZER_P_H
 #define ORTHON_WORDTOKENIZER_P_H
 
+#include <orthon_export.h>
+
 #include <QString>
 #include <QVector>
 
@@ -26,10 +28,10 @@ struct WordRange {
 // The words of a text that a dictionary should judge, in order: Unicode word
 // boundaries, with apostrophes inside words and letter-hyphen-letter
 // compounds kept whole; URLs, e-mail addresses and tokens with digits left out.
-QVector<WordRange> wordsToCheck(const QString &text);
+ORTHON_AUTOTEST_EXPORT QVector<WordRange> wordsToCheck(const QString &text);
 
 // The checkable word that contains position, or touches it from the left.
-WordRange wordAt(const QString &text, int position);
+ORTHON_AUTOTEST_EXPORT WordRange wordAt(const QString &text, int position);
 
 } // namespace Orthon
 
