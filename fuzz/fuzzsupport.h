@@ -97,7 +97,17 @@ inline void initApplication(int *argc, char ***argv)
     Q_UNUSED(argc)
     static int applicationArgc = 1;
     static char *applicationArgv[] = {(*argv)[0], nullptr};
-    static QApplication application(applicationArgc, applicationArgv);
+    // Never destroyed: Qt's clean-up at exit runs after the fuzzer's own and
+    // would touch what is already gone.
+    static QApplication *application = new QApplication(applicationArgc, applicationArgv);
+    Q_UNUSED(application)
+}
+
+// Deletes what deleteLater() left, as the event loop would between two
+// user actions; prompts and dialogs of one input must not pile up.
+inline void deleteLaterNow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace Fuzz
