@@ -57,13 +57,17 @@ struct ListRun
     QTextBlock first;
     QTextBlock current;
     int level;
-    bool inSubList;
+    // Level of the deeper run being rebuilt between two items of this one,
+    // 0 when there is none. A deeper run can open with items deeper still:
+    // its rebuild stops at the first item shallower than those, and the
+    // items from there on need a rebuild of their own.
+    int subListLevel;
 };
 
 ListRun startRun(QTextList *list)
 {
     const QTextBlock first = list->item(0);
-    return ListRun{list, first, first, listLevel(first), false};
+    return ListRun{list, first, first, listLevel(first), 0};
 }
 
 // The run reused its first item's list. If that list also holds items after
@@ -159,8 +163,18 @@ void NestedListHelper::changeIndent(int delta)
     const int bottom = qMax(cursor.anchor(), cursor.position());
     cursor.setPosition(top);
 
+    // Where each run of list items the change leaves behind is regrouped
+    // from: its shallowest changed item (the first of equal ones). A
+    // paragraph that leaves the list splits the selection into runs, and
+    // every run needs its own regrouping.
+    QVector<int> regroupPositions;
     int minIndent = -1;
     int minIndentPosition = -1;
+    const auto endRun = [&] {
+        if (minIndent != -1)
+            regroupPositions.append(minIndentPosition);
+        minIndent = -1;
+    };
     const QTextBlock lastBlock = cursor.document()->lastBlock();
     for (;;) {
         const QTextBlock block = cursor.block();
@@ -192,6 +206,7 @@ void NestedListHelper::changeIndent(int delta)
             QTextBlockFormat noIndent;
             noIndent.setIndent(0);
             cursor.mergeBlockFormat(noIndent);
+            endRun();
         }
 
         if (block == lastBlock)
@@ -201,8 +216,9 @@ void NestedListHelper::changeIndent(int delta)
             break;
     }
 
-    if (minIndent != -1) {
-        cursor.setPosition(minIndentPosition);
+    endRun();
+    for (const int position : qAsConst(regroupPositions)) {
+        cursor.setPosition(position);
         if (isListItem(cursor.block()))
             reformatList(cursor.block());
     }
@@ -300,15 +316,15 @@ void NestedListHelper::processList(QTextList *list)
         }
         run.current = next;
         if (nextLevel > run.level) {
-            if (!run.inSubList) {
-                run.inSubList = true;
+            if (run.subListLevel == 0 || nextLevel < run.subListLevel) {
+                run.subListLevel = nextLevel;
                 runs.append(startRun(next.textList()));
             }
             continue;
         }
         if (next.textList() != run.list)
             run.list->add(next);
-        run.inSubList = false;
+        run.subListLevel = 0;
     }
 }
 
@@ -316,11 +332,24 @@ void NestedListHelper::reformatList(QTextBlock block)
 {
     LevelReader levelOf;
     const int level = levelOf(block);
+    QTextBlock first = block;
     for (QTextBlock previous = block.previous();
          isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
-        block = previous;
+        first = previous;
     }
-    processList(block.textList());
+    // The run can open with items deeper than this level. They are rebuilt
+    // as a deeper run between two items is (again wherever a shallower one
+    // starts), and the items of this level from the first of them on: else
+    // two items of one level could keep separate lists and both count 1.
+    int subListLevel = 0;
+    for (; listLevel(first) != level; first = first.next()) {
+        const int firstLevel = listLevel(first);
+        if (subListLevel == 0 || firstLevel < subListLevel) {
+            subListLevel = firstLevel;
+            processList(first.textList());
+        }
+    }
+    processList(first.textList());
 }
 
 void NestedListHelper::reformatList()
