@@ -64,24 +64,28 @@ struct ListRun
     int subListLevel;
 };
 
-ListRun startRun(QTextList *list)
+// A run begins at the item that starts it, not at its list's first item:
+// a list can hold items of an earlier run too (one that an item leaving the
+// list split in two), and that run is none of this rebuild's business.
+ListRun startRun(const QTextBlock &first)
 {
-    const QTextBlock first = list->item(0);
-    return ListRun{list, first, first, listLevel(first), 0};
+    return ListRun{first.textList(), first, first, listLevel(first), 0};
 }
 
-// The run reused its first item's list. If that list also holds items after
-// the run (a list that spanned two runs), the run moves to a list of its own
-// and the later items stay where they are.
+// The run reused its first item's list. If that list also holds items
+// before or after the run (a list that spanned two runs), the run moves to a
+// list of its own and the other items stay where they are.
 void separateRun(const ListRun &run)
 {
+    const QTextBlock firstItem = run.list->item(0);
     const QTextBlock lastItem = run.list->item(run.list->count() - 1);
-    if (lastItem.position() <= run.current.position())
+    if (firstItem.position() >= run.first.position()
+        && lastItem.position() <= run.current.position())
         return;
     QTextCursor cursor(run.first);
     QTextList *own = cursor.createList(run.list->format());
-    for (QTextBlock block = run.first.next(); block.position() <= run.current.position();
-         block = block.next()) {
+    for (QTextBlock block = run.first.next();
+         block.isValid() && block.position() <= run.current.position(); block = block.next()) {
         if (block.textList() == run.list)
             own->add(block);
     }
@@ -295,16 +299,16 @@ QTextCursor NestedListHelper::bottomOfSelection() const
     return cursor;
 }
 
-// Gathers each run of same-level items, from the list's first item on, into
-// one list, and every run of deeper items between them into a list of its
-// own. Each run keeps the list its first item is in, so only items in the
-// wrong list are moved: adding an item to a QTextList marks all of its items
-// for layout, which makes rebuilding whole lists quadratic. Nested runs are
-// kept on an explicit stack, so deep nesting cannot exhaust the call stack.
-void NestedListHelper::processList(QTextList *list)
+// Gathers each run of same-level items, from first on, into one list, and
+// every run of deeper items between them into a list of its own. Each run
+// keeps the list its first item is in, so only items in the wrong list are
+// moved: adding an item to a QTextList marks all of its items for layout,
+// which makes rebuilding whole lists quadratic. Nested runs are kept on an
+// explicit stack, so deep nesting cannot exhaust the call stack.
+void NestedListHelper::processList(const QTextBlock &first)
 {
     LevelReader levelOf;
-    QVector<ListRun> runs{startRun(list)};
+    QVector<ListRun> runs{startRun(first)};
     while (!runs.isEmpty()) {
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
@@ -318,7 +322,7 @@ void NestedListHelper::processList(QTextList *list)
         if (nextLevel > run.level) {
             if (run.subListLevel == 0 || nextLevel < run.subListLevel) {
                 run.subListLevel = nextLevel;
-                runs.append(startRun(next.textList()));
+                runs.append(startRun(next));
             }
             continue;
         }
@@ -346,10 +350,10 @@ void NestedListHelper::reformatList(QTextBlock block)
         const int firstLevel = listLevel(first);
         if (subListLevel == 0 || firstLevel < subListLevel) {
             subListLevel = firstLevel;
-            processList(first.textList());
+            processList(first);
         }
     }
-    processList(first.textList());
+    processList(first);
 }
 
 void NestedListHelper::reformatList()

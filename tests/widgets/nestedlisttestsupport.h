@@ -223,15 +223,17 @@ private:
         for (; levelOf(block) != level; block = block.next()) {
             if (subListLevel == 0 || levelOf(block) < subListLevel) {
                 subListLevel = levelOf(block);
-                rebuild(block.textList());
+                rebuild(block);
             }
         }
-        rebuild(block.textList());
+        rebuild(block);
     }
 
-    void rebuild(QTextList *list)
+    // Rebuilds the run that begins at first (not at its list's first item:
+    // a list split by an item that left it holds an earlier run too).
+    void rebuild(const QTextBlock &first)
     {
-        const QTextBlock first = list->item(0);
+        const QTextList *list = first.textList();
         const int level = list->format().indent();
         QTextCursor cursor(first);
         QTextList *fresh = cursor.createList(list->format());
@@ -246,7 +248,7 @@ private:
             if (nextLevel > level) {
                 if (subListLevel == 0 || nextLevel < subListLevel) {
                     subListLevel = nextLevel;
-                    rebuild(next.textList());
+                    rebuild(next);
                 }
                 continue;
             }

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void deepNestingDedentedAtOnce();
     void everyTouchedRunIsRegrouped_data();
     void everyTouchedRunIsRegrouped();
+    void listSplitByAPlainParagraph();
     void dropUnderADeeperItem();
 };
 
@@ -437,6 +438,43 @@ void tst_NestedListHelper::everyTouchedRunIsRegrouped()
     // The last item is numbered on from the one before it.
     const QTextBlock last = edit.document()->lastBlock();
     QCOMPARE(last.textList()->itemNumber(last), last.textList()->itemNumber(last.previous()) + 1);
+}
+
+// One list holding items of two runs (what taking an item out of the middle
+// of a list leaves): "a" and "e", separated by the plain paragraph "c". A
+// change in the second run regroups that run alone: "e" and "g" share a list.
+void tst_NestedListHelper::listSplitByAPlainParagraph()
+{
+    ListEdit edit;
+    QTextCursor cursor(edit.document());
+    const QVector<int> levels{3, 1, 3, 0, 2, 1, 4, 2};
+    QTextList *shared = nullptr;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QString(QLatin1Char(char('a' + i))));
+        if (levels.at(i) == 0)
+            continue;
+        if (i == 5) {
+            shared->add(cursor.block());
+            continue;
+        }
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setIndent(levels.at(i));
+        QTextList *list = cursor.createList(format);
+        if (i == 1)
+            shared = list;
+    }
+    QCOMPARE(groupingFault(edit.document()), QString());
+    // "g" and "h" up one level.
+    select(edit, 12, 15);
+    edit.helper.changeIndent(-1);
+    QCOMPARE(structure(edit.document()),
+             QStringList({QStringLiteral("3/-1/0"), QStringLiteral("1/-1/1"), QStringLiteral("3/-1/2"),
+                          QStringLiteral("-"), QStringLiteral("2/-1/3"), QStringLiteral("1/-1/4"),
+                          QStringLiteral("3/-1/5"), QStringLiteral("1/-1/4")}));
+    QCOMPARE(groupingFault(edit.document()), QString());
 }
 
 void tst_NestedListHelper::dropUnderADeeperItem()
