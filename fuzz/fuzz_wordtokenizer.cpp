@@ -3,12 +3,14 @@
 // Invariants:
 // - every word is a non-empty substring at the stated position: it lies
 //   inside the text, begins and ends on character boundaries (never between
-//   the halves of a surrogate pair), holds a letter and no decimal digit,
-//   no line break or other control character;
+//   the halves of a surrogate pair), starts and ends with a letter or mark,
+//   holds a letter and no decimal digit, no line break or other control
+//   character;
 // - the words come in text order and do not overlap;
-// - the splitting of a text does not depend on text after a paragraph:
-//   splitting the text of a line alone gives, shifted, the words of that
-//   line within the whole text (the highlighter splits line by line);
+// - the splitting of a line does not depend on the text around it:
+//   splitting a line alone gives, shifted, the words of that line within the
+//   whole text (the highlighter and the background checker split line by
+//   line); left out for scripts Qt segments by dictionary;
 // - wordAt(position) returns the word that contains or touches the
 //   position from the left, and "none" exactly where no word does.
 
@@ -34,6 +36,17 @@ bool splitsPair(const QString &text, int position)
         && text.at(position).isLowSurrogate();
 }
 
+bool hasDictionaryScript(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x0E00 && u < 0x1000) || (u >= 0x1000 && u < 0x10A0) || (u >= 0x1780 && u < 0x1800)
+            || (u >= 0x2E80 && !c.isSurrogate()))
+            return true;
+    }
+    return false;
+}
+
 void checkWords(const QString &text, const QVector<WordRange> &words)
 {
     const QString where = describe(text, words);
@@ -52,6 +65,9 @@ void checkWords(const QString &text, const QVector<WordRange> &words)
                        where + QStringLiteral(" break or control in a word"));
         }
         FUZZ_CHECK(letter, where + QStringLiteral(" word without a letter"));
+        for (const QChar edge : {piece.front(), piece.back()})
+            FUZZ_CHECK(edge.isLetterOrNumber() || edge.isMark() || edge.isSurrogate(),
+                       where + QStringLiteral(" word with punctuation at an end"));
         previousEnd = word.end();
     }
 }
@@ -85,7 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkWords(text, words);
     checkWordAt(text, words, Fuzz::index(in, text.size()));
 
-    // A line on its own gives the words the whole text has there.
+    // A line on its own gives the words the whole text has there. Not for
+    // scripts Qt segments by dictionary (Thai, Lao, Myanmar, Khmer, CJK...),
+    // whose breaks Qt may take from text beyond the line.
+    if (hasDictionaryScript(text))
+        return 0;
     const int lineStart = text.lastIndexOf(QLatin1Char('\n'), std::max(0, Fuzz::index(in, text.size()))) + 1;
     int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
     if (lineEnd == -1)
