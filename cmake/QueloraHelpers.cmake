@@ -10,14 +10,34 @@ function(quelora_set_warnings target)
 endfunction()
 
 # With QUELORA_SANITIZE, a finding stops the program (no recovery), so a test
-# with undefined behaviour fails instead of printing and passing.
+# with undefined behaviour fails instead of printing and passing. A fuzzing
+# build (QUELORA_BUILD_FUZZERS with Clang) instruments every target for
+# libFuzzer's coverage as well; quelora_add_fuzzer adds the fuzzer's main.
 function(quelora_set_sanitizers target)
-    if(NOT QUELORA_SANITIZE)
+    set(flags)
+    if(QUELORA_FUZZING)
+        set(flags -fsanitize=fuzzer-no-link,address,undefined)
+    elseif(QUELORA_SANITIZE)
+        set(flags -fsanitize=address,undefined)
+    else()
         return()
     endif()
-    set(flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    list(APPEND flags -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_compile_options(${target} PRIVATE ${flags})
     target_link_options(${target} PRIVATE ${flags})
+endfunction()
+
+# quelora_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>)
+# Builds the libFuzzer program fuzz_<name> with the sanitizers of
+# quelora_set_sanitizers and libFuzzer's own main.
+function(quelora_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    set(target fuzz_${name})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+    quelora_set_warnings(${target})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # Library code never converts between 8-bit strings and QString implicitly.
@@ -50,7 +70,7 @@ function(quelora_add_library target)
     string(TOLOWER "${ARG_EXPORT_MACRO_BASE}" base_lower)
     set(export_header "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${base_lower}_export.h")
     # <BASE>_AUTOTEST_EXPORT exports an internal class only in a build with
-    # tests, so test programs can reach it without making it part of the API.
+    # tests or fuzzers, so those programs can reach it without making it part of the API.
     string(TOUPPER "${ARG_EXPORT_MACRO_BASE}" base_upper)
     set(autotest_content "
 #ifdef ${base_upper}_AUTOTESTS
@@ -60,7 +80,7 @@ function(quelora_add_library target)
 #endif")
     generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}"
         CUSTOM_CONTENT_FROM_VARIABLE autotest_content)
-    if(BUILD_TESTING)
+    if(BUILD_TESTING OR QUELORA_FUZZING)
         target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
     endif()
     foreach(header IN LISTS ARG_HEADERS)
