@@ -7,7 +7,7 @@
 #ifndef ORTHON_WORDTOKENIZER_P_H
 #define ORTHON_WORDTOKENIZER_P_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QString>
 #include <QVector>
