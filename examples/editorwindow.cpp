@@ -98,7 +98,6 @@ public:
     void autoSave();
 
     void showCursorPosition();
-    void showSpellCheckingState();
     void selectLanguageItem(const QString &language);
     void configure();
     void loadSettings();
@@ -138,7 +137,9 @@ void EditorWindowPrivate::createEditor()
     editor->setFocus();
     QObject::connect(editor->document(), &QTextDocument::modificationChanged, q, &QWidget::setWindowModified);
     QObject::connect(editor, &QTextEdit::cursorPositionChanged, q, [this] { showCursorPosition(); });
-    QObject::connect(editor, &ZTextEdit::checkSpellingChanged, q, [this] { showSpellCheckingState(); });
+    // The signal comes before the state changes: its argument is the new state.
+    QObject::connect(editor, &ZTextEdit::checkSpellingChanged, q,
+                     [this](bool check) { autoSpellCheck->setChecked(check); });
     QObject::connect(editor, &ZTextEdit::languageChanged, q,
                      [this](const QString &language) { selectLanguageItem(language); });
 }
@@ -391,11 +392,6 @@ void EditorWindowPrivate::showCursorPosition()
                                 .toString());
 }
 
-void EditorWindowPrivate::showSpellCheckingState()
-{
-    autoSpellCheck->setChecked(editor->checkSpellingEnabled());
-}
-
 void EditorWindowPrivate::newFile()
 {
     if (!maybeSave())
@@ -577,7 +573,7 @@ void EditorWindowPrivate::applySettings()
     else
         autoSaveTimer->stop();
     editor->setCheckSpellingEnabled(checkSpellingWhileTyping);
-    showSpellCheckingState();
+    autoSpellCheck->setChecked(checkSpellingWhileTyping);
 }
 
 void EditorWindowPrivate::storeSettings() const
