@@ -1,9 +1,12 @@
 // Spell-checking speed, each figure against a baseline measured in the same
 // run: checking words through the result cache against the back-end,
+// searching and highlighting one 5 MB paragraph against the same text in
+// short lines or without a highlighter,
 // opening and typing in a long QTextEdit with the highlighter against the
 // same editor without one, and the memory a second speller of a language
 // costs against the first. Run it on an X server (xvfb-run).
 
+#include <backgroundchecker.h>
 #include <highlighter.h>
 #include <speller.h>
 
@@ -367,6 +370,149 @@ void BM_KeystrokeHighlighted(benchmark::State &state)
     typeKeystrokes(state, Highlighting::Spelling);
 }
 BENCHMARK(BM_KeystrokeHighlighted)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// About 5 MB of the same prose as one line or paragraph.
+QString longParagraph()
+{
+    static const QString text = [] {
+        const QString once = paragraphs().join(QLatin1Char(' '));
+        QStringList copies;
+        while (copies.size() * once.size() < 5 * 1024 * 1024)
+            copies.append(once);
+        return copies.join(QLatin1Char(' '));
+    }();
+    return text;
+}
+
+double g_checkerShortLinesSliceMs = 0;
+double g_checkerShortLinesTotalMs = 0;
+
+// The background checker searching the 5 MB text, going on after every
+// misspelling as the dialog does; the baseline is the same text in lines
+// of about 60 characters.
+void searchText(benchmark::State &state, bool oneLine)
+{
+    QString text = longParagraph();
+    if (!oneLine) {
+        for (int i = 60; i < text.size(); i += 60) {
+            const int space = text.indexOf(QLatin1Char(' '), i);
+            if (space < 0)
+                break;
+            text[space] = QLatin1Char('\n');
+            i = space;
+        }
+    }
+    for (auto _ : state) {
+        Orthon::BackgroundChecker checker;
+        checker.changeLanguage(QStringLiteral("en_US"));
+        bool finished = false;
+        int found = 0;
+        QObject::connect(&checker, &Orthon::BackgroundChecker::misspelling, [&checker, &found] {
+            ++found;
+            checker.continueChecking();
+        });
+        QObject::connect(&checker, &Orthon::BackgroundChecker::done, [&finished] { finished = true; });
+        checker.setText(text);
+        checker.start();
+        StallWatch watch;
+        watch.run([&finished] { return finished; }, 600000);
+        state.counters["longest_slice_ms"] = watch.longestMs;
+        state.counters["total_ms"] = watch.totalMs;
+        state.counters["misspellings"] = found;
+        if (oneLine && g_checkerShortLinesSliceMs > 0) {
+            state.counters["longest_slice_ratio_to_lines"] = watch.longestMs / g_checkerShortLinesSliceMs;
+            state.counters["total_ratio_to_lines"] = watch.totalMs / g_checkerShortLinesTotalMs;
+        } else if (!oneLine) {
+            g_checkerShortLinesSliceMs = watch.longestMs;
+            g_checkerShortLinesTotalMs = watch.totalMs;
+        }
+    }
+}
+
+void BM_SearchShortLines(benchmark::State &state)
+{
+    searchText(state, false);
+}
+BENCHMARK(BM_SearchShortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SearchOneLongLine(benchmark::State &state)
+{
+    searchText(state, true);
+}
+BENCHMARK(BM_SearchOneLongLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double g_longParagraphPlainStallMs = 0;
+double g_longParagraphPlainKeyUs = 0;
+
+// A 5 MB paragraph opened in a shown edit, then typed into in its middle.
+// Qt lays the whole paragraph out after every change; the baseline is the
+// same edit without a highlighter, so the ratios show what we add, and
+// recheck_p99_us is the highlighter's own work per key.
+void openAndTypeInLongParagraph(benchmark::State &state, bool highlighted)
+{
+    for (auto _ : state) {
+        auto edit = shownEdit();
+        TimedHighlighter *highlighter = nullptr;
+        if (highlighted) {
+            highlighter = new TimedHighlighter(edit.get());
+            highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+        }
+        edit->setPlainText(longParagraph());
+        StallWatch open;
+        open.run([highlighter] { return highlighter && !highlighter->isChecking(); },
+                 highlighted ? 600000 : 2000);
+        state.counters["open_longest_stall_ms"] = open.longestMs;
+        state.counters["open_total_ms"] = open.totalMs;
+
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(longParagraph().indexOf(QLatin1Char(' '), longParagraph().size() / 2));
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
+        StallWatch().run([] { return false; }, 300);
+        std::vector<double> keys;
+        std::vector<double> rechecks;
+        const QString letters = QStringLiteral("the quick brown fox ");
+        for (int i = 0; i < 40; ++i) {
+            const QChar c = letters.at(i % letters.size());
+            QKeyEvent press(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+            if (highlighter)
+                highlighter->spentNs = 0;
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::sendEvent(edit.get(), &press);
+            QCoreApplication::sendEvent(edit.get(), &release);
+            keys.push_back(clock.nsecsElapsed() / 1e3);
+            if (highlighter)
+                rechecks.push_back(highlighter->spentNs / 1e3);
+            QCoreApplication::processEvents();
+        }
+        const double keyP99 = percentile(keys, 0.99);
+        state.counters["key_p99_us"] = keyP99;
+        if (highlighter) {
+            state.counters["recheck_p99_us"] = percentile(rechecks, 0.99);
+            if (g_longParagraphPlainKeyUs > 0) {
+                state.counters["key_p99_ratio_to_plain"] = keyP99 / g_longParagraphPlainKeyUs;
+                state.counters["open_longest_stall_ratio_to_plain"] = open.longestMs / g_longParagraphPlainStallMs;
+            }
+        } else {
+            g_longParagraphPlainKeyUs = keyP99;
+            g_longParagraphPlainStallMs = open.longestMs;
+        }
+    }
+}
+
+void BM_LongParagraphPlain(benchmark::State &state)
+{
+    openAndTypeInLongParagraph(state, false);
+}
+BENCHMARK(BM_LongParagraphPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongParagraphHighlighted(benchmark::State &state)
+{
+    openAndTypeInLongParagraph(state, true);
+}
+BENCHMARK(BM_LongParagraphHighlighted)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long residentKilobytes()
 {

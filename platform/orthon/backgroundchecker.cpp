@@ -7,6 +7,9 @@ namespace Orthon
 {
 
 static const int SliceBudgetMs = 6;
+// Characters of a long line segmented at a time: a few thousand words cost
+// well under a slice.
+static const int SegmentLength = 16384;
 
 BackgroundCheckerPrivate::BackgroundCheckerPrivate(BackgroundChecker *qq)
     : q(qq)
@@ -26,40 +29,76 @@ int BackgroundCheckerPrivate::lineEnd(int at) const
     return end < 0 ? text.size() : end;
 }
 
+void BackgroundCheckerPrivate::forgetLine()
+{
+    currentLineStart = -1;
+    currentLineEnd = -1;
+    segmentedFrom = -1;
+    segmentedTo = -1;
+    words.clear();
+    nextWord = 0;
+}
+
+void BackgroundCheckerPrivate::enterLineAt(int at)
+{
+    if (at < currentLineStart || at > currentLineEnd) {
+        currentLineStart = lineStart(at);
+        currentLineEnd = lineEnd(at);
+        segmentedFrom = -1;
+    }
+    const bool covered = segmentedFrom >= 0 && at >= segmentedFrom
+        && (at < segmentedTo || segmentedTo == currentLineEnd);
+    if (!covered)
+        segmentFrom(at);
+}
+
+// Segments the stretch of the current line from the cut at or before
+// position, within the line, to a cut some way after it.
+void BackgroundCheckerPrivate::segmentFrom(int at)
+{
+    const QString line = text.mid(currentLineStart, currentLineEnd - currentLineStart);
+    const int from = cutBefore(line, at - currentLineStart);
+    const int to = cutAfter(line, qMax(from, at - currentLineStart) + SegmentLength);
+    words = wordsToCheck(line, from, to);
+    for (WordRange &word : words)
+        word.start += currentLineStart;
+    segmentedFrom = currentLineStart + from;
+    segmentedTo = currentLineStart + to;
+    nextWord = 0;
+}
+
 // Words are judged a line at a time, so that segmentation always sees whole
-// compounds and addresses and a long buffer is still searched in slices.
+// compounds and addresses; the clock is read after every word.
 void BackgroundCheckerPrivate::runSlice()
 {
     QElapsedTimer clock;
     clock.start();
     while (position < text.size()) {
-        const int start = lineStart(position);
-        const int end = lineEnd(position);
-        if (start != cachedLineStart) {
-            cachedLineStart = start;
-            cachedLine = text.mid(start, end - start);
-            cachedWords = wordsToCheck(cachedLine);
+        if (clock.elapsed() >= SliceBudgetMs) {
+            sliceTimer.start();
+            return;
         }
-        const QString &line = cachedLine;
+        enterLineAt(position);
+        while (nextWord < words.size() && words.at(nextWord).start < position)
+            ++nextWord;
         if (speller.isValid()) {
-            const QVector<WordRange> &words = cachedWords;
-            for (const WordRange &word : words) {
-                if (start + word.start < position)
-                    continue;
-                const QString candidate = line.mid(word.start, word.length);
+            while (nextWord < words.size()) {
+                const WordRange word = words.at(nextWord++);
+                const QString candidate = text.mid(word.start, word.length);
                 if (speller.isMisspelled(candidate)) {
-                    current = {start + word.start, word.length};
+                    current = word;
                     position = current.end();
                     Q_EMIT q->misspelling(candidate, current.start);
                     return;
                 }
+                position = word.end();
+                if (clock.elapsed() >= SliceBudgetMs)
+                    break;
             }
+            if (nextWord < words.size())
+                continue;
         }
-        position = end + 1;
-        if (clock.elapsed() >= SliceBudgetMs && position < text.size()) {
-            sliceTimer.start();
-            return;
-        }
+        position = segmentedTo < currentLineEnd ? segmentedTo : currentLineEnd + 1;
     }
     position = text.size();
     current = {-1, 0};
@@ -86,7 +125,7 @@ void BackgroundChecker::setText(const QString &text)
 {
     d->sliceTimer.stop();
     d->text = text;
-    d->cachedLineStart = -1;
+    d->forgetLine();
     d->position = 0;
     d->current = {-1, 0};
 }
@@ -103,8 +142,8 @@ QString BackgroundChecker::currentContext() const
 {
     if (d->current.start < 0)
         return QString();
-    const int start = d->lineStart(d->current.start);
-    return d->text.mid(start, d->lineEnd(d->current.start) - start);
+    d->enterLineAt(d->current.start);
+    return d->text.mid(d->currentLineStart, d->currentLineEnd - d->currentLineStart);
 }
 
 void BackgroundChecker::changeLanguage(const QString &language)
@@ -169,8 +208,17 @@ void BackgroundChecker::replace(int start, const QString &oldText, const QString
         || d->text.midRef(start, oldText.size()) != oldText)
         return;
     d->text.replace(start, oldText.size(), newText);
-    d->cachedLineStart = -1;
     const int delta = newText.size() - oldText.size();
+    // A replacement inside the current line keeps its bounds known: a long
+    // line is not searched for its ends again.
+    const QLatin1Char lineBreak('\n');
+    if (start >= d->currentLineStart && start + oldText.size() <= d->currentLineEnd
+        && !oldText.contains(lineBreak) && !newText.contains(lineBreak)) {
+        d->currentLineEnd += delta;
+        d->segmentedFrom = -1;
+    } else {
+        d->forgetLine();
+    }
     if (d->position >= start + oldText.size())
         d->position += delta;
     else if (d->position > start)

@@ -4,8 +4,9 @@
 #include <orthon_export.h>
 
 #include <QObject>
-#include <QScopedPointer>
 #include <QStringList>
+
+#include <memory>
 
 namespace Orthon
 {
@@ -45,8 +46,11 @@ Q_SIGNALS:
     void misspelling(const QString &word, int start);
     void done();
 
+protected:
+    const std::unique_ptr<BackgroundCheckerPrivate> d;
+
 private:
-    QScopedPointer<BackgroundCheckerPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, BackgroundChecker)
 };
 
 } // namespace Orthon

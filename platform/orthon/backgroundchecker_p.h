@@ -20,10 +20,14 @@ class BackgroundCheckerPrivate
 {
 public:
     explicit BackgroundCheckerPrivate(BackgroundChecker *qq);
+    virtual ~BackgroundCheckerPrivate() = default;
 
     void runSlice();
     int lineStart(int position) const;
     int lineEnd(int position) const;
+    void enterLineAt(int position);
+    void segmentFrom(int position);
+    void forgetLine();
 
     BackgroundChecker *const q;
     Speller speller;
@@ -31,11 +35,16 @@ public:
     int position = 0;       // where the search continues
     WordRange current{-1, 0}; // the misspelling reported last
     QTimer sliceTimer;
-    // The words of the line being searched, so that a long line is segmented
-    // once rather than once per misspelling.
-    int cachedLineStart = -1;
-    QString cachedLine;
-    QVector<WordRange> cachedWords;
+    // Where the search stands, so that a slice goes on where the last one
+    // stopped: the line being searched, and the words of a stretch of it
+    // (counted from the start of text); a long line is segmented a stretch
+    // at a time, once.
+    int currentLineStart = -1;
+    int currentLineEnd = -1;
+    int segmentedFrom = -1;
+    int segmentedTo = -1;
+    QVector<WordRange> words;
+    int nextWord = 0;
 };
 
 } // namespace Orthon

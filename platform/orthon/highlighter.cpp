@@ -21,6 +21,13 @@ namespace Orthon
 // out once anyway; the rest is checked in slices.
 static const int EditBudgetMs = 4;
 static const int SliceBudgetMs = 6;
+// Characters of a long paragraph segmented at a time: far less than a
+// budget's worth of work.
+static const int CheckChunkLength = 2048;
+// QSyntaxHighlighter::setFormat() writes a format for every character; for
+// a paragraph with more marks than this, setting the layout's formats in
+// one go costs less.
+static const int MarksThroughSetFormat = 64;
 // Below this size laying out every paragraph is cheap, so marks are shown
 // everywhere at once rather than as paragraphs scroll into view.
 static const int SmallDocumentBlocks = 1000;
@@ -74,40 +81,137 @@ SpellBlockData *HighlighterPrivate::ensureData(const QTextBlock &block)
     return data;
 }
 
-QVector<WordRange> HighlighterPrivate::findMisspellings(const QString &text) const
+bool HighlighterPrivate::isEnabledFor(const QString &text) const
 {
-    QVector<WordRange> found;
-    if (!speller.isValid())
-        return found;
-    if (decorator && !decorator->isSpellCheckingEnabledForBlock(text))
-        return found;
-    const QVector<WordRange> words = wordsToCheck(text);
-    for (const WordRange &word : words) {
-        if (speller.isMisspelled(text.mid(word.start, word.length)))
-            found.append(word);
-    }
-    return found;
+    return speller.isValid() && (!decorator || decorator->isSpellCheckingEnabledForBlock(text));
 }
 
-void HighlighterPrivate::check(SpellBlockData *data, const QString &text)
+void HighlighterPrivate::restartCheck(SpellBlockData *data, const QString &text)
 {
-    data->misspellings = findMisspellings(text);
     data->generation = generation;
-    data->textHash = qHash(text);
+    data->misspellings.clear();
+    data->found.clear();
+    data->scanFrom = 0;
+    data->scanTo = text.size();
+}
+
+static void dropWithin(QVector<WordRange> &ranges, int from, int to)
+{
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                [from, to](const WordRange &r) { return r.start < to && from < r.end(); }),
+                 ranges.end());
+}
+
+// Moves what is known of a paragraph over the change being reported, when
+// the change lies inside it: results away from the change stay, and the
+// stretch between the cuts around it is checked again. Returns false when
+// the paragraph must be checked whole.
+bool HighlighterPrivate::followEdit(const QTextBlock &block, SpellBlockData *data, const QString &text)
+{
+    const int offset = change.from - block.position();
+    const int delta = change.added - change.removed;
+    if (!inContentsChange || data->generation != generation || offset < 0
+        || offset + change.removed > data->textLength || offset + change.added > text.size()
+        || data->textLength + delta != text.size())
+        return false;
+    // Cuts on unchanged characters on either side, so that they were cuts
+    // before the change too.
+    const int from = offset > 0 ? cutBefore(text, offset - 1) : 0;
+    const int to = cutAfter(text, qMin(text.size(), offset + change.added + 1));
+    const int oldTo = to - delta;
+    auto follow = [from, oldTo, delta](QVector<WordRange> &ranges) {
+        QVector<WordRange> kept;
+        kept.reserve(ranges.size());
+        for (const WordRange &r : qAsConst(ranges)) {
+            if (r.end() <= from)
+                kept.append(r);
+            else if (r.start >= oldTo)
+                kept.append({r.start + delta, r.length});
+        }
+        ranges.swap(kept);
+    };
+    follow(data->misspellings);
+    follow(data->shown);
+    if (data->isComplete()) {
+        data->scanFrom = from;
+        data->scanTo = to;
+    } else {
+        data->scanFrom = qMin(data->scanFrom <= offset ? data->scanFrom : offset, from);
+        data->scanTo = qMax(data->scanTo >= offset + change.removed ? data->scanTo + delta : to, to);
+        dropWithin(data->misspellings, data->scanFrom, data->scanTo);
+        data->found.erase(std::remove_if(data->found.begin(), data->found.end(),
+                                         [data](const WordRange &r) { return r.end() > data->scanFrom; }),
+                          data->found.end());
+    }
+    return true;
+}
+
+// Checks on where the last call stopped, until the paragraph is done or the
+// budget is spent; the clock is read after every word.
+bool HighlighterPrivate::continueCheck(SpellBlockData *data, const QTextBlock &block, const QString &text,
+                                       const QElapsedTimer &clock, qint64 budgetNs)
+{
+    const bool enabled = isEnabledFor(text);
+    if (data->generation != generation || enabled != data->enabled || data->textLength != text.size()
+        || data->revision != block.revision())
+        restartCheck(data, text);
+    data->enabled = enabled;
+    data->revision = block.revision();
     data->textLength = text.size();
+    if (!enabled) {
+        data->misspellings.clear();
+        data->found.clear();
+        data->scanFrom = data->scanTo = 0;
+        return true;
+    }
+    while (!data->isComplete()) {
+        const int chunkEnd = cutAfter(text, qMin(data->scanTo, data->scanFrom + CheckChunkLength));
+        const QVector<WordRange> words = wordsToCheck(text, data->scanFrom, chunkEnd);
+        int resumeAt = chunkEnd;
+        for (int i = 0; i < words.size(); ++i) {
+            const WordRange &word = words.at(i);
+            if (speller.isMisspelled(text.mid(word.start, word.length)))
+                data->found.append(word);
+            if (i + 1 < words.size() && clock.nsecsElapsed() >= budgetNs) {
+                const int cut = cutBefore(text, words.at(i + 1).start);
+                if (cut >= word.end()) {
+                    resumeAt = cut;
+                    break;
+                }
+            }
+        }
+        data->scanFrom = resumeAt;
+        if (!data->isComplete() && clock.nsecsElapsed() >= budgetNs)
+            return false;
+    }
+    // Merge: the stretch's results go between those before and after it.
+    const int after = int(std::lower_bound(data->misspellings.cbegin(), data->misspellings.cend(), data->scanTo,
+                                           [](const WordRange &r, int at) { return r.start < at; })
+                          - data->misspellings.cbegin());
+    if (!data->found.isEmpty()) {
+        QVector<WordRange> merged;
+        merged.reserve(data->misspellings.size() + data->found.size());
+        merged.append(data->misspellings.mid(0, after));
+        merged.append(data->found);
+        merged.append(data->misspellings.mid(after));
+        data->misspellings.swap(merged);
+        data->found.clear();
+    }
+    data->scanFrom = data->scanTo = 0;
+    return true;
 }
 
 bool HighlighterPrivate::isStale(const QTextBlock &block) const
 {
     const SpellBlockData *data = dataFor(block);
-    return !data || data->generation != generation;
+    return !data || data->generation != generation || !data->isComplete();
 }
 
 QVector<WordRange> HighlighterPrivate::wantedMarks(const QTextBlock &block, const SpellBlockData *data) const
 {
     if (!data)
         return {};
-    QVector<WordRange> marks = data->generation ? data->misspellings : data->shown;
+    QVector<WordRange> marks = data->generation && data->isComplete() ? data->misspellings : data->shown;
     if (withholds(block)) {
         const int start = withheldStart - block.position();
         const int end = withheldEnd - block.position();
@@ -126,7 +230,7 @@ bool HighlighterPrivate::withinEditBudget() const
     return !editTurnOpen || editTurnSpentNs < EditBudgetMs * 1000000LL;
 }
 
-void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QString &text)
+void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QTextBlock &block, const QString &text)
 {
     if (!editTurnOpen) {
         editTurnOpen = true;
@@ -135,15 +239,17 @@ void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QString &text)
     }
     QElapsedTimer clock;
     clock.start();
-    check(data, text);
+    if (!continueCheck(data, block, text, clock, EditBudgetMs * 1000000LL - editTurnSpentNs))
+        scheduleCheck();
     editTurnSpentNs += clock.nsecsElapsed();
 }
 
 void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QString &text)
 {
-    if (!edit)
+    const QTextEdit *textEdit = edit.get();
+    if (!textEdit)
         return;
-    const QTextCursor cursor = edit->textCursor();
+    const QTextCursor cursor = textEdit->textCursor();
     if (cursor.hasSelection() || cursor.block() != block) {
         if (withholds(block))
             dropWithheld();
@@ -160,25 +266,29 @@ void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QSt
 
 bool HighlighterPrivate::withholds(const QTextBlock &block) const
 {
-    return hasWithheld() && withheldStart >= block.position()
-        && withheldEnd <= block.position() + block.length();
+    return hasWithheld() && withheldStart >= block.position() && withheldEnd <= block.position() + block.length();
 }
 
 void HighlighterPrivate::cursorMoved()
 {
-    if (!hasWithheld() || !edit)
+    const QTextEdit *textEdit = edit.get();
+    if (!hasWithheld() || !textEdit)
         return;
-    const QTextCursor cursor = edit->textCursor();
+    const QTextCursor cursor = textEdit->textCursor();
     const int position = cursor.position();
     if (position >= withheldStart && position <= withheldEnd && withholds(cursor.block()))
         return;
-    const QTextBlock block = edit->document()->findBlock(withheldStart);
+    const QTextBlock block = textEdit->document()->findBlock(withheldStart);
     dropWithheld();
     if (!block.isValid())
         return;
     SpellBlockData *data = ensureData(block);
-    if (data->generation != generation)
-        check(data, block.text());
+    if (isStale(block)) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!continueCheck(data, block, block.text(), clock, EditBudgetMs * 1000000LL))
+            scheduleCheck();
+    }
     show({block});
 }
 
@@ -203,17 +313,18 @@ void HighlighterPrivate::scheduleShow()
 
 QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 {
-    if (!edit || !edit->isVisible())
+    const QTextEdit *textEdit = edit.get();
+    if (!textEdit || !textEdit->isVisible())
         return {0, -1};
     // Walk down from the top paragraph: hit-testing through the widget, or
     // at the bottom corner, costs milliseconds on a long document.
     QTextDocument *document = q->document();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
-    const int top = edit->verticalScrollBar()->value();
+    const int top = textEdit->verticalScrollBar()->value();
     const QTextBlock first = top <= 0
         ? document->begin()
         : document->findBlock(qMax(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
-    const qreal bottom = top + edit->viewport()->height();
+    const qreal bottom = top + textEdit->viewport()->height();
     QTextBlock last = first;
     for (int i = 0; last.next().isValid() && i < MaximumVisibleBlocks; ++i) {
         if (layout->blockBoundingRect(last).bottom() >= bottom)
@@ -257,8 +368,18 @@ void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
         document->markContentsDirty(from, to - from);
 }
 
+void HighlighterPrivate::showMarkedHeavily()
+{
+    if (markedHeavily.isEmpty())
+        return;
+    const QVector<QTextBlock> blocks = markedHeavily;
+    markedHeavily.clear();
+    show(blocks);
+}
+
 void HighlighterPrivate::runSlice()
 {
+    showMarkedHeavily();
     QTextDocument *document = q->document();
     if (!document)
         return;
@@ -266,27 +387,33 @@ void HighlighterPrivate::runSlice()
     clock.start();
 
     const QPair<int, int> visible = visibleBlockNumbers();
+    const qint64 budgetNs = SliceBudgetMs * 1000000LL;
+    bool withinBudget = true;
     for (QTextBlock block = document->findBlockByNumber(visible.first);
-         block.isValid() && block.blockNumber() <= visible.second && clock.elapsed() < SliceBudgetMs;
-         block = block.next()) {
+         withinBudget && block.isValid() && block.blockNumber() <= visible.second; block = block.next()) {
         if (isStale(block))
-            check(ensureData(block), block.text());
+            withinBudget = continueCheck(ensureData(block), block, block.text(), clock, budgetNs)
+                && clock.nsecsElapsed() < budgetNs;
     }
 
     const int blockCount = document->blockCount();
     QTextBlock block = document->findBlockByNumber(scanBlock);
-    while (cleanRun < blockCount && clock.elapsed() < SliceBudgetMs) {
+    while (withinBudget && cleanRun < blockCount) {
         for (int i = 0; i < 64 && cleanRun < blockCount; ++i) {
             if (!block.isValid())
                 block = document->begin();
             if (isStale(block)) {
-                check(ensureData(block), block.text());
                 cleanRun = 0;
+                if (!continueCheck(ensureData(block), block, block.text(), clock, budgetNs)) {
+                    withinBudget = false;
+                    break; // this paragraph goes on in the next slice
+                }
             } else {
                 ++cleanRun;
             }
             block = block.next();
         }
+        withinBudget = withinBudget && clock.nsecsElapsed() < budgetNs;
     }
     scanBlock = block.isValid() ? block.blockNumber() : 0;
 
@@ -324,13 +451,20 @@ Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
     if (!edit)
         return;
     setParent(edit);
+    d->edit.watch(this);
     QTextDocument *document = edit->document();
     // Edits reach highlightBlock() from inside the document's change
     // notification, where format changes cost no extra layout; these two
     // connections bracket QSyntaxHighlighter's own.
-    connect(document, &QTextDocument::contentsChange, this, [this] { d->inContentsChange = true; });
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        d->inContentsChange = true;
+        d->change = {from, removed, added};
+    });
     setDocument(document);
-    connect(document, &QTextDocument::contentsChange, this, [this] { d->inContentsChange = false; });
+    connect(document, &QTextDocument::contentsChange, this, [this] {
+        d->inContentsChange = false;
+        d->showMarkedHeavily();
+    });
     connect(edit, &QTextEdit::cursorPositionChanged, this, [this] { d->cursorMoved(); });
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { d->scheduleShow(); });
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -344,14 +478,23 @@ Highlighter::~Highlighter()
     // marks, and the document reports that change to our connections.
     if (QTextDocument *document = this->document())
         document->disconnect(this);
-    if (d->edit)
-        d->edit->disconnect(this);
+    if (QObject *edit = d->edit.object())
+        edit->disconnect(this);
     setDocument(nullptr);
 }
 
+/*!
+    The edit given to the constructor; null once it is being destroyed.
+*/
 QTextEdit *Highlighter::textEdit() const
 {
-    return d->edit;
+    return d->edit.get();
+}
+
+bool Highlighter::eventFilter(QObject *watched, QEvent *event)
+{
+    d->edit.noteEvent(watched, event);
+    return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 QString Highlighter::currentLanguage() const
@@ -428,26 +571,37 @@ void Highlighter::highlightBlock(const QString &text)
         return;
     }
     SpellBlockData *data = d->ensureData(block);
-    const uint textHash = qHash(text);
-    const bool textChanged = data->textLength != text.size() || data->textHash != textHash;
-    if (textChanged || data->generation != d->generation) {
-        if (checkNow) {
-            d->checkInEdit(data, text);
-        } else {
-            if (textChanged) {
-                data->misspellings.clear();
-                data->shown.clear();
-                data->textHash = textHash;
-                data->textLength = text.size();
-            }
-            data->generation = 0;
+    const bool textChanged = data->textLength != text.size() || data->revision != block.revision();
+    if (textChanged && !d->followEdit(block, data, text)) {
+        data->generation = 0;
+        data->misspellings.clear();
+        data->found.clear();
+        data->shown.clear();
+        data->scanFrom = data->scanTo = 0;
+    }
+    if (textChanged) {
+        data->revision = block.revision();
+        data->textLength = text.size();
+    }
+    if (d->isStale(block)) {
+        if (checkNow)
+            d->checkInEdit(data, block, text);
+        else
             d->scheduleCheck();
-        }
     }
     if (textChanged && d->inContentsChange)
         d->withholdWordAtCursor(block, text);
 
     const QVector<WordRange> marks = d->wantedMarks(block, data);
+    if (marks.size() > MarksThroughSetFormat) {
+        // Qt clears the paragraph's formats after this; they are set again
+        // in one go when it is done with the change.
+        data->shown.clear();
+        d->markedHeavily.append(block);
+        if (!d->inContentsChange)
+            d->scheduleShow();
+        return;
+    }
     for (const WordRange &mark : marks)
         setFormat(mark.start, mark.length, d->misspelledFormat);
     data->shown = marks;

@@ -4,9 +4,10 @@
 #include <orthon_export.h>
 
 #include <QColor>
-#include <QScopedPointer>
 #include <QStringList>
 #include <QSyntaxHighlighter>
+
+#include <memory>
 
 class QTextEdit;
 
@@ -44,11 +45,14 @@ Q_SIGNALS:
 
 protected:
     void highlightBlock(const QString &text) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    const std::unique_ptr<HighlighterPrivate> d;
 
 private:
     friend class SpellCheckDecorator;
     friend class SpellCheckDecoratorPrivate;
-    QScopedPointer<HighlighterPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, Highlighter)
 };
 
 } // namespace Orthon

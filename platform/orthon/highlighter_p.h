@@ -9,6 +9,7 @@
 
 #include "highlighter.h"
 #include "speller.h"
+#include "watchededit_p.h"
 #include "wordtokenizer_p.h"
 
 #include <QElapsedTimer>
@@ -31,12 +32,27 @@ namespace Orthon
 class SpellBlockData : public QTextBlockUserData
 {
 public:
+    bool isComplete() const { return scanFrom >= scanTo; }
+
     quint64 owner = 0;      // the highlighter instance that wrote this
-    quint64 generation = 0; // dictionary state the results belong to; 0: stale
-    uint textHash = 0;
+    quint64 generation = 0; // dictionary state the results belong to; 0: none
+    int revision = -1;      // QTextBlock::revision() of the text checked
     int textLength = -1;
+    bool enabled = true;    // what the decorator said of the paragraph
+    // Results outside [scanFrom, scanTo), the stretch still to check; what
+    // the stretch checked so far holds waits in found.
     QVector<WordRange> misspellings;
+    QVector<WordRange> found;
+    int scanFrom = 0;
+    int scanTo = 0;
     QVector<WordRange> shown; // what the paragraph's layout carries now
+};
+
+// One change of the document, as contentsChange() reports it.
+struct DocumentChange {
+    int from = -1;
+    int removed = 0;
+    int added = 0;
 };
 
 // A cursor selecting word, which counts from the start of block.
@@ -46,15 +62,19 @@ class HighlighterPrivate
 {
 public:
     explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &color);
+    virtual ~HighlighterPrivate() = default;
 
     SpellBlockData *dataFor(const QTextBlock &block) const;
     SpellBlockData *ensureData(const QTextBlock &block);
-    QVector<WordRange> findMisspellings(const QString &text) const;
+    bool isEnabledFor(const QString &text) const;
     QVector<WordRange> wantedMarks(const QTextBlock &block, const SpellBlockData *data) const;
-    void check(SpellBlockData *data, const QString &text);
+    void restartCheck(SpellBlockData *data, const QString &text);
+    bool followEdit(const QTextBlock &block, SpellBlockData *data, const QString &text);
+    bool continueCheck(SpellBlockData *data, const QTextBlock &block, const QString &text,
+                       const QElapsedTimer &clock, qint64 budgetNs);
     bool isStale(const QTextBlock &block) const;
     bool withinEditBudget() const;
-    void checkInEdit(SpellBlockData *data, const QString &text);
+    void checkInEdit(SpellBlockData *data, const QTextBlock &block, const QString &text);
     void withholdWordAtCursor(const QTextBlock &block, const QString &text);
     void cursorMoved();
 
@@ -64,9 +84,10 @@ public:
     void runSlice();
     QPair<int, int> visibleBlockNumbers() const;
     void show(const QVector<QTextBlock> &blocks);
+    void showMarkedHeavily();
 
     Highlighter *const q;
-    QPointer<QTextEdit> edit;
+    WatchedEdit edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;
     QColor color;
@@ -78,6 +99,8 @@ public:
     int cleanRun = 0; // paragraphs in a row found up to date by the scan
     bool checking = false;
     bool inContentsChange = false;
+    DocumentChange change; // the one being reported, while inContentsChange
+    QVector<QTextBlock> markedHeavily; // their marks are set once Qt is done with them
     bool editTurnOpen = false;
     qint64 editTurnSpentNs = 0;
     // The word being typed (document positions), marked once the cursor

@@ -26,10 +26,9 @@ SpellCheckDecoratorPrivate::SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, 
 
 void SpellCheckDecoratorPrivate::install(Highlighter *newHighlighter)
 {
-    if (!edit)
+    if (!edit.get())
         return;
-    edit->installEventFilter(q);
-    edit->viewport()->installEventFilter(q);
+    edit.watch(q);
     if (newHighlighter)
         newHighlighter->setParent(q);
     attach(newHighlighter);
@@ -51,9 +50,10 @@ void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
 
 QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportPosition) const
 {
-    if (!edit || !highlighter || !highlighter->isActive())
+    const QTextEdit *textEdit = edit.get();
+    if (!textEdit || !highlighter || !highlighter->isActive())
         return QTextCursor();
-    const QTextCursor hit = edit->cursorForPosition(viewportPosition);
+    const QTextCursor hit = textEdit->cursorForPosition(viewportPosition);
     const QTextBlock block = hit.block();
     const QString text = block.text();
     if (!q->isSpellCheckingEnabledForBlock(text))
@@ -70,11 +70,12 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
 // the spelling entries get a menu of their own.
 bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMenuEvent *event)
 {
-    if (forwarding)
+    QTextEdit *textEdit = edit.get();
+    if (forwarding || !textEdit)
         return false;
     const QPoint position = event->reason() == QContextMenuEvent::Mouse
         ? event->pos()
-        : edit->cursorRect().center();
+        : textEdit->cursorRect().center();
     pendingWord = misspelledWordAt(position);
     if (pendingWord.isNull())
         return false;
@@ -82,8 +83,9 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMe
     forwarding = true;
     QCoreApplication::sendEvent(receiver, event);
     forwarding = false;
-    if (!menuExtended && !pendingWord.isNull() && edit) {
-        QMenu menu(edit);
+    textEdit = edit.get();
+    if (!menuExtended && !pendingWord.isNull() && textEdit) {
+        QMenu menu(textEdit);
         addSpellingEntries(&menu);
         menu.exec(event->globalPos());
     }
@@ -145,10 +147,11 @@ void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
 
 void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &replacement)
 {
-    if (!edit || cursor.isNull() || !cursor.hasSelection())
+    QTextEdit *textEdit = edit.get();
+    if (!textEdit || cursor.isNull() || !cursor.hasSelection())
         return;
     cursor.insertText(replacement);
-    edit->setTextCursor(cursor);
+    textEdit->setTextCursor(cursor);
 }
 
 /*!
@@ -184,9 +187,12 @@ SpellCheckDecorator::~SpellCheckDecorator()
         d->highlighter->d->decorator = nullptr;
 }
 
+/*!
+    The decorated edit; null once it is being destroyed.
+*/
 QTextEdit *SpellCheckDecorator::textEdit() const
 {
-    return d->edit;
+    return d->edit.get();
 }
 
 Highlighter *SpellCheckDecorator::highlighter() const
@@ -206,16 +212,21 @@ void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only QObject identities are compared here: this also sees the events
+    // of the edit's teardown.
+    d->edit.noteEvent(watched, event);
+    if (!d->edit.get())
+        return QObject::eventFilter(watched, event);
     // A right click reaches the viewport; the Menu key reaches the edit itself.
-    if (d->edit && event->type() == QEvent::ContextMenu) {
+    if (event->type() == QEvent::ContextMenu) {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        if (watched == d->edit->viewport()
-            || (watched == d->edit && menuEvent->reason() != QContextMenuEvent::Mouse))
+        if (d->edit.isViewport(watched)
+            || (d->edit.isEdit(watched) && menuEvent->reason() != QContextMenuEvent::Mouse))
             return d->handleContextMenu(watched, menuEvent);
     }
     // QTextEdit parents its standard menu to the viewport; subclasses that
     // build their own usually parent it to the edit.
-    if (d->edit && (watched == d->edit || watched == d->edit->viewport())
+    if ((d->edit.isEdit(watched) || d->edit.isViewport(watched))
         && event->type() == QEvent::ChildPolished && d->forwarding
         && !d->menuExtended && !d->pendingWord.isNull()) {
         if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))

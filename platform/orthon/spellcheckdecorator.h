@@ -4,7 +4,8 @@
 #include <orthon_export.h>
 
 #include <QObject>
-#include <QScopedPointer>
+
+#include <memory>
 
 class QTextEdit;
 
@@ -30,10 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual bool isSpellCheckingEnabledForBlock(const QString &textBlock) const;
 
+    const std::unique_ptr<SpellCheckDecoratorPrivate> d;
+
 private:
     friend class HighlighterPrivate;
     friend class SpellCheckDecoratorPrivate;
-    QScopedPointer<SpellCheckDecoratorPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, SpellCheckDecorator)
 };
 
 } // namespace Orthon

@@ -8,6 +8,7 @@
 #define ORTHON_SPELLCHECKDECORATOR_P_H
 
 #include "spellcheckdecorator.h"
+#include "watchededit_p.h"
 
 #include <QPointer>
 #include <QTextCursor>
@@ -22,6 +23,7 @@ class SpellCheckDecoratorPrivate
 {
 public:
     SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *edit);
+    virtual ~SpellCheckDecoratorPrivate() = default;
 
     void install(Highlighter *highlighter);
     void attach(Highlighter *highlighter);
@@ -31,7 +33,7 @@ public:
     void replaceWord(QTextCursor cursor, const QString &replacement);
 
     SpellCheckDecorator *const q;
-    QPointer<QTextEdit> edit;
+    WatchedEdit edit;
     QPointer<Highlighter> highlighter;
     QTextCursor pendingWord; // the misspelled word the open context menu is about
     bool forwarding = false;

@@ -20,6 +20,22 @@ bool isApostrophe(QChar c)
     return c == QLatin1Char('\'') || c == QChar(0x2019);
 }
 
+// PCRE refuses a subject with a lone surrogate outright, which would leave
+// every address of the text unseen; a replacement character of the same
+// length keeps the positions.
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString clean = text;
+    for (int i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            clean[i] = QChar::ReplacementCharacter;
+    }
+    return clean;
+}
+
 // Spans that are addresses rather than prose.
 QVector<WordRange> addressSpans(const QString &text)
 {
@@ -31,7 +47,7 @@ QVector<WordRange> addressSpans(const QString &text)
         QStringLiteral("(?:\\b[A-Za-z][A-Za-z0-9+.-]*://|\\bwww\\.)[^\\s<>\"]+"
                        "|\\b(?:mailto:)?[^\\s@<>\"()\\[\\]]+@[^\\s@<>\"()\\[\\]]+\\.[^\\s@<>\"()\\[\\]]+"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    QRegularExpressionMatchIterator it = address.globalMatch(withoutLoneSurrogates(text));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         spans.append({match.capturedStart(), match.capturedLength()});
@@ -110,6 +126,58 @@ bool overlapsAny(const WordRange &range, const QVector<WordRange> &spans)
     }
     return false;
 }
+
+// Word segmentation attaches marks, format characters and emoji modifiers
+// to what precedes them, a blank included.
+bool extendsThePrevious(const QString &text, int position)
+{
+    uint code = text.at(position).unicode();
+    if (QChar::isHighSurrogate(code) && position + 1 < text.size() && text.at(position + 1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
+    switch (QChar::category(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Symbol_Modifier:
+        return true;
+    default:
+        return code == 0xFF9E || code == 0xFF9F; // halfwidth sound marks
+    }
+}
+
+bool isCut(const QString &text, int position)
+{
+    if (position <= 0 || position >= text.size())
+        return true;
+    return text.at(position - 1).isSpace() && !text.at(position).isSpace() && !extendsThePrevious(text, position);
+}
+}
+
+int cutBefore(const QString &text, int position)
+{
+    position = qBound(0, position, text.size());
+    while (!isCut(text, position))
+        --position;
+    return position;
+}
+
+int cutAfter(const QString &text, int position)
+{
+    position = qBound(0, position, text.size());
+    while (!isCut(text, position))
+        ++position;
+    return position;
+}
+
+QVector<WordRange> wordsToCheck(const QString &text, int from, int to)
+{
+    if (from <= 0 && to >= text.size())
+        return wordsToCheck(text);
+    QVector<WordRange> words = wordsToCheck(text.mid(from, to - from));
+    for (WordRange &word : words)
+        word.start += from;
+    return words;
 }
 
 QVector<WordRange> wordsToCheck(const QString &text)
@@ -132,7 +200,7 @@ QVector<WordRange> wordsToCheck(const QString &text)
 
 WordRange wordAt(const QString &text, int position)
 {
-    const QVector<WordRange> words = wordsToCheck(text);
+    const QVector<WordRange> words = wordsToCheck(text, cutBefore(text, position - 1), cutAfter(text, position + 1));
     for (const WordRange &word : words) {
         if (word.start <= position && position <= word.end())
             return word;

@@ -28,7 +28,20 @@ struct WordRange {
 // compounds kept whole; URLs, e-mail addresses and tokens with digits left out.
 QVector<WordRange> wordsToCheck(const QString &text);
 
+// The words of text[from, to), counted from the start of text; from and to
+// must be cuts (see below). Gives exactly the words of wordsToCheck(text)
+// that lie in the range.
+QVector<WordRange> wordsToCheck(const QString &text, int from, int to);
+
+// Cuts are positions that no word, compound or address spans and that the
+// segmentation of either side does not look across: 0, the end, and every
+// start of a non-blank character after a blank. The nearest cut at or
+// before position, and at or after it.
+int cutBefore(const QString &text, int position);
+int cutAfter(const QString &text, int position);
+
 // The checkable word that contains position, or touches it from the left.
+// Looks at the text between the cuts around position only.
 WordRange wordAt(const QString &text, int position);
 
 } // namespace Orthon

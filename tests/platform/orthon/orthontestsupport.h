@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -114,6 +115,26 @@ inline QAction *menuAction(QMenu *menu, const QString &text)
 inline void clickMenuAction(QMenu *menu, QAction *action)
 {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+// A long text of words, addresses, compounds and marks that segmentation
+// treats specially, separated by single spaces, in a fixed random order.
+inline QString trickyText(int pieces)
+{
+    const QStringList vocabulary{
+        QStringLiteral("house"), QStringLiteral("wrng"), QStringLiteral("well-known"), QStringLiteral("well-knwon"),
+        QStringLiteral("isn't"), QStringLiteral("doesnn't"), QStringLiteral("dogs'"), QStringLiteral("--"),
+        QStringLiteral("https://exmaple.org/wrng"), QStringLiteral("jhon@exmaple.org"), QStringLiteral("www.exmaple.org"),
+        QStringLiteral("3rd"), QStringLiteral("abc123"), QStringLiteral("speling,"), QStringLiteral("(qiuck)"),
+        QStringLiteral("́marks"), QStringLiteral("‍zwj"), QStringLiteral("👍🏻"),
+        QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("ｶﾞ"),
+        QStringLiteral("日本語"), QStringLiteral("rock'n'roll"), QStringLiteral("end."),
+        QStringLiteral("mail:"), QStringLiteral("a:b"), QStringLiteral("	"), QStringLiteral("mispeled")};
+    QRandomGenerator random(2026);
+    QStringList words;
+    for (int i = 0; i < pieces; ++i)
+        words.append(vocabulary.at(random.bounded(vocabulary.size())));
+    return words.join(QLatin1Char(' '));
 }
 
 template<typename T>

@@ -3,6 +3,7 @@
 #include <backgroundchecker.h>
 #include <speller.h>
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,10 +28,19 @@ QVector<Found> collectMisspellings(BackgroundChecker &checker, const QString &te
                          found.append({word, start});
                          checker.continueChecking();
                      });
-    QObject::connect(&checker, &BackgroundChecker::done, &context, [&finished] { finished = true; });
+    // An event loop of its own: QTest::qWaitFor() sleeps between rounds,
+    // which would cost every misspelling of a long text a pause.
+    QEventLoop loop;
+    QObject::connect(&checker, &BackgroundChecker::done, &context, [&finished, &loop] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     checker.setText(text);
     checker.start();
-    if (!QTest::qWaitFor([&finished] { return finished; }, 10000))
+    if (!finished)
+        loop.exec();
+    if (!finished)
         found.append({QStringLiteral("<timeout>"), -1});
     return found;
 }
@@ -58,6 +68,7 @@ private Q_SLOTS:
     void emptyTextIsDoneAtOnce();
     void withoutDictionaryNothingIsReported();
     void checkFromSkipsEarlierText();
+    void longLineFindsWhatShortLinesFind();
 
 private:
     OrthonTest::SpellEnvironment m_env;
@@ -91,6 +102,8 @@ void tst_OrthonBackgroundChecker::findsMisspellings_data()
     QTest::newRow("overlong token skipped") << "en_US" << (QString(10000, QLatin1Char('x')) + QStringLiteral(" wrng")) << "wrng@10001";
     QTest::newRow("lone surrogate word skipped")
         << "en_US" << (QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd wrng")) << "wrng@6";
+    QTest::newRow("addresses after a lone surrogate")
+        << "en_US" << (QStringLiteral("ab") + QChar(0xD800) + QStringLiteral(" https://exmaple.org/wrng wrng")) << "wrng@29";
     QTest::newRow("test dictionary") << "eo" << "Saluton la mondo kaj la ĉambrp." << "ĉambrp@24";
     QTest::newRow("test dictionary compound") << "eo" << "kuk-ruk kaj kuk" << "kuk@12";
     QTest::newRow("test dictionary apostrophe word") << "eo" << "dank'al kaj dank’al" << "";
@@ -204,6 +217,28 @@ void tst_OrthonBackgroundChecker::checkFromSkipsEarlierText()
     QVERIFY(misspelled.wait());
     QCOMPARE(misspelled.last().at(0).toString(), QStringLiteral("secnd"));
     QCOMPARE(misspelled.last().at(1).toInt(), 6);
+}
+
+// A line of 200 KB is searched a stretch at a time; the misspellings must
+// be exactly those found when the same text comes in short lines, each
+// segmented whole (breaking it only where a plain letter follows a space).
+void tst_OrthonBackgroundChecker::longLineFindsWhatShortLinesFind()
+{
+    const QString longLine = OrthonTest::trickyText(20000);
+    QVERIFY(longLine.size() > 8 * 16384);
+    QString shortLines = longLine;
+    for (int i = 1, count = 0; i < shortLines.size(); ++i) {
+        if (shortLines.at(i - 1) == QLatin1Char(' ') && shortLines.at(i).isLetter() && shortLines.at(i).unicode() < 128
+            && ++count % 7 == 0)
+            shortLines[i - 1] = QLatin1Char('\n');
+    }
+    QVERIFY(shortLines.count(QLatin1Char('\n')) > 1000);
+    BackgroundChecker checker;
+    checker.changeLanguage(QStringLiteral("en_US"));
+    const QString expected = describe(collectMisspellings(checker, shortLines));
+    QVERIFY(expected.count(QLatin1Char('@')) > 1000);
+    QCOMPARE(describe(collectMisspellings(checker, longLine)), expected);
+    QVERIFY(checker.currentContext().isEmpty());
 }
 
 QTEST_MAIN(tst_OrthonBackgroundChecker)

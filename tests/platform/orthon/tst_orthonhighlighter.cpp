@@ -5,6 +5,7 @@
 #include <speller.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,33 @@ QString marksIn(QTextEdit &edit)
             all.append(marks);
     }
     return all.join(QLatin1Char(' '));
+}
+
+// Where the marks of a paragraph are, as "start+length start+length".
+QString markRanges(const QTextBlock &block)
+{
+    QStringList ranges;
+    const QVector<QTextLayout::FormatRange> formats = block.layout()->formats();
+    for (const QTextLayout::FormatRange &range : formats) {
+        if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+            ranges.append(QStringLiteral("%1+%2").arg(range.start).arg(range.length));
+    }
+    return ranges.join(QLatin1Char(' '));
+}
+
+// Where two mark lists part, with the text there, for a failure message.
+QString firstDifference(const QString &actual, const QString &expected, const QString &text, int round)
+{
+    const QStringList a = actual.split(QLatin1Char(' '));
+    const QStringList e = expected.split(QLatin1Char(' '));
+    int i = 0;
+    while (i < a.size() && i < e.size() && a.at(i) == e.at(i))
+        ++i;
+    const QString mark = i < e.size() ? e.at(i) : a.value(i);
+    const int at = mark.section(QLatin1Char('+'), 0, 0).toInt();
+    return QStringLiteral("round %1: marks %2 where %3 expected, text \"%4\"")
+        .arg(round)
+        .arg(a.mid(i, 3).join(QLatin1Char(' ')), e.mid(i, 3).join(QLatin1Char(' ')), text.mid(qMax(0, at - 30), 80));
 }
 
 bool waitUntilChecked(Highlighter &highlighter)
@@ -78,6 +106,7 @@ private Q_SLOTS:
     void decoratorFilterSkipsParagraphs();
     void longDocumentShowsVisibleMarksFirst();
     void recheckLeavesUnchangedParagraphsAlone();
+    void editsInALongParagraphGiveTheFullCheckMarks();
 
 private:
     QTextEdit *makeEdit();
@@ -294,24 +323,37 @@ void tst_OrthonHighlighter::decoratorFilterSkipsParagraphs()
 }
 
 // 3,000 paragraphs with a misspelling each: the ones on screen are marked
-// first; one far below gets its marks when it is scrolled into view.
+// first; one far below gets its marks when it is scrolled into view. The
+// text is there before the highlighter: a paste into a highlighted edit is
+// checked inside the edit as far as its budget goes, which on a fast
+// machine may be the whole text, marks and all.
 void tst_OrthonHighlighter::longDocumentShowsVisibleMarksFirst()
 {
     QTextEdit *edit = makeEdit();
     QVERIFY(edit);
-    auto *highlighter = new Highlighter(edit);
-    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
-    QSignalSpy done(highlighter, &Highlighter::checkingDone);
     QStringList paragraphs;
     for (int i = 0; i < 3000; ++i)
         paragraphs.append(QStringLiteral("Paragraph with a mistkae in it"));
     edit->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    auto *highlighter = new Highlighter(edit);
+    QSignalSpy done(highlighter, &Highlighter::checkingDone);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
     QTRY_COMPARE(marksIn(edit->document()->firstBlock()), QStringLiteral("mistkae"));
+    // Every paragraph has been checked when this comes.
     QVERIFY(done.wait(10000) || !done.isEmpty());
-    const QTextBlock last = edit->document()->lastBlock();
-    QCOMPARE(marksIn(last), QString());
+    int lastMarked = -1;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        if (!marksIn(block).isEmpty())
+            lastMarked = block.blockNumber();
+    }
+    QVERIFY(lastMarked < 100);
+    // Qt lays a long document out in steps, so the end of the scroll bar
+    // is not the end of the text: whatever paragraph comes to the top of
+    // the view is far below the marked ones.
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-    QTRY_COMPARE(marksIn(last), QStringLiteral("mistkae"));
+    const QTextBlock shown = edit->cursorForPosition(QPoint(0, 0)).block();
+    QVERIFY2(shown.blockNumber() > lastMarked + 50, qPrintable(QString::number(shown.blockNumber())));
+    QTRY_COMPARE(marksIn(shown), QStringLiteral("mistkae"));
 }
 
 // Re-checking after a change that concerns no word of the document must
@@ -337,6 +379,50 @@ void tst_OrthonHighlighter::recheckLeavesUnchangedParagraphsAlone()
     QTest::qWait(50);
     QCOMPARE(relayout.size(), 0);
     QCOMPARE(marksIn(edit->document()->findBlockByNumber(199)), QStringLiteral("wrng"));
+}
+
+// A paragraph of 60 KB, more than one budget of checking, is edited at
+// random places, some edits coming before the checking of the last one
+// has ended: each time it settles, its marks are exactly those a fresh
+// highlighter gives the same text in a second editor.
+void tst_OrthonHighlighter::editsInALongParagraphGiveTheFullCheckMarks()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    edit->setPlainText(QStringLiteral("The ") + OrthonTest::trickyText(8000));
+    QVERIFY(edit->toPlainText().size() > 60000);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    const QStringList insertions{QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("wrng "),
+                                 QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("@"),
+                                 QStringLiteral("\u0301"), QStringLiteral("house"), QStringLiteral("://")};
+    QRandomGenerator random(15);
+    for (int round = 0; round < 40; ++round) {
+        const int edits = 1 + random.bounded(3);
+        for (int i = 0; i < edits; ++i) {
+            QTextCursor cursor(edit->document());
+            const int length = edit->document()->characterCount() - 1;
+            cursor.setPosition(10 + random.bounded(length - 20));
+            if (random.bounded(3) == 0)
+                cursor.setPosition(qMin(length, cursor.position() + 1 + random.bounded(12)), QTextCursor::KeepAnchor);
+            cursor.insertText(insertions.at(random.bounded(insertions.size())));
+        }
+        if (round % 2)
+            continue;
+        QVERIFY(waitUntilChecked(*highlighter));
+        auto *reference = new QTextEdit(edit);
+        reference->setPlainText(edit->toPlainText());
+        auto *fresh = new Highlighter(reference);
+        fresh->setCurrentLanguage(QStringLiteral("en_US"));
+        QVERIFY(waitUntilChecked(*fresh));
+        // The reference is not shown: every paragraph of it gets its marks.
+        const QString expected = markRanges(reference->document()->firstBlock());
+        QVERIFY(expected.count(QLatin1Char('+')) > 1000);
+        const QString actual = markRanges(edit->document()->firstBlock());
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected, edit->toPlainText(), round)));
+        delete reference;
+    }
 }
 
 QTEST_MAIN(tst_OrthonHighlighter)

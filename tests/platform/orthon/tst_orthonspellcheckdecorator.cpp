@@ -4,6 +4,7 @@
 #include <spellcheckdecorator.h>
 
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -23,6 +24,26 @@ protected:
         menu->addAction(QStringLiteral("Custom Entry"));
         menu->exec(event->globalPos());
         delete menu;
+    }
+};
+
+// A child of the edit that, as it is destroyed with the edit, asks the spell
+// objects for the edit they work on.
+class TeardownProbe : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<SpellCheckDecorator> decorator;
+    QPointer<Highlighter> highlighter;
+    bool *asked = nullptr;
+    QTextEdit **decoratorsEdit = nullptr;
+    QTextEdit **highlightersEdit = nullptr;
+
+    ~TeardownProbe() override
+    {
+        *asked = true;
+        *decoratorsEdit = decorator ? decorator->textEdit() : nullptr;
+        *highlightersEdit = highlighter ? highlighter->textEdit() : nullptr;
     }
 };
 
@@ -54,6 +75,8 @@ private Q_SLOTS:
     void suggestionReplacesTheWord();
     void addToDictionaryAndIgnore_data();
     void addToDictionaryAndIgnore();
+    void editTeardownEndsTheUse_data();
+    void editTeardownEndsTheUse();
 
 private:
     QTextEdit *makeEdit(QTextEdit *edit, const QString &text);
@@ -275,6 +298,61 @@ void tst_OrthonSpellCheckDecorator::addToDictionaryAndIgnore()
     QTRY_VERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
     QTRY_VERIFY(edit->document()->lastBlock().layout()->formats().isEmpty());
     QCOMPARE(m_env.personalFileWords().contains(word), stored);
+}
+
+// The highlighter and the decorator are destroyed from inside the edit's
+// ~QWidget, where it is no longer a QTextEdit: they must not touch it (under
+// the undefined-behaviour sanitizer reading a QPointer<QTextEdit> there
+// aborts), and report it gone to whoever asks during the teardown.
+void tst_OrthonSpellCheckDecorator::editTeardownEndsTheUse_data()
+{
+    QTest::addColumn<bool>("withDecorator");
+    QTest::addColumn<bool>("ownHighlighter");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("decorator, shown") << true << false << true;
+    QTest::newRow("decorator, hidden") << true << false << false;
+    QTest::newRow("decorator with a given highlighter") << true << true << true;
+    QTest::newRow("highlighter alone") << false << true << true;
+    QTest::newRow("highlighter alone, hidden") << false << true << false;
+}
+
+void tst_OrthonSpellCheckDecorator::editTeardownEndsTheUse()
+{
+    QFETCH(bool, withDecorator);
+    QFETCH(bool, ownHighlighter);
+    QFETCH(bool, shown);
+    auto *edit = new QTextEdit;
+    m_edit = edit;
+    edit->setPlainText(QStringLiteral("a speling error"));
+    if (shown)
+        QVERIFY(makeEdit(edit, edit->toPlainText()));
+    auto *probe = new TeardownProbe(edit);
+    QPointer<SpellCheckDecorator> decorator = withDecorator ? new SpellCheckDecorator(edit) : nullptr;
+    QPointer<Highlighter> highlighter = ownHighlighter ? new Highlighter(edit) : decorator->highlighter();
+    if (decorator && ownHighlighter)
+        decorator->setHighlighter(highlighter);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QCOMPARE(highlighter->textEdit(), edit);
+    if (decorator)
+        QCOMPARE(decorator->textEdit(), edit);
+    QTRY_VERIFY(!highlighter->isChecking());
+    QCOMPARE(edit->document()->firstBlock().layout()->formats().size(), 1);
+    bool asked = false;
+    QTextEdit *decoratorsEdit = edit;
+    QTextEdit *highlightersEdit = edit;
+    probe->decorator = decorator;
+    probe->highlighter = highlighter;
+    probe->asked = &asked;
+    probe->decoratorsEdit = &decoratorsEdit;
+    probe->highlightersEdit = &highlightersEdit;
+
+    m_edit = nullptr;
+    delete edit;
+    QVERIFY(asked);
+    QCOMPARE(decoratorsEdit, static_cast<QTextEdit *>(nullptr));
+    QCOMPARE(highlightersEdit, static_cast<QTextEdit *>(nullptr));
+    QVERIFY(!decorator);
+    QVERIFY(!highlighter);
 }
 
 QTEST_MAIN(tst_OrthonSpellCheckDecorator)
