@@ -104,6 +104,9 @@ int main(int argc, char *argv[])
     if (window == &editor || !parser.isSet(screenshot))
         editor.show();
     window->show();
+    // Give the page the keyboard focus at once, as a window manager would
+    // (a bare X server has none): the editor checks spelling once focused.
+    window->activateWindow();
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
