@@ -1,3 +1,4 @@
+#include <demoicons.h>
 #include <demowindow.h>
 #include <editorwindow.h>
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void closingWithChangesCanBeCancelled();
     void statusBarShowsLineAndColumn();
     void settingsSetTheAutoSaveInterval();
+    void everyToolButtonHasAnIcon_data();
     void everyToolButtonHasAnIcon();
     void formatActionsAreInTheMenuAndToolBars();
     void languageMenuSetsTheSpellingLanguage();
@@ -403,9 +406,30 @@ void tst_Editor::settingsSetTheAutoSaveInterval()
     QCOMPARE(secondTimer->interval(), 2 * 60 * 1000);
 }
 
+void tst_Editor::everyToolButtonHasAnIcon_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("the theme the set-up installs") << QString();
+    QTest::newRow("a theme without action icons") << "hicolor";
+}
+
 void tst_Editor::everyToolButtonHasAnIcon()
 {
-    const auto toolBars = m_window->findChildren<QToolBar *>();
+    QFETCH(QString, theme);
+    const QString before = QIcon::themeName();
+    if (theme.isEmpty()) {
+        DemoIcons::useInstalledIconTheme();
+        QVERIFY2(QIcon::hasThemeIcon(QStringLiteral("format-text-bold")), qPrintable(QIcon::themeName()));
+    } else {
+        QIcon::setThemeName(theme);
+        QVERIFY(!QIcon::hasThemeIcon(QStringLiteral("format-text-bold")));
+    }
+    // Themed icons look their image up when painted: the theme stays until then.
+    const auto restoreTheme = qScopeGuard([&before] { QIcon::setThemeName(before); });
+    EditorWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto toolBars = window.findChildren<QToolBar *>();
     QVERIFY(toolBars.size() >= 3);
     int buttons = 0;
     for (QToolBar *toolBar : toolBars) {
