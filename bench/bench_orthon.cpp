@@ -6,9 +6,9 @@
 // same editor without one, and the memory a second speller of a language
 // costs against the first. Run it on an X server (xvfb-run).
 
-#include <backgroundchecker.h>
-#include <highlighter.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/speller.h>
 
 #include <benchmark/benchmark.h>
 

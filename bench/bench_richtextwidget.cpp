@@ -63,8 +63,8 @@ void fillDocument(QTextEdit &edit)
 }
 
 struct Window {
-    explicit Window(ZRichTextEdit *edit)
-        : edit(edit)
+    explicit Window(ZRichTextEdit *richTextEdit)
+        : edit(richTextEdit)
     {
         window.setCentralWidget(edit);
         fillDocument(*edit);

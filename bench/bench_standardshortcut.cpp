@@ -13,7 +13,7 @@
 //   key, compared with all twenty lists) against building the sequence only
 //   ("vs_keysequence").
 
-#include <zstandardshortcut.h>
+#include <VantroConfigWidgets/zstandardshortcut.h>
 
 #include <QCoreApplication>
 #include <QKeySequence>

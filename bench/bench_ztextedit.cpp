@@ -9,7 +9,7 @@
 
 #include <ztextedit.h>
 
-#include <highlighter.h>
+#include <Orthon/highlighter.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 # the demo); every target passes here, so the sanitizer switch reaches all.
 function(quelora_set_warnings target)
     target_compile_options(${target} PRIVATE
-        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor>)
+        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor>)
     if(QUELORA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
     endif()
@@ -29,15 +29,20 @@ function(quelora_set_strict_strings target)
 endfunction()
 
 # quelora_add_library(<target> NAMESPACE <ns> EXPORT_NAME <name> INCLUDE_PREFIX <dir>
-#                     EXPORT_MACRO_BASE <BASE> HEADERS <installed headers...>
+#                     EXPORT_MACRO_BASE <BASE> [FLAT_INCLUDES] HEADERS <installed headers...>
 #                     DESCRIPTION <text>
 #                     PKGCONFIG_REQUIRES <pkg-config modules of the public dependencies...>
 #                     PKGCONFIG_REQUIRES_PRIVATE <modules of the private ones...>)
 # Creates a shared library with an alias <ns>::<name>, an export header
 # <dir>/<lowercase base>_export.h, an install rule for the listed headers
 # and a pkg-config file <target>.pc for builds without CMake.
+# Users include the headers as <dir/header.h>, in the build tree (through
+# forwarding headers) as after install; only the parent of <dir> is on their
+# include path, so that short header names cannot collide. FLAT_INCLUDES puts
+# <dir> itself on the path as well (Quelora: Designer's generated code
+# includes "ztextedit.h").
 function(quelora_add_library target)
-    cmake_parse_arguments(ARG "" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET;DESCRIPTION"
+    cmake_parse_arguments(ARG "FLAT_INCLUDES" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET;DESCRIPTION"
         "HEADERS;PKGCONFIG_REQUIRES;PKGCONFIG_REQUIRES_PRIVATE" ${ARGN})
     add_library(${target} SHARED)
     add_library(${ARG_NAMESPACE}::${ARG_EXPORT_NAME} ALIAS ${target})
@@ -63,13 +68,23 @@ function(quelora_add_library target)
     if(BUILD_TESTING)
         target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
     endif()
+    foreach(header IN LISTS ARG_HEADERS)
+        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${header}"
+            CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+    endforeach()
     target_include_directories(${target}
+        PRIVATE
+            "${CMAKE_CURRENT_SOURCE_DIR}"
+            "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}"
         PUBLIC
+            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+    if(ARG_FLAT_INCLUDES)
+        target_include_directories(${target} PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}>"
-            "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>")
+    endif()
     quelora_set_warnings(${target})
     quelora_set_strict_strings(${target})
     install(TARGETS ${target} EXPORT ${ARG_EXPORT_SET}
@@ -79,14 +94,20 @@ function(quelora_add_library target)
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     install(FILES ${ARG_HEADERS} "${export_header}"
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX})
-    quelora_install_pkgconfig(${target} "${ARG_DESCRIPTION}" "${ARG_INCLUDE_PREFIX}"
+    set(pc_flat_dir "")
+    if(ARG_FLAT_INCLUDES)
+        set(pc_flat_dir "${ARG_INCLUDE_PREFIX}")
+    endif()
+    quelora_install_pkgconfig(${target} "${ARG_DESCRIPTION}" "${pc_flat_dir}"
         "${ARG_PKGCONFIG_REQUIRES}" "${ARG_PKGCONFIG_REQUIRES_PRIVATE}")
 endfunction()
 
 # Writes and installs <target>.pc. Its paths are relative to the file's own
 # folder (${pcfiledir}), so the install may go to any prefix and move later.
 # Qt's modules want position-independent code in the programs that use them.
-function(quelora_install_pkgconfig target description include_prefix requires requires_private)
+# flat_dir, when not empty, is the folder under includedir that is on the
+# include path as well (see FLAT_INCLUDES).
+function(quelora_install_pkgconfig target description flat_dir requires requires_private)
     set(pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
     if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
         set(prefix_from_pc "${CMAKE_INSTALL_PREFIX}")
@@ -107,6 +128,10 @@ function(quelora_install_pkgconfig target description include_prefix requires re
     if(NOT description)
         set(description "${target} library of ${PROJECT_NAME}")
     endif()
+    set(flat_cflag "")
+    if(flat_dir)
+        set(flat_cflag "-I\${includedir}/${flat_dir} ")
+    endif()
     set(pc_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.pc")
     file(WRITE "${pc_file}"
 "prefix=${prefix_from_pc}
@@ -119,7 +144,7 @@ Version: ${PROJECT_VERSION}
 Requires: ${requires_text}
 Requires.private: ${requires_private_text}
 Libs: -L\${libdir} -l${target}
-Cflags: -I\${includedir}/${include_prefix} -I\${includedir} -fPIC
+Cflags: ${flat_cflag}-I\${includedir} -fPIC
 ")
     install(FILES "${pc_file}" DESTINATION "${pc_dir}")
 endfunction()

@@ -7,4 +7,10 @@ function(quelora_add_sources)
     if(ARG_PUBLIC)
         install(FILES ${ARG_PUBLIC} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quelora)
     endif()
+    # <Quelora/header.h> works in the build tree as after install.
+    get_target_property(quelora_binary_dir Quelora BINARY_DIR)
+    foreach(header IN LISTS ARG_PUBLIC)
+        file(CONFIGURE OUTPUT "${quelora_binary_dir}/include/Quelora/${header}"
+            CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+    endforeach()
 endfunction()

@@ -4,11 +4,12 @@
 #include "richtextpage.h"
 #include "spellcheckpage.h"
 #include "widgetspage.h"
+#include "texteditpage.h"
 
 #include <quelora_version.h>
-#include <zguiitem.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,7 @@ void DemoWindowPrivate::createPages()
     tabs->addTab(findReplacePage, QStringLiteral("Find and replace"));
     tabs->addTab(new SpellCheckPage, QStringLiteral("Spell checking"));
     tabs->addTab(new RichTextPage, QStringLiteral("Rich text"));
+    tabs->addTab(new TextEditPage, QStringLiteral("Text edit"));
     tabs->addTab(createMessageBoxPage(), QStringLiteral("Message boxes"));
     tabs->addTab(new WidgetsPage, QStringLiteral("Designer form"));
     QObject::connect(tabs, &QTabWidget::currentChanged, q_ptr,

@@ -4,12 +4,12 @@
 #include "demowindow.h"
 #include "settingsdialog.h"
 
-#include <quelora_version.h>
-#include <speller.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zrichtextwidget.h>
-#include <zstandardaction.h>
+#include <Quelora/quelora_version.h>
+#include <Orthon/speller.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <Quelora/zrichtextwidget.h>
+#include <VantroConfigWidgets/zstandardaction.h>
 
 #include <QAction>
 #include <QActionGroup>

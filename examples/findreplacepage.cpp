@@ -2,7 +2,7 @@
 
 #include <zfind.h>
 #include <zfinddialog.h>
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
 

@@ -1,7 +1,7 @@
 #include "demoicons.h"
 #include "editorwindow.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "settingsdialog.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "spellcheckpage.h"
 
-#include <backgroundchecker.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
+#include <Orthon/speller.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "ui_widgetspage.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QToolBar>
 

@@ -167,6 +167,7 @@ ZColorScheme::~ZColorScheme() = default;
 
 QBrush ZColorScheme::foreground(ForegroundRole role) const
 {
+    Q_D(const ZColorScheme);
     if (role < NormalText || role > PositiveText)
         role = NormalText;
     return QBrush(d->foregrounds[role]);
@@ -174,6 +175,7 @@ QBrush ZColorScheme::foreground(ForegroundRole role) const
 
 QBrush ZColorScheme::background(BackgroundRole role) const
 {
+    Q_D(const ZColorScheme);
     if (role < NormalBackground || role > AlternateBackground)
         role = NormalBackground;
     return QBrush(d->backgrounds[role]);

@@ -1,7 +1,7 @@
 #ifndef ZCOLORSCHEME_H
 #define ZCOLORSCHEME_H
 
-#include <vantrocolorscheme_export.h>
+#include <VantroColorScheme/vantrocolorscheme_export.h>
 
 #include <QBrush>
 #include <QPalette>

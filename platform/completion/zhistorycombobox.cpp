@@ -168,6 +168,7 @@ QStringList ZHistoryComboBox::historyItems() const
 
 QStringList ZHistoryComboBox::completionItems() const
 {
+    Q_D(const ZHistoryComboBox);
     return d->completionModel->stringList();
 }
 
@@ -208,6 +209,7 @@ void ZHistoryComboBox::clearHistory()
 
 bool ZHistoryComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    Q_D(ZHistoryComboBox);
     if ((watched == this || watched == lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;

@@ -1,7 +1,7 @@
 #ifndef ZHISTORYCOMBOBOX_H
 #define ZHISTORYCOMBOBOX_H
 
-#include <vantrocompletion_export.h>
+#include <VantroCompletion/vantrocompletion_export.h>
 
 #include <QComboBox>
 #include <QStringList>
@@ -28,8 +28,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     const std::unique_ptr<ZHistoryComboBoxPrivate> d;
+
+private:
+    Q_DECLARE_PRIVATE_D(d, ZHistoryComboBox)
 };
 
 #endif

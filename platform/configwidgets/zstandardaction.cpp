@@ -2,7 +2,7 @@
 
 #include "zstandardshortcut.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
 #include <QIcon>

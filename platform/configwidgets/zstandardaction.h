@@ -1,7 +1,7 @@
 #ifndef ZSTANDARDACTION_H
 #define ZSTANDARDACTION_H
 
-#include <vantroconfigwidgets_export.h>
+#include <VantroConfigWidgets/vantroconfigwidgets_export.h>
 
 #include <QAction>
 #include <QString>

@@ -1,7 +1,7 @@
 #ifndef ZSTANDARDSHORTCUT_H
 #define ZSTANDARDSHORTCUT_H
 
-#include <vantroconfigwidgets_export.h>
+#include <VantroConfigWidgets/vantroconfigwidgets_export.h>
 
 #include <QKeySequence>
 #include <QList>

@@ -1,7 +1,7 @@
 #ifndef ZLOCALIZEDSTRING_H
 #define ZLOCALIZEDSTRING_H
 
-#include <vantroi18n_export.h>
+#include <VantroI18n/vantroi18n_export.h>
 
 #include <QChar>
 #include <QSharedDataPointer>

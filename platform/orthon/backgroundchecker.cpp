@@ -1,12 +1,12 @@
 #include "backgroundchecker.h"
 #include "backgroundchecker_p.h"
+#include "slicebudget_p.h"
 
 #include <QElapsedTimer>
 
 namespace Orthon
 {
 
-static const int SliceBudgetMs = 6;
 // Characters of a long line segmented at a time: a few thousand words cost
 // well under a slice.
 static const int SegmentLength = 16384;
@@ -113,8 +113,13 @@ void BackgroundCheckerPrivate::runSlice()
     dictionary every word passes and done() comes at once.
 */
 BackgroundChecker::BackgroundChecker(QObject *parent)
+    : BackgroundChecker(*new BackgroundCheckerPrivate(this), parent)
+{
+}
+
+BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent)
     : QObject(parent)
-    , d(new BackgroundCheckerPrivate(this))
+    , d(&dd)
 {
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
 }
@@ -123,6 +128,7 @@ BackgroundChecker::~BackgroundChecker() = default;
 
 void BackgroundChecker::setText(const QString &text)
 {
+    Q_D(BackgroundChecker);
     d->sliceTimer.stop();
     d->text = text;
     d->forgetLine();
@@ -132,6 +138,7 @@ void BackgroundChecker::setText(const QString &text)
 
 QString BackgroundChecker::text() const
 {
+    Q_D(const BackgroundChecker);
     return d->text;
 }
 
@@ -140,6 +147,7 @@ QString BackgroundChecker::text() const
 */
 QString BackgroundChecker::currentContext() const
 {
+    // Not Q_D(const ...): finding the line fills the line cache.
     if (d->current.start < 0)
         return QString();
     d->enterLineAt(d->current.start);
@@ -148,26 +156,31 @@ QString BackgroundChecker::currentContext() const
 
 void BackgroundChecker::changeLanguage(const QString &language)
 {
+    Q_D(BackgroundChecker);
     d->speller.setLanguage(language);
 }
 
 QString BackgroundChecker::language() const
 {
+    Q_D(const BackgroundChecker);
     return d->speller.language();
 }
 
 bool BackgroundChecker::isValid() const
 {
+    Q_D(const BackgroundChecker);
     return d->speller.isValid();
 }
 
 Speller &BackgroundChecker::speller()
 {
+    Q_D(BackgroundChecker);
     return d->speller;
 }
 
 const Speller &BackgroundChecker::speller() const
 {
+    Q_D(const BackgroundChecker);
     return d->speller;
 }
 
@@ -182,6 +195,7 @@ void BackgroundChecker::start()
 */
 void BackgroundChecker::checkFrom(int position)
 {
+    Q_D(BackgroundChecker);
     d->position = qBound(0, position, d->text.size());
     d->current = {-1, 0};
     d->sliceTimer.start();
@@ -189,11 +203,13 @@ void BackgroundChecker::checkFrom(int position)
 
 void BackgroundChecker::continueChecking()
 {
+    Q_D(BackgroundChecker);
     d->sliceTimer.start();
 }
 
 void BackgroundChecker::stop()
 {
+    Q_D(BackgroundChecker);
     d->sliceTimer.stop();
 }
 
@@ -204,6 +220,7 @@ void BackgroundChecker::stop()
 */
 void BackgroundChecker::replace(int start, const QString &oldText, const QString &newText)
 {
+    Q_D(BackgroundChecker);
     if (start < 0 || start + oldText.size() > d->text.size()
         || d->text.midRef(start, oldText.size()) != oldText)
         return;
@@ -228,21 +245,25 @@ void BackgroundChecker::replace(int start, const QString &oldText, const QString
 
 bool BackgroundChecker::checkWord(const QString &word) const
 {
+    Q_D(const BackgroundChecker);
     return d->speller.isCorrect(word);
 }
 
 QStringList BackgroundChecker::suggest(const QString &word) const
 {
+    Q_D(const BackgroundChecker);
     return d->speller.suggest(word);
 }
 
 bool BackgroundChecker::addWordToPersonal(const QString &word)
 {
+    Q_D(BackgroundChecker);
     return d->speller.addToPersonal(word);
 }
 
 bool BackgroundChecker::ignoreWord(const QString &word)
 {
+    Q_D(BackgroundChecker);
     return d->speller.addToSession(word);
 }
 

@@ -1,7 +1,7 @@
 #ifndef ORTHON_BACKGROUNDCHECKER_H
 #define ORTHON_BACKGROUNDCHECKER_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QObject>
 #include <QStringList>
@@ -47,6 +47,8 @@ Q_SIGNALS:
     void done();
 
 protected:
+    BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent);
+
     const std::unique_ptr<BackgroundCheckerPrivate> d;
 
 private:

@@ -23,10 +23,10 @@ public:
     virtual ~BackgroundCheckerPrivate() = default;
 
     void runSlice();
-    int lineStart(int position) const;
-    int lineEnd(int position) const;
-    void enterLineAt(int position);
-    void segmentFrom(int position);
+    int lineStart(int at) const;
+    int lineEnd(int at) const;
+    void enterLineAt(int at);
+    void segmentFrom(int at);
     void forgetLine();
 
     BackgroundChecker *const q;

@@ -1,10 +1,10 @@
 #include "configdialog.h"
 #include "configdialog_p.h"
 
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -122,8 +122,13 @@ void ConfigDialogPrivate::updateButtons()
     saved until the dialog is accepted.
 */
 ConfigDialog::ConfigDialog(QWidget *parent)
+    : ConfigDialog(*new ConfigDialogPrivate(this), parent)
+{
+}
+
+ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
     : QDialog(parent)
-    , d(new ConfigDialogPrivate(this))
+    , d(&dd)
 {
     d->buildUi();
 }
@@ -135,6 +140,7 @@ ConfigDialog::~ConfigDialog() = default;
 */
 void ConfigDialog::setLanguage(const QString &language)
 {
+    Q_D(ConfigDialog);
     const int index = d->languageCombo->findData(SpellEngine::normalizedLanguage(language));
     if (index >= 0)
         d->languageCombo->setCurrentIndex(index);
@@ -142,6 +148,7 @@ void ConfigDialog::setLanguage(const QString &language)
 
 QString ConfigDialog::language() const
 {
+    Q_D(const ConfigDialog);
     return d->languageCombo->currentData().toString();
 }
 
@@ -152,6 +159,7 @@ QString ConfigDialog::language() const
 */
 void ConfigDialog::accept()
 {
+    Q_D(ConfigDialog);
     const QStringList listed = d->listedWords();
     QStringList added;
     QStringList removed;

@@ -1,10 +1,11 @@
 #ifndef ORTHON_CONFIGDIALOG_H
 #define ORTHON_CONFIGDIALOG_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QDialog>
-#include <QScopedPointer>
+
+#include <memory>
 
 namespace Orthon
 {
@@ -28,8 +29,13 @@ Q_SIGNALS:
     // The configuration was saved.
     void configChanged();
 
+protected:
+    ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent);
+
+    const std::unique_ptr<ConfigDialogPrivate> d;
+
 private:
-    QScopedPointer<ConfigDialogPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, ConfigDialog)
 };
 
 } // namespace Orthon

@@ -23,6 +23,7 @@ class ConfigDialogPrivate
 {
 public:
     explicit ConfigDialogPrivate(ConfigDialog *qq);
+    virtual ~ConfigDialogPrivate() = default;
 
     void buildUi();
     void addWord();

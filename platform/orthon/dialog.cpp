@@ -4,8 +4,8 @@
 #include "backgroundchecker.h"
 #include "speller.h"
 
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,9 +22,8 @@ namespace Orthon
 // Characters of context shown on each side of the misspelled word.
 static const int ContextReach = 40;
 
-DialogPrivate::DialogPrivate(Dialog *qq, BackgroundChecker *backgroundChecker)
+DialogPrivate::DialogPrivate(Dialog *qq)
     : q(qq)
-    , checker(backgroundChecker)
 {
 }
 
@@ -312,9 +311,15 @@ void DialogPrivate::slotCheckerDone()
     as it is after the replacements reported before them.
 */
 Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
-    : QDialog(parent)
-    , d(new DialogPrivate(this, checker ? checker : new BackgroundChecker(this)))
+    : Dialog(*new DialogPrivate(this), checker, parent)
 {
+}
+
+Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
+    : QDialog(parent)
+    , d(&dd)
+{
+    d->checker = checker ? checker : new BackgroundChecker(this);
     d->buildUi();
     d->fillLanguages();
     connect(d->checker.data(), &BackgroundChecker::misspelling, this,
@@ -326,6 +331,7 @@ Dialog::~Dialog() = default;
 
 void Dialog::activeAutoCorrect(bool active)
 {
+    Q_D(Dialog);
     d->autoCorrectButton->setVisible(active);
 }
 
@@ -334,6 +340,7 @@ void Dialog::activeAutoCorrect(bool active)
 */
 void Dialog::setBuffer(const QString &buffer)
 {
+    Q_D(Dialog);
     d->buffer = buffer;
     d->replaceAllWords.clear();
     d->ended = false;
@@ -343,6 +350,7 @@ void Dialog::setBuffer(const QString &buffer)
 
 QString Dialog::buffer() const
 {
+    Q_D(const Dialog);
     return d->buffer;
 }
 
@@ -352,6 +360,7 @@ QString Dialog::buffer() const
 */
 void Dialog::reject()
 {
+    Q_D(Dialog);
     if (!d->ended) {
         d->ended = true;
         if (d->checker)

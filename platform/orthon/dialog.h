@@ -1,10 +1,11 @@
 #ifndef ORTHON_DIALOG_H
 #define ORTHON_DIALOG_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QDialog>
-#include <QScopedPointer>
+
+#include <memory>
 
 namespace Orthon
 {
@@ -35,9 +36,13 @@ Q_SIGNALS:
     void spellCheckStatus(const QString &status);
     void languageChanged(const QString &language);
 
+protected:
+    Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent);
+
+    const std::unique_ptr<DialogPrivate> d;
+
 private:
-    friend class DialogPrivate;
-    QScopedPointer<DialogPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, Dialog)
 };
 
 } // namespace Orthon

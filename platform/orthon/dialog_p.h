@@ -24,7 +24,8 @@ namespace Orthon
 class DialogPrivate
 {
 public:
-    explicit DialogPrivate(Dialog *qq, BackgroundChecker *backgroundChecker);
+    explicit DialogPrivate(Dialog *qq);
+    virtual ~DialogPrivate() = default;
 
     void buildUi();
     void fillLanguages();

@@ -1,7 +1,8 @@
 #include "highlighter.h"
 #include "highlighter_p.h"
 
-#include "spellcheckdecorator.h"
+#include "slicebudget_p.h"
+#include "spellcheckdecorator_p.h"
 #include "spellengine_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,7 +21,6 @@ namespace Orthon
 // Work done for one edit inside the edit itself, where the document lays
 // out once anyway; the rest is checked in slices.
 static const int EditBudgetMs = 4;
-static const int SliceBudgetMs = 6;
 // Characters of a long paragraph segmented at a time: far less than a
 // budget's worth of work.
 static const int CheckChunkLength = 2048;
@@ -83,7 +83,8 @@ SpellBlockData *HighlighterPrivate::ensureData(const QTextBlock &block)
 
 bool HighlighterPrivate::isEnabledFor(const QString &text) const
 {
-    return speller.isValid() && (!decorator || decorator->isSpellCheckingEnabledForBlock(text));
+    return speller.isValid()
+        && (!decorator || SpellCheckDecoratorPrivate::isEnabledForBlock(decorator, text));
 }
 
 void HighlighterPrivate::restartCheck(SpellBlockData *data, const QString &text)
@@ -441,9 +442,19 @@ void HighlighterPrivate::runSlice()
     slices from the event loop, the visible ones first, so that opening a
     long document does not freeze the editor.
 */
+void HighlighterPrivate::setDecorator(Highlighter *highlighter, SpellCheckDecorator *newDecorator)
+{
+    highlighter->d_func()->decorator = newDecorator;
+}
+
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
+    : Highlighter(*new HighlighterPrivate(this, edit, color), edit)
+{
+}
+
+Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit)
     : QSyntaxHighlighter(static_cast<QTextDocument *>(nullptr))
-    , d(new HighlighterPrivate(this, edit, color))
+    , d(&dd)
 {
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
     connect(SpellEngine::instance().data(), &SpellEngine::wordListsChanged, this,
@@ -488,17 +499,20 @@ Highlighter::~Highlighter()
 */
 QTextEdit *Highlighter::textEdit() const
 {
+    Q_D(const Highlighter);
     return d->edit.get();
 }
 
 bool Highlighter::eventFilter(QObject *watched, QEvent *event)
 {
+    Q_D(Highlighter);
     d->edit.noteEvent(watched, event);
     return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 QString Highlighter::currentLanguage() const
 {
+    Q_D(const Highlighter);
     return d->speller.language();
 }
 
@@ -509,6 +523,7 @@ QString Highlighter::currentLanguage() const
 */
 void Highlighter::setCurrentLanguage(const QString &language)
 {
+    Q_D(Highlighter);
     const QString before = d->speller.language();
     d->speller.setLanguage(language);
     if (d->speller.language() != before || !d->speller.isValid())
@@ -517,36 +532,43 @@ void Highlighter::setCurrentLanguage(const QString &language)
 
 bool Highlighter::isActive() const
 {
+    Q_D(const Highlighter);
     return d->speller.isValid();
 }
 
 QColor Highlighter::misspelledColor() const
 {
+    Q_D(const Highlighter);
     return d->color;
 }
 
 bool Highlighter::isChecking() const
 {
+    Q_D(const Highlighter);
     return d->checking;
 }
 
 bool Highlighter::isWordMisspelled(const QString &word) const
 {
+    Q_D(const Highlighter);
     return d->speller.isMisspelled(word);
 }
 
 QStringList Highlighter::suggestionsForWord(const QString &word) const
 {
+    Q_D(const Highlighter);
     return d->speller.suggest(word);
 }
 
 bool Highlighter::addWordToDictionary(const QString &word)
 {
+    Q_D(Highlighter);
     return d->speller.addToPersonal(word);
 }
 
 void Highlighter::ignoreWord(const QString &word)
 {
+    Q_D(Highlighter);
     d->speller.addToSession(word);
 }
 
@@ -557,11 +579,13 @@ void Highlighter::ignoreWord(const QString &word)
 */
 void Highlighter::rehighlight()
 {
+    Q_D(Highlighter);
     d->invalidateAll();
 }
 
 void Highlighter::highlightBlock(const QString &text)
 {
+    Q_D(Highlighter);
     const QTextBlock block = currentBlock();
     const bool checkNow = d->inContentsChange && d->withinEditBudget();
     if (!checkNow && !d->dataFor(block)) {

@@ -1,7 +1,7 @@
 #ifndef ORTHON_HIGHLIGHTER_H
 #define ORTHON_HIGHLIGHTER_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QColor>
 #include <QStringList>
@@ -15,7 +15,6 @@ namespace Orthon
 {
 
 class HighlighterPrivate;
-class SpellCheckDecorator;
 
 class ORTHON_EXPORT Highlighter : public QSyntaxHighlighter
 {
@@ -47,11 +46,12 @@ protected:
     void highlightBlock(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // edit is the one dd was made for.
+    Highlighter(HighlighterPrivate &dd, QTextEdit *edit);
+
     const std::unique_ptr<HighlighterPrivate> d;
 
 private:
-    friend class SpellCheckDecorator;
-    friend class SpellCheckDecoratorPrivate;
     Q_DECLARE_PRIVATE_D(d, Highlighter)
 };
 

@@ -25,6 +25,8 @@ class QTextEdit;
 namespace Orthon
 {
 
+class SpellCheckDecorator;
+
 // What the highlighter knows about one paragraph. Checking and showing are
 // separate: a paragraph off screen may be checked long before its marks are
 // laid out, because laying out a paragraph of a long QTextEdit document
@@ -61,7 +63,7 @@ QTextCursor selectWord(const QTextBlock &block, const WordRange &word);
 class HighlighterPrivate
 {
 public:
-    explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &color);
+    explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &colour);
     virtual ~HighlighterPrivate() = default;
 
     SpellBlockData *dataFor(const QTextBlock &block) const;
@@ -85,6 +87,10 @@ public:
     QPair<int, int> visibleBlockNumbers() const;
     void show(const QVector<QTextBlock> &blocks);
     void showMarkedHeavily();
+
+    // The decorator's side of the pair: it tells the highlighter whose
+    // isSpellCheckingEnabledForBlock() to ask (null: none).
+    static void setDecorator(Highlighter *highlighter, SpellCheckDecorator *decorator);
 
     Highlighter *const q;
     WatchedEdit edit;

@@ -11,6 +11,11 @@
 namespace Orthon
 {
 
+// How long a writer waits for another program's writer to finish: a write
+// takes milliseconds, so a lock held this long belongs to a stuck program,
+// and the word is refused rather than the GUI frozen.
+constexpr int LockTimeoutMs = 2000;
+
 PersonalDictionary::PersonalDictionary(const QString &path)
     : m_path(path)
 {
@@ -76,7 +81,7 @@ bool PersonalDictionary::update(const std::function<void(QSet<QString> &)> &edit
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     QLockFile lock(m_path + QLatin1String(".lock"));
-    if (!lock.tryLock(2000))
+    if (!lock.tryLock(LockTimeoutMs))
         return false;
     QSet<QString> merged = readFile(m_path) | m_words;
     edit(merged);

@@ -5,7 +5,7 @@
 #include "highlighter_p.h"
 #include "wordtokenizer_p.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,13 +37,13 @@ void SpellCheckDecoratorPrivate::install(Highlighter *newHighlighter)
 void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
 {
     if (highlighter && highlighter != newHighlighter) {
-        highlighter->d->decorator = nullptr;
+        HighlighterPrivate::setDecorator(highlighter, nullptr);
         if (highlighter->parent() == q)
             delete highlighter.data();
     }
     highlighter = newHighlighter;
     if (highlighter) {
-        highlighter->d->decorator = q;
+        HighlighterPrivate::setDecorator(highlighter, q);
         highlighter->rehighlight();
     }
 }
@@ -160,9 +160,14 @@ void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &
     own, and spelling suggestions in its context menu for a misspelled word
     under the mouse.
 */
+bool SpellCheckDecoratorPrivate::isEnabledForBlock(const SpellCheckDecorator *decorator,
+                                                   const QString &text)
+{
+    return decorator->isSpellCheckingEnabledForBlock(text);
+}
+
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
-    : QObject(textEdit)
-    , d(new SpellCheckDecoratorPrivate(this, textEdit))
+    : SpellCheckDecorator(*new SpellCheckDecoratorPrivate(this, textEdit), textEdit)
 {
     d->install(textEdit ? new Highlighter(textEdit) : nullptr);
 }
@@ -173,10 +178,15 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
     made only to be replaced costs a pass over a long document when it goes.
 */
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit, Highlighter *highlighter)
-    : QObject(textEdit)
-    , d(new SpellCheckDecoratorPrivate(this, textEdit))
+    : SpellCheckDecorator(*new SpellCheckDecoratorPrivate(this, textEdit), textEdit)
 {
     d->install(highlighter);
+}
+
+SpellCheckDecorator::SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *textEdit)
+    : QObject(textEdit)
+    , d(&dd)
+{
 }
 
 SpellCheckDecorator::~SpellCheckDecorator()
@@ -184,7 +194,7 @@ SpellCheckDecorator::~SpellCheckDecorator()
     // Qt drops the event filters itself: the edit's viewport may already be
     // gone when the edit is being destroyed.
     if (d->highlighter)
-        d->highlighter->d->decorator = nullptr;
+        HighlighterPrivate::setDecorator(d->highlighter, nullptr);
 }
 
 /*!
@@ -192,11 +202,13 @@ SpellCheckDecorator::~SpellCheckDecorator()
 */
 QTextEdit *SpellCheckDecorator::textEdit() const
 {
+    Q_D(const SpellCheckDecorator);
     return d->edit.get();
 }
 
 Highlighter *SpellCheckDecorator::highlighter() const
 {
+    Q_D(const SpellCheckDecorator);
     return d->highlighter;
 }
 
@@ -207,11 +219,13 @@ Highlighter *SpellCheckDecorator::highlighter() const
 */
 void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 {
+    Q_D(SpellCheckDecorator);
     d->attach(highlighter);
 }
 
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
+    Q_D(SpellCheckDecorator);
     // Only QObject identities are compared here: this also sees the events
     // of the edit's teardown.
     d->edit.noteEvent(watched, event);

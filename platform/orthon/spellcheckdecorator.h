@@ -1,7 +1,7 @@
 #ifndef ORTHON_SPELLCHECKDECORATOR_H
 #define ORTHON_SPELLCHECKDECORATOR_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QObject>
 
@@ -31,11 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual bool isSpellCheckingEnabledForBlock(const QString &textBlock) const;
 
+    // Installs no highlighter: the derived class calls setHighlighter().
+    SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *textEdit);
+
     const std::unique_ptr<SpellCheckDecoratorPrivate> d;
 
 private:
-    friend class HighlighterPrivate;
-    friend class SpellCheckDecoratorPrivate;
     Q_DECLARE_PRIVATE_D(d, SpellCheckDecorator)
 };
 

@@ -32,6 +32,9 @@ public:
     void addSpellingEntries(QMenu *menu);
     void replaceWord(QTextCursor cursor, const QString &replacement);
 
+    // The highlighter's side of the pair: whether decorator wants text checked.
+    static bool isEnabledForBlock(const SpellCheckDecorator *decorator, const QString &text);
+
     SpellCheckDecorator *const q;
     WatchedEdit edit;
     QPointer<Highlighter> highlighter;

@@ -44,7 +44,12 @@ void SpellerPrivate::load(const QString &language)
     invalid: every word passes and there are no suggestions.
 */
 Speller::Speller(const QString &language)
-    : d(new SpellerPrivate)
+    : Speller(*new SpellerPrivate, language)
+{
+}
+
+Speller::Speller(SpellerPrivate &dd, const QString &language)
+    : d(&dd)
 {
     d->load(language.isEmpty() ? defaultLanguage() : language);
 }
@@ -53,16 +58,19 @@ Speller::~Speller() = default;
 
 bool Speller::isValid() const
 {
+    Q_D(const Speller);
     return d->dictionary != nullptr;
 }
 
 QString Speller::language() const
 {
+    Q_D(const Speller);
     return d->engine->languageOf(d->dictionary);
 }
 
 void Speller::setLanguage(const QString &language)
 {
+    Q_D(Speller);
     d->load(language.isEmpty() ? defaultLanguage() : language);
 }
 
@@ -72,16 +80,19 @@ void Speller::setLanguage(const QString &language)
 */
 QString Speller::backend() const
 {
+    Q_D(const Speller);
     return d->engine->providerOf(d->dictionary);
 }
 
 bool Speller::isCorrect(const QString &word) const
 {
+    Q_D(const Speller);
     return !d->engine->isMisspelled(d->dictionary, word);
 }
 
 bool Speller::isMisspelled(const QString &word) const
 {
+    Q_D(const Speller);
     return d->engine->isMisspelled(d->dictionary, word);
 }
 
@@ -91,6 +102,7 @@ bool Speller::isMisspelled(const QString &word) const
 */
 QStringList Speller::suggest(const QString &word) const
 {
+    Q_D(const Speller);
     return d->engine->suggest(d->dictionary, word, MaximumSuggestions);
 }
 
@@ -101,6 +113,7 @@ QStringList Speller::suggest(const QString &word) const
 */
 bool Speller::addToPersonal(const QString &word)
 {
+    Q_D(Speller);
     return d->engine->addToPersonal(word);
 }
 
@@ -110,21 +123,25 @@ bool Speller::addToPersonal(const QString &word)
 */
 bool Speller::addToSession(const QString &word)
 {
+    Q_D(Speller);
     return d->engine->addToSession(word);
 }
 
 QStringList Speller::personalWords() const
 {
+    Q_D(const Speller);
     return d->engine->personalWords();
 }
 
 QStringList Speller::availableBackends() const
 {
+    Q_D(const Speller);
     return d->engine->providers();
 }
 
 QStringList Speller::availableLanguages() const
 {
+    Q_D(const Speller);
     return d->engine->languages();
 }
 

@@ -1,12 +1,13 @@
 #ifndef ORTHON_SPELLER_H
 #define ORTHON_SPELLER_H
 
-#include <orthon_export.h>
+#include <Orthon/orthon_export.h>
 
 #include <QMap>
-#include <QScopedPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace Orthon
 {
@@ -40,9 +41,14 @@ public:
 
     static QString displayNameForLanguage(const QString &language);
 
+protected:
+    Speller(SpellerPrivate &dd, const QString &language);
+
+    const std::unique_ptr<SpellerPrivate> d;
+
 private:
     Q_DISABLE_COPY(Speller)
-    QScopedPointer<SpellerPrivate> const d;
+    Q_DECLARE_PRIVATE_D(d, Speller)
 };
 
 } // namespace Orthon

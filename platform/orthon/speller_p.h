@@ -15,7 +15,7 @@ namespace Orthon
 class SpellerPrivate
 {
 public:
-    ~SpellerPrivate();
+    virtual ~SpellerPrivate();
     void load(const QString &language);
 
     QSharedPointer<SpellEngine> engine = SpellEngine::instance();

@@ -1,7 +1,7 @@
 #ifndef ZCURSOR_H
 #define ZCURSOR_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
 class QEvent;
 class QObject;

@@ -1,7 +1,7 @@
 #ifndef ZFONTACTION_H
 #define ZFONTACTION_H
 
-#include "zselectaction.h"
+#include <VantroWidgetsAddons/zselectaction.h>
 
 class ZFontActionPrivate;
 

@@ -1,7 +1,7 @@
 #ifndef ZFONTSIZEACTION_H
 #define ZFONTSIZEACTION_H
 
-#include "zselectaction.h"
+#include <VantroWidgetsAddons/zselectaction.h>
 
 class ZFontSizeActionPrivate;
 

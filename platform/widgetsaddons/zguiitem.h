@@ -1,7 +1,7 @@
 #ifndef ZGUIITEM_H
 #define ZGUIITEM_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
 #include <QIcon>
 #include <QSharedDataPointer>

@@ -2,7 +2,7 @@
 
 #include "zstandardguiitem.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QAccessible>
 #include <QApplication>

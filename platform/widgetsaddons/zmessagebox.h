@@ -1,9 +1,9 @@
 #ifndef ZMESSAGEBOX_H
 #define ZMESSAGEBOX_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
-#include "zguiitem.h"
+#include <VantroWidgetsAddons/zguiitem.h>
 
 #include <QFlags>
 #include <QString>

@@ -162,6 +162,7 @@ void ZSelectAction::setItems(const QStringList &items)
 
 QStringList ZSelectAction::items() const
 {
+    Q_D(const ZSelectAction);
     return d->items;
 }
 
@@ -179,16 +180,19 @@ bool ZSelectAction::setCurrentItem(int index)
 
 int ZSelectAction::currentItem() const
 {
+    Q_D(const ZSelectAction);
     return d->currentItem;
 }
 
 QString ZSelectAction::currentText() const
 {
+    Q_D(const ZSelectAction);
     return d->currentItem >= 0 ? d->items.at(d->currentItem) : QString();
 }
 
 QList<QAction *> ZSelectAction::actions() const
 {
+    Q_D(const ZSelectAction);
     return d->entries->actions();
 }
 
@@ -202,6 +206,7 @@ void ZSelectAction::setEditable(bool editable)
 
 bool ZSelectAction::isEditable() const
 {
+    Q_D(const ZSelectAction);
     return d->editable;
 }
 
@@ -234,6 +239,7 @@ QWidget *ZSelectAction::createWidget(QWidget *parent)
 
 void ZSelectAction::itemChosen(int index)
 {
+    Q_D(ZSelectAction);
     Q_EMIT indexTriggered(index);
     Q_EMIT textTriggered(d->items.at(index));
 }

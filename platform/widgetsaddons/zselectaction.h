@@ -1,7 +1,7 @@
 #ifndef ZSELECTACTION_H
 #define ZSELECTACTION_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
 #include <QStringList>
 #include <QWidgetAction>

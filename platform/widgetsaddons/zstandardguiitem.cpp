@@ -1,6 +1,6 @@
 #include "zstandardguiitem.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 namespace ZStandardGuiItem
 {

@@ -1,9 +1,9 @@
 #ifndef ZSTANDARDGUIITEM_H
 #define ZSTANDARDGUIITEM_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
-#include "zguiitem.h"
+#include <VantroWidgetsAddons/zguiitem.h>
 
 // Ready-made, translated button descriptions.
 namespace ZStandardGuiItem

@@ -1,7 +1,7 @@
 #ifndef ZTOGGLEACTION_H
 #define ZTOGGLEACTION_H
 
-#include <vantrowidgetsaddons_export.h>
+#include <VantroWidgetsAddons/vantrowidgetsaddons_export.h>
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "zlinkdialog_p.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

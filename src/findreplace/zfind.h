@@ -82,10 +82,10 @@ protected:
     QWidget *parentWidget() const;
     QWidget *dialogsParent() const;
 
-    const std::unique_ptr<ZFindPrivate> d_ptr;
+    const std::unique_ptr<ZFindPrivate> d;
 
 private:
-    Q_DECLARE_PRIVATE(ZFind)
+    Q_DECLARE_PRIVATE_D(d, ZFind)
 };
 
 #endif

@@ -1,11 +1,11 @@
 #include "zfinddialog.h"
 #include "zfinddialog_p.h"
 
-#include <zguiitem.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,13 +92,17 @@ QPoint belowButton(const QPushButton *button)
     return button->mapToGlobal(QPoint(0, button->height() - 1));
 }
 
+// Patterns and replacements a history field offers again: a short list,
+// quick to scan.
+constexpr int HistorySize = 10;
+
 // A history field that takes a pattern or replacement of any length: the
 // default limit of a line edit (32767 characters) cuts pasted text without
 // a word, and the engine would search for something the user never gave.
 ZHistoryComboBox *newHistoryField(QWidget *parent)
 {
     auto *field = new ZHistoryComboBox(parent);
-    field->setMaxCount(10);
+    field->setMaxCount(HistorySize);
     field->setDuplicatesEnabled(false);
     field->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     return field;
@@ -122,12 +126,32 @@ QString invalidPatternMessage(const QRegularExpression &expression)
 
 ZFindDialogPrivate::~ZFindDialogPrivate() = default;
 
-void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, bool hasSelection)
+void ZFindDialogPrivate::init(bool forReplace, const QStringList &initialFindStrings,
+                              bool hasSelection)
 {
     Q_Q(ZFindDialog);
 
     auto *topLayout = new QVBoxLayout(q);
+    buildFindGroup(topLayout);
+    buildReplaceGroup(topLayout);
+    buildOptionsGroup(topLayout, hasSelection);
+    buildButtonBox(topLayout, forReplace);
+    connectControls();
+    setTabOrder();
+    addWhatsThisTexts();
 
+    if (!forReplace) {
+        promptOnReplace->hide();
+        replaceGrp->hide();
+    }
+
+    findStrings = initialFindStrings;
+    find->setFocus();
+}
+
+void ZFindDialogPrivate::buildFindGroup(QVBoxLayout *topLayout)
+{
+    Q_Q(ZFindDialog);
     findGrp = new QGroupBox(zi18nc("@title:group", "Find").toString(), q);
     findLayout = new QGridLayout(findGrp);
     auto *findLabel = new QLabel(zi18n("&Text to find:").toString(), findGrp);
@@ -142,8 +166,13 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     findLayout->addWidget(find, 1, 0, 1, 2);
     findLayout->addWidget(regExp, 2, 0);
     findLayout->addWidget(regExpItem, 2, 1);
+    findLabel->setBuddy(find);
     topLayout->addWidget(findGrp);
+}
 
+void ZFindDialogPrivate::buildReplaceGroup(QVBoxLayout *topLayout)
+{
+    Q_Q(ZFindDialog);
     replaceGrp = new QGroupBox(zi18n("Replace With").toString(), q);
     replaceLayout = new QGridLayout(replaceGrp);
     auto *replaceLabel = new QLabel(zi18n("Replace&ment text:").toString(), replaceGrp);
@@ -156,8 +185,13 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     replaceLayout->addWidget(replace, 1, 0, 1, 2);
     replaceLayout->addWidget(backRef, 2, 0);
     replaceLayout->addWidget(backRefItem, 2, 1);
+    replaceLabel->setBuddy(replace);
     topLayout->addWidget(replaceGrp);
+}
 
+void ZFindDialogPrivate::buildOptionsGroup(QVBoxLayout *topLayout, bool hasSelection)
+{
+    Q_Q(ZFindDialog);
     auto *optionGrp = new QGroupBox(zi18n("Options").toString(), q);
     auto *optionsLayout = new QGridLayout(optionGrp);
     caseSensitive = new QCheckBox(zi18n("C&ase sensitive").toString(), optionGrp);
@@ -178,46 +212,17 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
     optionsLayout->addWidget(selectedText, 1, 1);
     optionsLayout->addWidget(promptOnReplace, 2, 1);
     topLayout->addWidget(optionGrp);
+}
 
+// OK says Find or Replace, and is enabled once there is a pattern.
+void ZFindDialogPrivate::buildButtonBox(QVBoxLayout *topLayout, bool forReplace)
+{
+    Q_Q(ZFindDialog);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
     ZGuiItem::assign(buttonBox->button(QDialogButtonBox::Close), ZStandardGuiItem::close());
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
     topLayout->addWidget(buttonBox);
-
-    QObject::connect(selectedText, &QCheckBox::toggled, q,
-                     [this](bool checked) { slotSelectedTextToggled(checked); });
-    QObject::connect(regExp, &QCheckBox::toggled, regExpItem, &QPushButton::setEnabled);
-    QObject::connect(backRef, &QCheckBox::toggled, backRefItem, &QPushButton::setEnabled);
-    QObject::connect(regExpItem, &QPushButton::clicked, q, [this] { showPatterns(); });
-    QObject::connect(backRefItem, &QPushButton::clicked, q, [this] { showPlaceholders(); });
-    QObject::connect(find, &ZHistoryComboBox::editTextChanged, q,
-                     [this](const QString &text) { textSearchChanged(text); });
-    for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
-                           findBackwards, selectedText, promptOnReplace})
-        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
-
-    QWidget::setTabOrder(find, regExp);
-    QWidget::setTabOrder(regExp, regExpItem);
-    QWidget::setTabOrder(regExpItem, replace);
-    QWidget::setTabOrder(replace, backRef);
-    QWidget::setTabOrder(backRef, backRefItem);
-    QWidget::setTabOrder(backRefItem, caseSensitive);
-    QWidget::setTabOrder(caseSensitive, wholeWordsOnly);
-    QWidget::setTabOrder(wholeWordsOnly, fromCursor);
-    QWidget::setTabOrder(fromCursor, findBackwards);
-    QWidget::setTabOrder(findBackwards, selectedText);
-    QWidget::setTabOrder(selectedText, promptOnReplace);
-    findLabel->setBuddy(find);
-    replaceLabel->setBuddy(replace);
-
-    if (!forReplace) {
-        promptOnReplace->hide();
-        replaceGrp->hide();
-    }
-
-    this->findStrings = findStrings;
-    find->setFocus();
 
     QPushButton *okButton = buttonBox->button(QDialogButtonBox::Ok);
     okButton->setEnabled(!q->pattern().isEmpty());
@@ -238,7 +243,41 @@ void ZFindDialogPrivate::init(bool forReplace, const QStringList &findStrings, b
                                         "entered above is searched for within the document.</qt>")
                                       .toString()));
     }
+}
 
+void ZFindDialogPrivate::connectControls()
+{
+    Q_Q(ZFindDialog);
+    QObject::connect(selectedText, &QCheckBox::toggled, q,
+                     [this](bool checked) { slotSelectedTextToggled(checked); });
+    QObject::connect(regExp, &QCheckBox::toggled, regExpItem, &QPushButton::setEnabled);
+    QObject::connect(backRef, &QCheckBox::toggled, backRefItem, &QPushButton::setEnabled);
+    QObject::connect(regExpItem, &QPushButton::clicked, q, [this] { showPatterns(); });
+    QObject::connect(backRefItem, &QPushButton::clicked, q, [this] { showPlaceholders(); });
+    QObject::connect(find, &ZHistoryComboBox::editTextChanged, q,
+                     [this](const QString &text) { textSearchChanged(text); });
+    for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
+                           findBackwards, selectedText, promptOnReplace})
+        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
+}
+
+void ZFindDialogPrivate::setTabOrder()
+{
+    QWidget::setTabOrder(find, regExp);
+    QWidget::setTabOrder(regExp, regExpItem);
+    QWidget::setTabOrder(regExpItem, replace);
+    QWidget::setTabOrder(replace, backRef);
+    QWidget::setTabOrder(backRef, backRefItem);
+    QWidget::setTabOrder(backRefItem, caseSensitive);
+    QWidget::setTabOrder(caseSensitive, wholeWordsOnly);
+    QWidget::setTabOrder(wholeWordsOnly, fromCursor);
+    QWidget::setTabOrder(fromCursor, findBackwards);
+    QWidget::setTabOrder(findBackwards, selectedText);
+    QWidget::setTabOrder(selectedText, promptOnReplace);
+}
+
+void ZFindDialogPrivate::addWhatsThisTexts()
+{
     find->setWhatsThis(zi18n("Enter a pattern to search for, or select a previous pattern from "
                              "the list.")
                            .toString());
@@ -448,9 +487,11 @@ ZFindDialog::~ZFindDialog() = default;
 */
 QWidget *ZFindDialog::findExtension() const
 {
+    Q_D(const ZFindDialog);
     if (!d->findExtension) {
-        d->findExtension = new QWidget(d->findGrp);
-        d->findLayout->addWidget(d->findExtension, 3, 0, 1, 2);
+        auto *extension = new QWidget(d->findGrp);
+        d->findLayout->addWidget(extension, 3, 0, 1, 2);
+        const_cast<ZFindDialogPrivate *>(d)->findExtension = extension;
     }
     return d->findExtension;
 }
@@ -460,6 +501,7 @@ QWidget *ZFindDialog::findExtension() const
 */
 QStringList ZFindDialog::findHistory() const
 {
+    Q_D(const ZFindDialog);
     return d->find->historyItems();
 }
 
@@ -469,6 +511,7 @@ QStringList ZFindDialog::findHistory() const
 */
 void ZFindDialog::setFindHistory(const QStringList &strings)
 {
+    Q_D(ZFindDialog);
     if (strings.isEmpty()) {
         d->find->clearHistory();
         return;
@@ -483,6 +526,7 @@ void ZFindDialog::setFindHistory(const QStringList &strings)
 */
 void ZFindDialog::setHasSelection(bool hasSelection)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->selectedText, ZFind::SelectedText, hasSelection);
     if (!hasSelection)
         d->enableFromCursorIfAllowed();
@@ -495,26 +539,31 @@ void ZFindDialog::setHasSelection(bool hasSelection)
 */
 void ZFindDialog::setHasCursor(bool hasCursor)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
 }
 
 void ZFindDialog::setSupportsBackwardsFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->findBackwards, ZFind::FindBackwards, supports);
 }
 
 void ZFindDialog::setSupportsCaseSensitiveFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->caseSensitive, ZFind::CaseSensitive, supports);
 }
 
 void ZFindDialog::setSupportsWholeWordsFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->wholeWordsOnly, ZFind::WholeWordsOnly, supports);
 }
 
 void ZFindDialog::setSupportsRegularExpressionFind(bool supports)
 {
+    Q_D(ZFindDialog);
     d->setOptionSupported(d->regExp, ZFind::RegularExpression, supports);
     d->regExpItem->setVisible(supports);
     d->regExp->setVisible(supports);
@@ -542,6 +591,7 @@ void ZFindDialog::setOptions(long options)
 */
 long ZFindDialog::options() const
 {
+    Q_D(const ZFindDialog);
     long options = 0;
     if (d->caseSensitive->isChecked())
         options |= ZFind::CaseSensitive;
@@ -563,6 +613,7 @@ long ZFindDialog::options() const
 */
 QString ZFindDialog::pattern() const
 {
+    Q_D(const ZFindDialog);
     return d->find->currentText();
 }
 
@@ -572,6 +623,7 @@ QString ZFindDialog::pattern() const
 */
 void ZFindDialog::setPattern(const QString &pattern)
 {
+    Q_D(ZFindDialog);
     d->showPatternSelected(pattern);
     d->pattern = pattern;
 }
@@ -582,6 +634,7 @@ void ZFindDialog::setPattern(const QString &pattern)
 */
 void ZFindDialog::showEvent(QShowEvent *e)
 {
+    Q_D(ZFindDialog);
     if (!d->initialShowDone) {
         d->initialShowDone = true;
         if (!d->findStrings.isEmpty())

@@ -22,6 +22,7 @@ class QGridLayout;
 class QGroupBox;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class ZHistoryComboBox;
 
 class ZFindDialogPrivate
@@ -35,7 +36,15 @@ public:
     }
     virtual ~ZFindDialogPrivate();
 
-    void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
+    void init(bool forReplace, const QStringList &initialFindStrings, bool hasSelection);
+    // One builder per group of the dialog, top to bottom.
+    void buildFindGroup(QVBoxLayout *topLayout);
+    void buildReplaceGroup(QVBoxLayout *topLayout);
+    void buildOptionsGroup(QVBoxLayout *topLayout, bool hasSelection);
+    void buildButtonBox(QVBoxLayout *topLayout, bool forReplace);
+    void connectControls();
+    void setTabOrder();
+    void addWhatsThisTexts();
 
     // Validates the input and, when it passes, records it and reports OK.
     // Returns whether the input was accepted; the replace dialog extends it.

@@ -1,8 +1,8 @@
 #include "zfindnextdialog_p.h"
 
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>

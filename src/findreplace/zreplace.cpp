@@ -1,12 +1,14 @@
 #include "zreplace.h"
 
 #include "zfind_p.h"
-#include "zreplacedialog.h"
+#include "zfindmatching_p.h"
+#include "zreplace_p.h"
+#include "zreplaceoptions.h"
 #include "zreplacenextdialog_p.h"
 
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
 #include <QPushButton>
 #include <QRegExp>
@@ -18,8 +20,8 @@
 
 namespace
 {
-constexpr long PromptOnReplace = ZReplaceDialog::PromptOnReplace;
-constexpr long BackReference = ZReplaceDialog::BackReference;
+using ZReplaceOption::BackReference;
+using ZReplaceOption::PromptOnReplace;
 
 bool mayHoldBackReferences(const QString &replacement, long options)
 {
@@ -109,7 +111,7 @@ int replaceHelper(QString &text, const QString &replacement, int index, long opt
 void captureLegacyMatch(const QString &text, const QRegExp &pattern, int found)
 {
     const int lineEnd =
-        ZFindPrivate::isAnchored(pattern.pattern()) ? text.indexOf(QLatin1Char('\n'), found) : -1;
+        ZFindMatching::isAnchored(pattern.pattern()) ? text.indexOf(QLatin1Char('\n'), found) : -1;
     pattern.indexIn(text.mid(found, lineEnd == -1 ? -1 : lineEnd - found));
 }
 
@@ -191,13 +193,7 @@ ZReplaceNextDialog *ZReplacePrivate::nextDialog()
     QObject::connect(prompt->skipButton(), &QPushButton::clicked, q, [this] { slotSkip(); });
     QObject::connect(prompt->replaceButton(), &QPushButton::clicked, q,
                      [this] { slotReplace(); });
-    QObject::connect(prompt, &QDialog::finished, q, [this] { slotDialogClosed(); });
-    // The parent widget may delete the prompt before the engine.
-    QObject::connect(prompt, &QObject::destroyed, q, [this, prompt] {
-        if (dialog == prompt)
-            dialog = nullptr;
-    });
-    dialog = prompt;
+    adoptPrompt(prompt);
     return prompt;
 }
 
@@ -306,8 +302,8 @@ ZReplace::ZReplace(const QString &pattern, const QString &replacement, long opti
 }
 
 ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
-                   QWidget *parent, QWidget *findDialog)
-    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, findDialog)
+                   QWidget *parent, QWidget *replaceDialog)
+    : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, replaceDialog)
 {
 }
 
@@ -477,4 +473,15 @@ int ZReplace::replace(QString &text, const QRegExp &pattern, const QString &repl
     if (replacedLength)
         *replacedLength = inserted;
     return nextStart(found, inserted, options);
+}
+
+QString ZReplaceRules::expandedReplacement(const QString &text, const QString &replacement, int index,
+                                           int length, long options, const QRegularExpressionMatch *match)
+{
+    return ::expandedReplacement(text, replacement, index, length, options, match);
+}
+
+QString ZReplaceRules::replacementCountText(int replacements)
+{
+    return ::replacementCountText(replacements);
 }

@@ -37,7 +37,7 @@ Q_SIGNALS:
                       int matchedLength);
 
 private:
-    Q_DECLARE_PRIVATE(ZReplace)
+    Q_DECLARE_PRIVATE_D(d, ZReplace)
 };
 
 #endif

@@ -1,9 +1,9 @@
 #include "zreplacedialog.h"
 #include "zreplacedialog_p.h"
 
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
 #include <QCheckBox>
 #include <QGridLayout>

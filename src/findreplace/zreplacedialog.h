@@ -2,6 +2,7 @@
 #define ZREPLACEDIALOG_H
 
 #include "zfinddialog.h"
+#include "zreplaceoptions.h"
 
 class ZReplaceDialogPrivate;
 
@@ -12,8 +13,8 @@ class QUELORA_EXPORT ZReplaceDialog : public ZFindDialog
 public:
     // Replace-only flags; they share the bit space of ZFind::Options.
     enum Options {
-        PromptOnReplace = 256,
-        BackReference = 512,
+        PromptOnReplace = ZReplaceOption::PromptOnReplace,
+        BackReference = ZReplaceOption::BackReference,
     };
 
     explicit ZReplaceDialog(QWidget *parent = nullptr, long options = 0,

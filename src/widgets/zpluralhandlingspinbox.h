@@ -3,7 +3,7 @@
 
 #include <quelora_export.h>
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QSpinBox>
 

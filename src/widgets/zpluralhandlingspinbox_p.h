@@ -10,7 +10,7 @@
 #ifndef ZPLURALHANDLINGSPINBOX_P_H
 #define ZPLURALHANDLINGSPINBOX_P_H
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 
 #include "nestedlisthelper_p.h"
 
-#include <zcolorscheme.h>
-#include <zcursor.h>
+#include <VantroColorScheme/zcolorscheme.h>
+#include <VantroWidgetsAddons/zcursor.h>
 
 #include <QHash>
 #include <QImage>

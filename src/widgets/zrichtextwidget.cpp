@@ -3,12 +3,12 @@
 
 #include "zlinkdialog_p.h"
 
-#include <zcolorscheme.h>
-#include <zfontaction.h>
-#include <zfontsizeaction.h>
-#include <zlocalizedstring.h>
-#include <zselectaction.h>
-#include <ztoggleaction.h>
+#include <VantroColorScheme/zcolorscheme.h>
+#include <VantroWidgetsAddons/zfontaction.h>
+#include <VantroWidgetsAddons/zfontsizeaction.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zselectaction.h>
+#include <VantroWidgetsAddons/ztoggleaction.h>
 
 #include <QActionGroup>
 #include <QColorDialog>
@@ -504,12 +504,12 @@ void ZRichTextWidgetPrivate::updateMiscActions()
 
 // A modal colour dialog on the heap: the widget, and the dialog with it, may
 // be deleted while the dialog runs its own event loop.
-QColor ZRichTextWidgetPrivate::askForColor(const QColor &initial, bool *widgetGone)
+QColor ZRichTextWidgetPrivate::askForColor(const QColor &currentColor, bool *widgetGone)
 {
     Q_Q(ZRichTextWidget);
     const QPointer<ZRichTextWidget> widget(q);
     const QPointer<QColorDialog> dialog = new QColorDialog(q);
-    dialog->setCurrentColor(initial);
+    dialog->setCurrentColor(currentColor);
     dialog->exec();
     *widgetGone = widget.isNull();
     if (!dialog)

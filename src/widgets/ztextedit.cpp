@@ -5,26 +5,37 @@
 #include "zfinddialog.h"
 #include "zreplace.h"
 #include "zreplacedialog.h"
+#include "zreplace_p.h"
+#include "zreplaceall_p.h"
 
-#include <zcursor.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
+#include <VantroConfigWidgets/zstandardaction.h>
+#include <VantroConfigWidgets/zstandardshortcut.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zcursor.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
 
-#include <backgroundchecker.h>
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/speller.h>
 
+#include <QActionGroup>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextToSpeech>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 // The one settings value the widget reads; it is shared with the spell
@@ -242,18 +253,174 @@ void ZTextEditPrivate::init()
     QObject::connect(q, &ZTextEdit::languageChanged, q, &ZTextEdit::setSpellCheckingLanguage);
 }
 
-// Editing shortcuts come with the standard shortcut table; until then every
-// key takes QTextEdit's own path.
-bool ZTextEditPrivate::overrideShortcut(const QKeyEvent *event)
+namespace
 {
-    Q_UNUSED(event)
-    return false;
+using StandardShortcut = QList<QKeySequence> (*)();
+
+// The key of a press as a one-key sequence. A key Qt could not name gives an
+// empty sequence, which equals an unbound entry of a list: it must match
+// nothing, so it is reported as "no key".
+bool keyOf(const QKeyEvent *event, QKeySequence *key)
+{
+    const int code = event->key();
+    if (code == 0 || code == Qt::Key_unknown)
+        return false;
+    *key = QKeySequence(code | int(event->modifiers()));
+    return true;
 }
 
+bool isBoundTo(StandardShortcut shortcut, const QKeySequence &key)
+{
+    return shortcut().contains(key);
+}
+
+// The editing keys the widget claims, in the order they are compared.
+const StandardShortcut editingShortcuts[] = {
+    ZStandardShortcut::copy,           ZStandardShortcut::paste,
+    ZStandardShortcut::cut,            ZStandardShortcut::undo,
+    ZStandardShortcut::redo,           ZStandardShortcut::deleteWordBack,
+    ZStandardShortcut::deleteWordForward, ZStandardShortcut::backwardWord,
+    ZStandardShortcut::forwardWord,    ZStandardShortcut::next,
+    ZStandardShortcut::prior,          ZStandardShortcut::begin,
+    ZStandardShortcut::end,            ZStandardShortcut::beginningOfLine,
+    ZStandardShortcut::endOfLine,      ZStandardShortcut::pasteSelection,
+};
+
+const StandardShortcut findShortcuts[] = {
+    ZStandardShortcut::find,
+    ZStandardShortcut::findNext,
+    ZStandardShortcut::findPrev,
+    ZStandardShortcut::replace,
+};
+
+template<std::size_t N>
+bool isBoundToAny(const StandardShortcut (&shortcuts)[N], const QKeySequence &key)
+{
+    return std::any_of(std::begin(shortcuts), std::end(shortcuts),
+                       [&key](StandardShortcut shortcut) { return isBoundTo(shortcut, key); });
+}
+}
+
+bool ZTextEditPrivate::overrideShortcut(const QKeyEvent *event)
+{
+    QKeySequence key;
+    if (keyOf(event, &key)) {
+        if (isBoundToAny(editingShortcuts, key))
+            return true;
+        if (findReplaceEnabled && isBoundToAny(findShortcuts, key))
+            return true;
+    }
+    // Claimed so that an application's own select-all key does not take it;
+    // QTextEdit performs it.
+    return event->matches(QKeySequence::SelectAll);
+}
+
+void ZTextEditPrivate::moveCursor(QTextCursor::MoveOperation operation)
+{
+    Q_Q(ZTextEdit);
+    QTextCursor cursor = q->textCursor();
+    cursor.movePosition(operation, QTextCursor::MoveAnchor);
+    q->setTextCursor(cursor);
+}
+
+/*
+    Moves the cursor line by line until it has travelled one viewport
+    height, then one line back, and scrolls one page. On the last (or
+    first) line it stops without scrolling.
+*/
+void ZTextEditPrivate::movePage(QTextCursor::MoveOperation lineStep, QTextCursor::MoveOperation stepBack,
+                                QAbstractSlider::SliderAction scroll)
+{
+    Q_Q(ZTextEdit);
+    QTextCursor cursor = q->textCursor();
+    qreal lastY = q->cursorRect(cursor).bottom();
+    qreal distance = 0;
+    for (;;) {
+        const qreal y = q->cursorRect(cursor).bottom();
+        distance += qAbs(y - lastY);
+        lastY = y;
+        if (!cursor.movePosition(lineStep, QTextCursor::MoveAnchor))
+            break;
+        if (distance >= q->viewport()->height()) {
+            cursor.movePosition(stepBack, QTextCursor::MoveAnchor);
+            q->verticalScrollBar()->triggerAction(scroll);
+            break;
+        }
+    }
+    q->setTextCursor(cursor);
+}
+
+void ZTextEditPrivate::pasteSelectionClipboard()
+{
+    Q_Q(ZTextEdit);
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    if (!text.isEmpty())
+        q->insertPlainText(text);
+}
+
+/*
+    Performs the editing command bound to the key. A key bound to a command
+    is consumed also when read-only mode forbids the command, so that
+    QTextEdit does not perform its own binding of it either.
+*/
 bool ZTextEditPrivate::handleShortcut(const QKeyEvent *event)
 {
-    Q_UNUSED(event)
-    return false;
+    Q_Q(ZTextEdit);
+    QKeySequence key;
+    if (!keyOf(event, &key))
+        return false;
+    const bool editable = !q->isReadOnly();
+    if (isBoundTo(ZStandardShortcut::copy, key)) {
+        q->copy();
+    } else if (isBoundTo(ZStandardShortcut::paste, key)) {
+        q->paste();
+    } else if (isBoundTo(ZStandardShortcut::cut, key)) {
+        q->cut();
+    } else if (isBoundTo(ZStandardShortcut::undo, key)) {
+        if (editable)
+            q->undo();
+    } else if (isBoundTo(ZStandardShortcut::redo, key)) {
+        if (editable)
+            q->redo();
+    } else if (isBoundTo(ZStandardShortcut::deleteWordBack, key)) {
+        if (editable)
+            q->deleteWordBack();
+    } else if (isBoundTo(ZStandardShortcut::deleteWordForward, key)) {
+        if (editable)
+            q->deleteWordForward();
+    } else if (isBoundTo(ZStandardShortcut::backwardWord, key)) {
+        moveCursor(QTextCursor::WordLeft);
+    } else if (isBoundTo(ZStandardShortcut::forwardWord, key)) {
+        moveCursor(QTextCursor::WordRight);
+    } else if (isBoundTo(ZStandardShortcut::next, key)) {
+        movePage(QTextCursor::Down, QTextCursor::Up, QAbstractSlider::SliderPageStepAdd);
+    } else if (isBoundTo(ZStandardShortcut::prior, key)) {
+        movePage(QTextCursor::Up, QTextCursor::Down, QAbstractSlider::SliderPageStepSub);
+    } else if (isBoundTo(ZStandardShortcut::begin, key)) {
+        moveCursor(QTextCursor::Start);
+    } else if (isBoundTo(ZStandardShortcut::end, key)) {
+        moveCursor(QTextCursor::End);
+    } else if (isBoundTo(ZStandardShortcut::beginningOfLine, key)) {
+        moveCursor(QTextCursor::StartOfLine);
+    } else if (isBoundTo(ZStandardShortcut::endOfLine, key)) {
+        moveCursor(QTextCursor::EndOfLine);
+    } else if (findReplaceEnabled && isBoundTo(ZStandardShortcut::find, key)) {
+        q->slotFind();
+    } else if (findReplaceEnabled && isBoundTo(ZStandardShortcut::findNext, key)) {
+        q->slotFindNext();
+    } else if (findReplaceEnabled && isBoundTo(ZStandardShortcut::findPrev, key)) {
+        q->slotFindPrevious();
+    } else if (findReplaceEnabled && isBoundTo(ZStandardShortcut::replace, key)) {
+        if (editable)
+            q->slotReplace();
+    } else if (isBoundTo(ZStandardShortcut::pasteSelection, key)) {
+        // No key may edit a read-only widget.
+        if (editable)
+            pasteSelectionClipboard();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void ZTextEditPrivate::undoableClear()
@@ -533,14 +700,6 @@ void ZTextEdit::createHighlighter()
 }
 
 /*!
-    The context menu; the caller owns it.
-*/
-QMenu *ZTextEdit::mousePopupMenu()
-{
-    return createStandardContextMenu();
-}
-
-/*!
     Selects \a length characters from \a pos and scrolls them into view;
     a range outside the document is cut to it.
 */
@@ -675,45 +834,6 @@ void ZTextEdit::clearDecorator()
     delete old;
 }
 
-// Find and replace are wired to the find and replace dialogs by the
-// editor's find support; speech by its context menu.
-void ZTextEdit::replace()
-{
-}
-
-void ZTextEdit::slotDoReplace()
-{
-}
-
-void ZTextEdit::slotReplaceNext()
-{
-}
-
-void ZTextEdit::slotDoFind()
-{
-}
-
-void ZTextEdit::slotFind()
-{
-}
-
-void ZTextEdit::slotFindNext()
-{
-}
-
-void ZTextEdit::slotFindPrevious()
-{
-}
-
-void ZTextEdit::slotReplace()
-{
-    replace();
-}
-
-void ZTextEdit::slotSpeakText()
-{
-}
-
 void ZTextEdit::deleteWordBack()
 {
     QTextCursor cursor = textCursor();
@@ -762,12 +882,556 @@ void ZTextEdit::focusInEvent(QFocusEvent *event)
     QTextEdit::focusInEvent(event);
 }
 
+// Find and replace. A session is fed the plain text once and reports
+// positions in it; the widget keeps the document the same text (see
+// textForDocument()) and ends a session when anything else edits the
+// document, since its positions would then point at other characters.
+// Sessions are held by guards in the steps: a modal box or an application's
+// slot may start or end a session, or delete the widget, while one runs.
+
+namespace
+{
+// The text as the document will hold it: a document stores every kind of
+// line break as one paragraph separator, which toPlainText() gives as '\n'.
+QString textForDocument(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
+            || c == QChar(0xFDD0)
+            || c == QChar(0xFDD1))
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+long startRuleOptions()
+{
+    return ZFind::FromCursor | ZFind::FindBackwards;
+}
+}
+
+void ZTextEditPrivate::selectRange(int start, int length)
+{
+    Q_Q(ZTextEdit);
+    QTextCursor cursor = q->textCursor();
+    const int last = q->document()->characterCount() - 1;
+    cursor.setPosition(qBound(0, start, last));
+    cursor.setPosition(qBound(0, start + length, last), QTextCursor::KeepAnchor);
+    q->setTextCursor(cursor);
+    q->ensureCursorVisible();
+}
+
+void ZTextEditPrivate::slotFindHighlight(const QString &text, int matchingIndex, int matchingLength)
+{
+    Q_UNUSED(text)
+    selectRange(matchingIndex, matchingLength);
+}
+
+void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex, int replacedLength,
+                                       int matchedLength)
+{
+    Q_Q(ZTextEdit);
+    if (!isInDocument(q->document(), replacementIndex, matchedLength)) {
+        // Out of step with the document: better no replacement than one in
+        // the wrong place.
+        endSessionsOfOutdatedText();
+        return;
+    }
+    applyReplacement(replacementIndex, matchedLength, text.mid(replacementIndex, replacedLength));
+}
+
+// Positions count UTF-16 units, as the session's do; moving by characters
+// would step over whole grapheme clusters.
+void ZTextEditPrivate::applyReplacement(int position, int removedLength, const QString &insertion)
+{
+    Q_Q(ZTextEdit);
+    // The find session's text no longer is the document's.
+    if (find) {
+        find->closeFindNextDialog();
+        endFindSession(find);
+    }
+    const bool wasApplying = applyingReplacement;
+    applyingReplacement = true;
+    QTextCursor cursor = q->textCursor();
+    cursor.setPosition(position);
+    cursor.setPosition(position + removedLength, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.insertText(insertion);
+    applyingReplacement = wasApplying;
+    if (replace && (replace->options() & ZReplaceDialog::PromptOnReplace)) {
+        q->setTextCursor(cursor);
+        q->ensureCursorVisible();
+    }
+    lastReplacedPosition = position;
+}
+
+// Edits the sessions did not announce end them; formatting alone (the spell
+// checker's marks) does not, as it neither adds an undo step nor changes the
+// length.
+void ZTextEditPrivate::watchForOutsideEdits(ZFind *session)
+{
+    Q_Q(ZTextEdit);
+    QTextDocument *document = q->document();
+    QObject::connect(document, &QTextDocument::contentsChange, session,
+                     [this](int, int removed, int added) {
+                         if (removed != added && !applyingReplacement)
+                             endSessionsOfOutdatedText();
+                     });
+    QObject::connect(document, &QTextDocument::undoCommandAdded, session, [this] {
+        if (!applyingReplacement)
+            endSessionsOfOutdatedText();
+    });
+}
+
+void ZTextEditPrivate::endSessionsOfOutdatedText()
+{
+    if (find) {
+        find->closeFindNextDialog();
+        endFindSession(find);
+    }
+    if (replace) {
+        replace->closeReplaceNextDialog();
+        endReplaceSession(replace);
+    }
+}
+
+// Deferred: the session may be the sender of the signal being handled, or
+// have a step of its own on the stack.
+void ZTextEditPrivate::retire(ZFind *session)
+{
+    Q_Q(ZTextEdit);
+    QObject::disconnect(session, nullptr, q, nullptr);
+    QObject::disconnect(q->document(), nullptr, session, nullptr);
+    session->deleteLater();
+}
+
+void ZTextEditPrivate::endFindSession(ZFind *session)
+{
+    if (!session)
+        return;
+    retire(session);
+    if (find == session)
+        find = nullptr;
+}
+
+void ZTextEditPrivate::endReplaceSession(ZReplace *session)
+{
+    if (!session)
+        return;
+    retire(session);
+    if (replace == session)
+        replace = nullptr;
+}
+
+int ZTextEditPrivate::sessionStart(long options) const
+{
+    Q_Q(const ZTextEdit);
+    return (options & startRuleOptions()) ? q->textCursor().anchor() : 0;
+}
+
+void ZTextEditPrivate::startFindSession()
+{
+    Q_Q(ZTextEdit);
+    const QString pattern = findDlg->pattern();
+    if (find) {
+        find->closeFindNextDialog();
+        endFindSession(find);
+    }
+    if (pattern.isEmpty())
+        return;
+    find = new ZFind(pattern, findDlg->options(), q);
+    findIndex = sessionStart(find->options());
+    QObject::connect(find, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
+        slotFindHighlight(text, index, length);
+    });
+    QObject::connect(find, &ZFind::findNext, q, &ZTextEdit::slotFindNext);
+    watchForOutsideEdits(find);
+    findDlg->close();
+    find->closeFindNextDialog();
+}
+
+void ZTextEditPrivate::startReplaceSession()
+{
+    Q_Q(ZTextEdit);
+    const QString pattern = repDlg->pattern();
+    if (replace) {
+        replace->closeReplaceNextDialog();
+        endReplaceSession(replace);
+    }
+    if (pattern.isEmpty()) {
+        q->ensureCursorVisible();
+        return;
+    }
+    replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()), repDlg->options(), q);
+    repIndex = sessionStart(replace->options());
+    QObject::connect(replace, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
+        slotFindHighlight(text, index, length);
+    });
+    QObject::connect(replace, &ZFind::findNext, q, &ZTextEdit::slotReplaceNext);
+    QObject::connect(replace, qOverload<const QString &, int, int, int>(&ZReplace::replace), q,
+                     [this](const QString &text, int index, int replacedLength, int matchedLength) {
+                         slotReplaceText(text, index, replacedLength, matchedLength);
+                     });
+    watchForOutsideEdits(replace);
+    repDlg->close();
+}
+
+void ZTextEdit::slotFind()
+{
+    Q_D(ZTextEdit);
+    if (document()->isEmpty())
+        return;
+    if (d->findDlg) {
+        d->findDlg->activateWindow();
+    } else {
+        d->findDlg = new ZFindDialog(this, 0, QStringList(), false, false);
+        connect(d->findDlg, &ZFindDialog::okClicked, this, &ZTextEdit::slotDoFind);
+    }
+    d->findDlg->show();
+}
+
+void ZTextEdit::slotDoFind()
+{
+    Q_D(ZTextEdit);
+    if (!d->findDlg)
+        return;
+    d->startFindSession();
+    if (d->find)
+        slotFindNext();
+}
+
+void ZTextEdit::slotFindNext()
+{
+    Q_D(ZTextEdit);
+    const QPointer<ZFind> session = d->find;
+    if (!session)
+        return;
+    if (document()->isEmpty()) {
+        d->endFindSession(session);
+        return;
+    }
+    if (session->needData())
+        session->setData(toPlainText(), d->findIndex);
+    const QPointer<ZTextEdit> self(this);
+    const ZFind::Result result = session->find();
+    if (!self || !session || result == ZFind::Match)
+        return;
+    session->displayFinalDialog();
+    if (!self || !session)
+        return;
+    d->endFindSession(session);
+}
+
+void ZTextEdit::slotFindPrevious()
+{
+    Q_D(ZTextEdit);
+    const QPointer<ZFind> session = d->find;
+    if (!session)
+        return;
+    const long options = session->options();
+    session->setOptions(options ^ ZFind::FindBackwards);
+    slotFindNext();
+    if (session && d->find == session)
+        session->setOptions(options);
+}
+
+void ZTextEdit::replace()
+{
+    Q_D(ZTextEdit);
+    if (document()->isEmpty())
+        return;
+    if (d->repDlg) {
+        d->repDlg->activateWindow();
+    } else {
+        d->repDlg = new ZReplaceDialog(this, 0, QStringList(), QStringList(), false);
+        connect(d->repDlg, &ZFindDialog::okClicked, this, &ZTextEdit::slotDoReplace);
+    }
+    d->repDlg->show();
+}
+
+void ZTextEdit::slotReplace()
+{
+    replace();
+}
+
+void ZTextEdit::slotDoReplace()
+{
+    Q_D(ZTextEdit);
+    if (!d->repDlg)
+        return;
+    d->startReplaceSession();
+    if (d->replace)
+        slotReplaceNext();
+}
+
+/*
+    Without prompting, one step replaces every occurrence: in one edit
+    block (one undo step), painted once, with the cursor put once at the
+    start of the last replacement.
+*/
+void ZTextEdit::slotReplaceNext()
+{
+    Q_D(ZTextEdit);
+    const QPointer<ZTextEditReplace> session = d->replace;
+    if (!session)
+        return;
+    const QPointer<ZTextEdit> self(this);
+    d->lastReplacedPosition = -1;
+    const bool prompting = session->options() & ZReplaceDialog::PromptOnReplace;
+    QTextCursor block = textCursor();
+    if (!prompting) {
+        block.beginEditBlock();
+        viewport()->setUpdatesEnabled(false);
+        d->applyingReplacement = true;
+    }
+    const ZFind::Result result = d->runReplaceStep(session);
+    if (!self)
+        return;
+    if (!prompting) {
+        block.endEditBlock();
+        d->applyingReplacement = false;
+        if (d->lastReplacedPosition >= 0) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(qMin(d->lastReplacedPosition, document()->characterCount() - 1));
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+    }
+    if (!session || d->replace != session || result == ZFind::Match)
+        return;
+    session->displayFinalDialog();
+    if (!self || !session)
+        return;
+    d->endReplaceSession(session);
+    ensureCursorVisible();
+}
+
+// Context menu and speech.
+
+namespace
+{
+// Index of the select-all entry in QTextEdit's standard menu.
+enum { UndoAct, RedoAct, CutAct, CopyAct, PasteAct, ClearAct, SelectAllAct, NCountActs };
+}
+
+void ZTextEditPrivate::forgetMenuEntries()
+{
+    spellCheckAction = nullptr;
+    autoSpellCheckAction = nullptr;
+    allowTab = nullptr;
+    languagesMenu = nullptr;
+}
+
+void ZTextEditPrivate::addClearEntry(QMenu *popup, bool emptyDocument)
+{
+    Q_Q(ZTextEdit);
+    const QList<QAction *> actionList = popup->actions();
+    if (actionList.size() < SelectAllAct + 1)
+        return;
+    const int idx = actionList.indexOf(actionList.at(SelectAllAct)) + 1;
+    if (idx >= actionList.size())
+        return;
+    QAction *separatorAction = actionList.at(idx);
+    QAction *clearAllAction = ZStandardAction::clear(popup);
+    QObject::connect(clearAllAction, &QAction::triggered, q, [this] { undoableClear(); });
+    if (emptyDocument)
+        clearAllAction->setEnabled(false);
+    popup->insertAction(separatorAction, clearAllAction);
+}
+
+void ZTextEditPrivate::addSpellEntries(QMenu *popup, bool emptyDocument)
+{
+    Q_Q(ZTextEdit);
+    popup->addSeparator();
+    if (!speller)
+        speller = new Orthon::Speller(QString());
+    if (!speller->availableBackends().isEmpty()) {
+        spellCheckAction = popup->addAction(QIcon::fromTheme(QStringLiteral("tools-check-spelling")),
+                                            zi18n("Check Spelling...").toString());
+        if (emptyDocument)
+            spellCheckAction->setEnabled(false);
+        if (q->checkSpellingEnabled())
+            popup->addMenu(createLanguagesMenu(popup));
+        autoSpellCheckAction = popup->addAction(zi18n("Auto Spell Check").toString());
+        autoSpellCheckAction->setCheckable(true);
+        autoSpellCheckAction->setChecked(q->checkSpellingEnabled());
+        popup->addSeparator();
+    }
+    if (showTabAction) {
+        allowTab = popup->addAction(zi18n("Allow Tabulations").toString());
+        allowTab->setCheckable(true);
+        allowTab->setChecked(!q->tabChangesFocus());
+    }
+}
+
+QMenu *ZTextEditPrivate::createLanguagesMenu(QMenu *popup)
+{
+    Q_Q(ZTextEdit);
+    languagesMenu = new QMenu(zi18n("Spell Checking Language").toString(), popup);
+    auto *languagesGroup = new QActionGroup(languagesMenu);
+    languagesGroup->setExclusive(true);
+    const QString language = q->spellCheckingLanguage();
+    const QString defaultLanguage = language.isEmpty() ? speller->defaultLanguage() : QString();
+    const QMap<QString, QString> dictionaries = speller->availableDictionaries();
+    for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+        QAction *languageAction = languagesMenu->addAction(it.key());
+        languageAction->setCheckable(true);
+        languageAction->setChecked(language.isEmpty() ? defaultLanguage == it.value() : language == it.value());
+        languageAction->setData(it.value());
+        languageAction->setActionGroup(languagesGroup);
+        QObject::connect(
+            languageAction, &QAction::triggered, languageAction,
+            [q, languageAction] { q->setSpellCheckingLanguage(languageAction->data().toString()); },
+            Qt::DirectConnection);
+    }
+    return languagesMenu;
+}
+
+void ZTextEditPrivate::addFindEntries(QMenu *popup, bool emptyDocument)
+{
+    Q_Q(ZTextEdit);
+    QAction *findAction = ZStandardAction::find(popup);
+    QAction *findNextAction = ZStandardAction::findNext(popup);
+    QAction *findPrevAction = ZStandardAction::findPrev(popup);
+    QObject::connect(findAction, &QAction::triggered, q, &ZTextEdit::slotFind);
+    QObject::connect(findNextAction, &QAction::triggered, q, &ZTextEdit::slotFindNext);
+    QObject::connect(findPrevAction, &QAction::triggered, q, &ZTextEdit::slotFindPrevious);
+    if (emptyDocument) {
+        findAction->setEnabled(false);
+        findNextAction->setEnabled(false);
+        findPrevAction->setEnabled(false);
+    } else {
+        findNextAction->setEnabled(find != nullptr);
+        findPrevAction->setEnabled(find != nullptr);
+    }
+    popup->addSeparator();
+    popup->addAction(findAction);
+    popup->addAction(findNextAction);
+    popup->addAction(findPrevAction);
+    if (q->isReadOnly())
+        return;
+    QAction *replaceAction = ZStandardAction::replace(popup);
+    QObject::connect(replaceAction, &QAction::triggered, q, &ZTextEdit::slotReplace);
+    if (emptyDocument)
+        replaceAction->setEnabled(false);
+    popup->addAction(replaceAction);
+}
+
+void ZTextEditPrivate::addSpeakEntry(QMenu *popup, bool emptyDocument)
+{
+    Q_Q(ZTextEdit);
+    popup->addSeparator();
+    QAction *speakAction = popup->addAction(QIcon::fromTheme(QStringLiteral("preferences-desktop-text-to-speech")),
+                                            zi18n("Speak Text").toString());
+    speakAction->setEnabled(!emptyDocument);
+    QObject::connect(speakAction, &QAction::triggered, q, &ZTextEdit::slotSpeakText);
+}
+
+void ZTextEditPrivate::menuActivated(QAction *action)
+{
+    Q_Q(ZTextEdit);
+    if (!action)
+        return;
+    if (action == spellCheckAction)
+        q->checkSpelling();
+    else if (action == autoSpellCheckAction)
+        q->setCheckSpellingEnabled(!q->checkSpellingEnabled());
+    else if (action == allowTab)
+        q->setTabChangesFocus(!q->tabChangesFocus());
+}
+
+/*!
+    Builds a new context menu: QTextEdit's entries, a clear entry, the
+    spell-checking entries, "Allow Tabulations", find and replace, and
+    "Speak Text". The caller owns the menu.
+*/
+QMenu *ZTextEdit::mousePopupMenu()
+{
+    Q_D(ZTextEdit);
+    QMenu *popup = createStandardContextMenu();
+    if (!popup)
+        return nullptr;
+    // The entries of an earlier menu are gone or belong to a menu that is
+    // no longer the widget's; a new entry may even have the address of one.
+    d->forgetMenuEntries();
+    connect(popup, &QMenu::triggered, this, [d](QAction *action) { d->menuActivated(action); });
+    const bool emptyDocument = document()->isEmpty();
+    if (!isReadOnly()) {
+        d->addClearEntry(popup, emptyDocument);
+        d->addSpellEntries(popup, emptyDocument);
+    }
+    if (d->findReplaceEnabled)
+        d->addFindEntries(popup, emptyDocument);
+    d->addSpeakEntry(popup, emptyDocument);
+    return popup;
+}
+
 void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *popup = mousePopupMenu();
+    // An entry, or a slot of aboutToShowContextMenu(), may delete the
+    // widget. The menu is no child of it meanwhile: deleted with the widget,
+    // it would be freed in the middle of its own mouse event.
+    const QPointer<ZTextEdit> self(this);
+    const QPointer<QMenu> popup = mousePopupMenu();
     if (!popup)
         return;
+    if (popup->parent() == this)
+        popup->setParent(nullptr, popup->windowFlags());
     Q_EMIT aboutToShowContextMenu(popup);
-    popup->exec(event->globalPos());
-    delete popup;
+    if (self && popup)
+        popup->exec(event->globalPos());
+    delete popup.data();
+}
+
+/*!
+    Reads the selection aloud, or the whole text when nothing is selected.
+*/
+void ZTextEdit::slotSpeakText()
+{
+    Q_D(ZTextEdit);
+    const QTextCursor cursor = textCursor();
+    const QString text = cursor.hasSelection() ? cursor.selectedText() : toPlainText();
+    if (!d->textToSpeech)
+        d->textToSpeech = new QTextToSpeech(this);
+    d->textToSpeech->say(text);
+}
+
+ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replacement, long options,
+                                   QWidget *parent)
+    : ZReplace(pattern, replacement, options, parent)
+    , m_replacement(replacement)
+{
+}
+
+void ZTextEditReplace::displayFinalDialog() const
+{
+    ZMessageBox::information(parentWidget(),
+                             ZReplaceRules::replacementCountText(numReplacements() + m_passReplacements),
+                             QString(), QString(), ZMessageBox::Notify);
+}
+
+/*
+    A step without prompting replaces everything that is left. The engine
+    edits its whole text at every occurrence; where a one-pass replace-all
+    gives the same results, it does the work in time linear in the text.
+*/
+ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
+{
+    Q_Q(ZTextEdit);
+    const ZReplaceAllPass pass(session->pattern(), session->replacement(), session->options());
+    if (!pass.isSupported()) {
+        if (session->needData())
+            session->setData(q->toPlainText(), repIndex);
+        return session->replace();
+    }
+    const int start = session->needData() ? repIndex : session->index();
+    const int count = pass.run(q->toPlainText(), start, [this](int position, int removedLength, const QString &insertion) {
+        applyReplacement(position, removedLength, insertion);
+    });
+    session->addPassReplacements(count);
+    // The session's text is used up: a further step starts afresh.
+    return ZFind::NoMatch;
 }

@@ -12,8 +12,11 @@
 
 #include "ztextedit.h"
 
-#include <spellcheckdecorator.h>
+#include "zreplace.h"
 
+#include <Orthon/spellcheckdecorator.h>
+
+#include <QAbstractSlider>
 #include <QList>
 #include <QPalette>
 #include <QPointer>
@@ -26,9 +29,7 @@
 class QAction;
 class QKeyEvent;
 class QTextToSpeech;
-class ZFind;
 class ZFindDialog;
-class ZReplace;
 class ZReplaceDialog;
 
 namespace Orthon
@@ -87,6 +88,22 @@ private:
     QVector<Correction> m_corrections;
 };
 
+// The widget's replace session. A replace-all that the widget does in one
+// pass counts its replacements here, for the closing report.
+class ZTextEditReplace : public ZReplace
+{
+public:
+    ZTextEditReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent);
+
+    QString replacement() const { return m_replacement; }
+    void addPassReplacements(int count) { m_passReplacements += count; }
+    void displayFinalDialog() const override;
+
+private:
+    const QString m_replacement;
+    int m_passReplacements = 0;
+};
+
 class ZTextEditPrivate
 {
     Q_DECLARE_PUBLIC(ZTextEdit)
@@ -100,11 +117,33 @@ public:
     bool overrideShortcut(const QKeyEvent *event);
     bool handleShortcut(const QKeyEvent *event);
 
+    void moveCursor(QTextCursor::MoveOperation operation);
+    void movePage(QTextCursor::MoveOperation lineStep, QTextCursor::MoveOperation stepBack,
+                  QAbstractSlider::SliderAction scroll);
+    void pasteSelectionClipboard();
+
     void menuActivated(QAction *action);
     void undoableClear();
+    void forgetMenuEntries();
+    void addClearEntry(QMenu *popup, bool emptyDocument);
+    void addSpellEntries(QMenu *popup, bool emptyDocument);
+    QMenu *createLanguagesMenu(QMenu *popup);
+    void addFindEntries(QMenu *popup, bool emptyDocument);
+    void addSpeakEntry(QMenu *popup, bool emptyDocument);
 
     void slotFindHighlight(const QString &text, int matchingIndex, int matchingLength);
     void slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength);
+    void selectRange(int start, int length);
+    int sessionStart(long options) const;
+    void startFindSession();
+    void startReplaceSession();
+    ZFind::Result runReplaceStep(ZTextEditReplace *session);
+    void applyReplacement(int position, int removedLength, const QString &insertion);
+    void watchForOutsideEdits(ZFind *session);
+    void endSessionsOfOutdatedText();
+    void retire(ZFind *session);
+    void endFindSession(ZFind *session);
+    void endReplaceSession(ZReplace *session);
 
     void checkSpelling(bool force);
     void spellCheckerMisspelling(ZDialogSpellCheck *check, const QString &text, int pos);
@@ -139,11 +178,14 @@ public:
     ZFindDialog *findDlg = nullptr;
     ZFind *find = nullptr;
     ZReplaceDialog *repDlg = nullptr;
-    ZReplace *replace = nullptr;
+    ZTextEditReplace *replace = nullptr;
     QTextToSpeech *textToSpeech = nullptr;
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;
+    // Set while the widget applies a session's replacements, which are the
+    // only edits the session knows of.
+    bool applyingReplacement = false;
     // The widget's own palette when it last became read-only, put back when
     // it becomes editable again.
     QPalette editablePalette;

@@ -3,7 +3,7 @@
 // library's widgets from the plug-in, with the form's properties applied
 // through Qt's property system as in Qt Designer's preview.
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 #include <zpluralhandlingspinbox.h>
 #include <zrichtextedit.h>
 #include <zrichtextwidget.h>

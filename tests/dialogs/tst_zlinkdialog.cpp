@@ -57,8 +57,8 @@ QString longUrl()
 
 // Declared after a dialog, lets its clear buttons settle before it goes.
 struct Settled {
-    explicit Settled(QWidget *window)
-        : window(window)
+    explicit Settled(QWidget *dialog)
+        : window(dialog)
     {
     }
     ~Settled() { QueloraTest::settleClearButtons(window); }

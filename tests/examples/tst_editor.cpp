@@ -2,10 +2,10 @@
 #include <demowindow.h>
 #include <editorwindow.h>
 
-#include <zfinddialog.h>
-#include <zpluralhandlingspinbox.h>
-#include <zreplacedialog.h>
-#include <zrichtextwidget.h>
+#include <Quelora/zfinddialog.h>
+#include <Quelora/zpluralhandlingspinbox.h>
+#include <Quelora/zreplacedialog.h>
+#include <Quelora/zrichtextwidget.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>

@@ -4,7 +4,7 @@
 // Finding the widgets of the find and replace dialogs the way a user does
 // (by their labels) and answering their pop-up menus.
 
-#include <zhistorycombobox.h>
+#include <VantroCompletion/zhistorycombobox.h>
 
 #include <QAction>
 #include <QApplication>
@@ -176,63 +176,6 @@ inline bool showAndActivate(QDialog *dialog)
         QApplication::setActiveWindow(dialog);
     return QApplication::activeWindow() == dialog;
 }
-
-// Waits for the next pop-up menu, records it and chooses the entry with the
-// given text, or dismisses the menu with Escape when the text is empty.
-class MenuChooser : public QObject
-{
-public:
-    explicit MenuChooser(const QString &entry)
-        : m_entry(entry)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, &MenuChooser::poll);
-        m_timer.start();
-    }
-
-    bool shown() const { return m_shown; }
-    QStringList entries() const { return m_entries; }
-    QPoint position() const { return m_position; }
-
-private:
-    void poll()
-    {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible() || !menu->windowHandle()
-            || !menu->windowHandle()->isExposed())
-            return;
-        m_timer.stop();
-        m_shown = true;
-        m_position = menu->pos();
-        QAction *wanted = nullptr;
-        const auto actions = menu->actions();
-        for (QAction *action : actions) {
-            m_entries.append(action->text());
-            if (!m_entry.isEmpty() && action->text() == m_entry)
-                wanted = action;
-        }
-        if (!wanted) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-            return;
-        }
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          menu->actionGeometry(wanted).center());
-        // A click that went astray must fail the test, not hang it.
-        QPointer<QMenu> guard(menu);
-        QTimer::singleShot(2000, this, [guard] {
-            if (guard && guard->isVisible()) {
-                qWarning("MenuChooser: the chosen entry did not close the menu");
-                guard->close();
-            }
-        });
-    }
-
-    QString m_entry;
-    QTimer m_timer;
-    bool m_shown = false;
-    QStringList m_entries;
-    QPoint m_position;
-};
 
 } // namespace DialogTest
 

@@ -1,5 +1,5 @@
 #include <zfind.h>
-#include <zfind_p.h>
+#include <zfindmatcher_p.h>
 #include <zreplace.h>
 
 #include "gnutools.h"

@@ -2,10 +2,11 @@
 
 #include <zfind.h>
 #include <zfinddialog.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 
 using namespace DialogTest;
 using QueloraTest::ModalAnswerer;
+using QueloraTest::PopupMenuChooser;
 
 using DialogAction = std::function<void(ZFindDialog &)>;
 using SupportSetter = std::function<void(ZFindDialog &, bool)>;
@@ -621,9 +623,9 @@ void tst_ZFindDialog::editButtonFollowsRegularExpression()
     QPushButton *edit = pushButton(&dialog, QStringLiteral("&Edit..."));
     QVERIFY(!edit->isEnabled());
     {
-        MenuChooser chooser(QStringLiteral("Any Character"));
+        // The menu runs its own loop: it would be shown before the click returns.
+        PopupMenuChooser chooser(QStringLiteral("Any Character"));
         click(edit);
-        QTest::qWait(100);
         QVERIFY(!chooser.shown());
         QVERIFY(dialog.pattern().isEmpty());
     }
@@ -742,9 +744,9 @@ void tst_ZFindDialog::emptyPatternIsRefused()
     QSignalSpy ok(&dialog, &ZFindDialog::okClicked);
     {
         // Return in an empty field does not reach the disabled Find button.
+        // A box would be modal: shown and dismissed before the key press returns.
         ModalAnswerer answerer;
         QTest::keyClick(findField(&dialog), Qt::Key_Return);
-        QTest::qWait(100);
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(ok.count(), 0);
         QVERIFY(dialog.isVisible());
@@ -892,7 +894,7 @@ void tst_ZFindDialog::patternMenuListsEveryBlockBelowTheButton()
     ZFindDialog dialog(nullptr, ZFind::RegularExpression);
     QVERIFY(showAndActivate(&dialog));
     QPushButton *edit = pushButton(&dialog, QStringLiteral("&Edit..."));
-    MenuChooser chooser{QString()};
+    PopupMenuChooser chooser{QString()};
     click(edit);
     QVERIFY(chooser.shown());
     QCOMPARE(chooser.entries(),
@@ -961,7 +963,7 @@ void tst_ZFindDialog::patternMenuInsertsAtTheCursor()
     typeInto(edit, text);
     placeCursor(edit, cursor, selectionLength);
 
-    MenuChooser chooser(entry);
+    PopupMenuChooser chooser(entry);
     click(pushButton(&dialog, QStringLiteral("&Edit...")));
     QVERIFY(chooser.shown());
     QCOMPARE(dialog.pattern(), expected);
@@ -976,7 +978,7 @@ void tst_ZFindDialog::dismissedPatternMenuChangesNothing()
     typeInto(replacementField(&dialog), QStringLiteral("xyz"));
     placeCursor(findField(&dialog), 1, 0);
     for (int round = 0; round < 2; ++round) {  // the second opening reuses the menu
-        MenuChooser chooser{QString()};
+        PopupMenuChooser chooser{QString()};
         click(pushButton(&dialog, QStringLiteral("&Edit...")));
         QVERIFY(chooser.shown());
         QCOMPARE(chooser.entries().size(), 13);

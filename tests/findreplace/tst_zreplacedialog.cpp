@@ -1,11 +1,12 @@
 #include "dialogtestsupport.h"
 
 #include <zfind.h>
-#include <zhistorycombobox.h>
-#include <zlocalizedstring.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroI18n/zlocalizedstring.h>
 #include <zreplacedialog.h>
 
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 
 using namespace DialogTest;
 using QueloraTest::ModalAnswerer;
+using QueloraTest::PopupMenuChooser;
 
 namespace
 {
@@ -604,7 +606,7 @@ void tst_ZReplaceDialog::placeholderMenuFollowsThePattern()
     // must not leave entries behind.
     typeInto(findField(&dialog), QStringLiteral("(x)(y)(z)"));
     {
-        MenuChooser chooser{QString()};
+        PopupMenuChooser chooser{QString()};
         click(placeholderButton(&dialog));
         QVERIFY(chooser.shown());
         QCOMPARE(chooser.entries().size(), 4);
@@ -612,7 +614,7 @@ void tst_ZReplaceDialog::placeholderMenuFollowsThePattern()
     typeInto(findField(&dialog), pattern);
     setChecked(regExpBox(&dialog), regularExpression);
     typeInto(replacementField(&dialog), QStringLiteral("r"));
-    MenuChooser chooser{QString()};
+    PopupMenuChooser chooser{QString()};
     click(placeholderButton(&dialog));
     QVERIFY(chooser.shown());
     QCOMPARE(chooser.entries(), entries);
@@ -653,7 +655,7 @@ void tst_ZReplaceDialog::placeholderMenuInsertsAReference()
     typeInto(edit, replacement);
     placeCursor(edit, cursor);
 
-    MenuChooser chooser(entry);
+    PopupMenuChooser chooser(entry);
     click(placeholderButton(&dialog));
     QVERIFY(chooser.shown());
     QCOMPARE(dialog.replacement(), expected);
@@ -667,9 +669,9 @@ void tst_ZReplaceDialog::placeholderButtonFollowsUsePlaceholders()
     QPushButton *button = placeholderButton(&dialog);
     QVERIFY(!button->isEnabled());
     {
-        MenuChooser chooser(QStringLiteral("Complete Match"));
+        // The menu runs its own loop: it would be shown before the click returns.
+        PopupMenuChooser chooser(QStringLiteral("Complete Match"));
         click(button);
-        QTest::qWait(100);
         QVERIFY(!chooser.shown());
         QVERIFY(dialog.replacement().isEmpty());
     }

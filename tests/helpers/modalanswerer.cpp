@@ -1,5 +1,7 @@
 #include "modalanswerer.h"
 
+#include "menutext.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -57,11 +59,7 @@ ModalSnapshot ModalAnswerer::last() const
 
 QString ModalAnswerer::plainButtonText(const QAbstractButton *button)
 {
-    QString text = button->text();
-    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return text;
+    return withoutAcceleratorMarkers(button->text());
 }
 
 QAbstractButton *ModalAnswerer::findButton(QWidget *window, const QString &buttonText)
@@ -120,8 +118,10 @@ void ModalAnswerer::poll()
     const ModalSnapshot shot = snapshot(window);
     if (m_queue.isEmpty()) {
         m_unexpected.append(shot);
-        qWarning("ModalAnswerer: unexpected modal \"%s\": %s", qPrintable(shot.title),
-                 qPrintable(shot.text));
+        // Fails the running test function by itself; Escape then lets it go on.
+        const QString message =
+            QStringLiteral("ModalAnswerer: unexpected modal \"%1\": %2").arg(shot.title, shot.text);
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         QTest::keyClick(window, Qt::Key_Escape);
         return;
     }

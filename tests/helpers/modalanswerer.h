@@ -29,8 +29,8 @@ struct ModalSnapshot {
 // event loop) until one is active and on screen, records what it shows and
 // clicks a button, presses Escape or closes the window. Answers are used in
 // the order they were queued. A modal widget that appears with no answer
-// queued is recorded as unexpected and dismissed with Escape, so that a
-// faulty test fails instead of hanging. An action may itself open another
+// queued is recorded as unexpected, fails the running test function and is
+// dismissed with Escape, so that a faulty test fails instead of hanging. An action may itself open another
 // modal box; the next queued answer then answers it.
 class ModalAnswerer : public QObject
 {

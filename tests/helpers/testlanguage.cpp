@@ -1,6 +1,6 @@
 #include "testlanguage.h"
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QByteArray>
 #include <QString>

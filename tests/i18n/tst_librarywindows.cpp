@@ -1,15 +1,16 @@
+#include "menutext.h"
 #include "modalanswerer.h"
 #include "orthontestsupport.h"
 #include "testlanguage.h"
 
-#include <backgroundchecker.h>
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 #include <zfind.h>
 #include <zfinddialog.h>
-#include <zhistorycombobox.h>
+#include <VantroCompletion/zhistorycombobox.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
 
@@ -55,11 +56,7 @@ using Scenario = std::function<Opened()>;
 // The text a user reads: no accelerator marker, no shortcut column.
 QString readableText(const QString &text)
 {
-    QString plain = text.section(QLatin1Char('\t'), 0, 0);
-    plain.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    plain.remove(QLatin1Char('&'));
-    plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return plain.trimmed();
+    return QueloraTest::withoutAcceleratorMarkers(text.section(QLatin1Char('\t'), 0, 0)).trimmed();
 }
 
 // Accelerator markers in a text: '&' before anything but another '&'.

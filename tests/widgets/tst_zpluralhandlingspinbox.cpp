@@ -1,6 +1,6 @@
 #include <zpluralhandlingspinbox.h>
 
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <testlanguage.h>
 

@@ -1,6 +1,6 @@
 #include <zrichtextedit.h>
 
-#include <zcolorscheme.h>
+#include <VantroColorScheme/zcolorscheme.h>
 
 #include <QApplication>
 #include <QImage>

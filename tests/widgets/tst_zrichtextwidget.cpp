@@ -1,9 +1,9 @@
-#include <zcolorscheme.h>
-#include <zfontaction.h>
-#include <zfontsizeaction.h>
+#include <VantroColorScheme/zcolorscheme.h>
+#include <VantroWidgetsAddons/zfontaction.h>
+#include <VantroWidgetsAddons/zfontsizeaction.h>
 #include <zrichtextwidget.h>
-#include <zselectaction.h>
-#include <ztoggleaction.h>
+#include <VantroWidgetsAddons/zselectaction.h>
+#include <VantroWidgetsAddons/ztoggleaction.h>
 
 #include "../platform/widgetsaddons/actionwindow.h"
 

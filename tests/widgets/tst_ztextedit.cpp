@@ -2,10 +2,10 @@
 
 #include <ztextedit.h>
 
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>

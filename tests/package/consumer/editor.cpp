@@ -1,7 +1,7 @@
-#include <speller.h>
-#include <zfind.h>
-#include <zreplace.h>
-#include <ztextedit.h>
+#include <Orthon/speller.h>
+#include <Quelora/zfind.h>
+#include <Quelora/zreplace.h>
+#include <Quelora/ztextedit.h>
 
 #include <QApplication>
 #include <QTextCursor>

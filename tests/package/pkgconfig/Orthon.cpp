@@ -1,4 +1,4 @@
-#include <speller.h>
+#include <Orthon/speller.h>
 
 #include <QTextStream>
 

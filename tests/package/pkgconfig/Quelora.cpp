@@ -1,5 +1,5 @@
-#include <quelora_version.h>
-#include <zfind.h>
+#include <Quelora/quelora_version.h>
+#include <Quelora/zfind.h>
 
 #include <QApplication>
 #include <QTextStream>

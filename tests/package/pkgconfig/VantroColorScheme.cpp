@@ -1,4 +1,4 @@
-#include <zcolorscheme.h>
+#include <VantroColorScheme/zcolorscheme.h>
 
 #include <QGuiApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include <zhistorycombobox.h>
+#include <VantroCompletion/zhistorycombobox.h>
 
 #include <QApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include <zstandardshortcut.h>
+#include <VantroConfigWidgets/zstandardshortcut.h>
 
 #include <QApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include <zguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
 
 #include <QTextStream>
 

@@ -1,5 +1,5 @@
-#include <zstandardaction.h>
-#include <zstandardshortcut.h>
+#include <VantroConfigWidgets/zstandardaction.h>
+#include <VantroConfigWidgets/zstandardshortcut.h>
 
 #include <testlanguage.h>
 

@@ -1,4 +1,4 @@
-#include <zlocalizedstring.h>
+#include <VantroI18n/zlocalizedstring.h>
 
 #include <QDir>
 #include <QTest>

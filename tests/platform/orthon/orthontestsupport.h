@@ -67,23 +67,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Context menus are popups, not modal dialogs: wait for the one that opens
-// next and hand it to action, which answers it as a user would.
-inline void answerNextPopup(std::function<void(QMenu *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(menu);
-    });
-    timer->start();
-}
-
 // Types text as key presses; letters outside ASCII arrive as the text of a
 // key event, as an input method delivers them.
 inline void typeText(QWidget *widget, const QString &text)
@@ -94,27 +77,6 @@ inline void typeText(QWidget *widget, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-}
-
-// A menu entry's text as the user reads it: no mnemonic, no shortcut.
-inline QString entryText(const QAction *action)
-{
-    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-}
-
-inline QAction *menuAction(QMenu *menu, const QString &text)
-{
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (entryText(action) == text)
-            return action;
-    }
-    return nullptr;
-}
-
-inline void clickMenuAction(QMenu *menu, QAction *action)
-{
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
 }
 
 // A long text of words, addresses, compounds and marks that segmentation

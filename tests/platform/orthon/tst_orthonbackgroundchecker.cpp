@@ -1,7 +1,7 @@
 #include "orthontestsupport.h"
 
-#include <backgroundchecker.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/speller.h>
 
 #include <QEventLoop>
 #include <QSignalSpy>

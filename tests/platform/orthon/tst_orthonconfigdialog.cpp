@@ -1,7 +1,7 @@
 #include "orthontestsupport.h"
 
-#include <configdialog.h>
-#include <speller.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/speller.h>
 
 #include <modalanswerer.h>
 

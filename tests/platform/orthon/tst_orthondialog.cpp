@@ -1,7 +1,7 @@
 #include "orthontestsupport.h"
 
-#include <backgroundchecker.h>
-#include <dialog.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/dialog.h>
 
 #include <QComboBox>
 #include <QLabel>

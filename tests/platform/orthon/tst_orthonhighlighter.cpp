@@ -1,8 +1,8 @@
 #include "orthontestsupport.h"
 
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
-#include <speller.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
+#include <Orthon/speller.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QRandomGenerator>

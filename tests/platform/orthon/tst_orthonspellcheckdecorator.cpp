@@ -1,7 +1,9 @@
+#include "menutext.h"
 #include "orthontestsupport.h"
+#include "popupmenuchooser.h"
 
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 
 #include <QContextMenuEvent>
 #include <QPointer>
@@ -52,7 +54,7 @@ QStringList entryTexts(QMenu *menu)
     QStringList texts;
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions)
-        texts.append(action->isSeparator() ? QStringLiteral("|") : OrthonTest::entryText(action));
+        texts.append(action->isSeparator() ? QStringLiteral("|") : QueloraTest::readableEntryText(action));
     return texts;
 }
 }
@@ -120,13 +122,10 @@ QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QStrin
 {
     QStringList shown;
     bool answered = false;
-    OrthonTest::answerNextPopup([&](QMenu *menu) {
+    QueloraTest::PopupMenuChooser chooser(choice);
+    chooser.onShown([&](QMenu *menu) {
         shown = entryTexts(menu);
         answered = true;
-        if (QAction *action = choice.isEmpty() ? nullptr : OrthonTest::menuAction(menu, choice))
-            OrthonTest::clickMenuAction(menu, action);
-        else
-            QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTextCursor cursor(m_edit->document());
     cursor.setPosition(position);

@@ -1,6 +1,6 @@
 #include "orthontestsupport.h"
 
-#include <speller.h>
+#include <Orthon/speller.h>
 
 #include <QLocale>
 #include <QLockFile>

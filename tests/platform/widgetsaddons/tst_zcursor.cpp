@@ -2,7 +2,7 @@
 // pointer moves are injected into the X server (XTest) and what the server
 // shows is read back from it (XFixes), not from Qt.
 
-#include <zcursor.h>
+#include <VantroWidgetsAddons/zcursor.h>
 
 #include <QApplication>
 #include <QLineEdit>

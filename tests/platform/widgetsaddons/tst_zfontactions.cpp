@@ -1,5 +1,5 @@
-#include <zfontaction.h>
-#include <zfontsizeaction.h>
+#include <VantroWidgetsAddons/zfontaction.h>
+#include <VantroWidgetsAddons/zfontsizeaction.h>
 
 #include "actionwindow.h"
 

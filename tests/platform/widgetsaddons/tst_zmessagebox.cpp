@@ -1,7 +1,7 @@
-#include <zguiitem.h>
-#include <zlocalizedstring.h>
-#include <zmessagebox.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zguiitem.h>
+#include <VantroI18n/zlocalizedstring.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>
@@ -176,12 +176,13 @@ void tst_ZMessageBox::dontAskAgainRemembersTheAnswer()
                  ZMessageBox::SecondaryAction);
         QCOMPARE(answerer.answered().size(), 1);
     }
-    ModalAnswerer watcher;  // no answer queued: any box shown would be unexpected
+    // No answer queued: a box would be shown, and dismissed as unexpected,
+    // before the call returns.
+    ModalAnswerer watcher;
     QCOMPARE(ZMessageBox::questionTwoActions(nullptr, QStringLiteral("Restart?"), QString(),
                                              ZGuiItem(QStringLiteral("Restart")),
                                              ZGuiItem(QStringLiteral("Stop")), name),
              ZMessageBox::SecondaryAction);
-    QTest::qWait(50);
     QVERIFY(watcher.unexpected().isEmpty());
 }
 

@@ -1,5 +1,5 @@
-#include <zselectaction.h>
-#include <ztoggleaction.h>
+#include <VantroWidgetsAddons/zselectaction.h>
+#include <VantroWidgetsAddons/ztoggleaction.h>
 
 #include "actionwindow.h"
 

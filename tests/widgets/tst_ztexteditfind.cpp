@@ -1,0 +1,694 @@
+// Find and replace in ZTextEdit, driven as a user does: the find and
+// replace keys, the dialogs filled in by typing and confirmed by clicking,
+// the replace prompt and the closing messages answered by clicks. Results
+// are checked against the replace engine run step by step on a string.
+
+#include "../../src/widgets/zreplaceall_p.h"
+
+#include "../findreplace/dialogtestsupport.h"
+
+#include <zfind.h>
+#include <zfinddialog.h>
+#include <zreplace.h>
+#include <zreplacedialog.h>
+#include <ztextedit.h>
+
+#include <modalanswerer.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedPointer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace DialogTest;
+using QueloraTest::ModalAnswerer;
+
+namespace
+{
+// What the engine does on its own with a string: the oracle of every
+// replacement the widget makes.
+struct EngineResult {
+    QString text;
+    int replacements = 0;
+    int lastPosition = -1;
+};
+
+EngineResult replaceStepByStep(const QString &text, const QString &pattern, const QString &replacement,
+                               long options, int start = 0)
+{
+    EngineResult result;
+    QWidget parent;
+    ZReplace engine(pattern, replacement, options & ~long(ZReplaceDialog::PromptOnReplace), &parent);
+    result.text = text;
+    QObject::connect(&engine, qOverload<const QString &, int, int, int>(&ZReplace::replace), &engine,
+                     [&result](const QString &newText, int position, int, int) {
+                         result.text = newText;
+                         result.lastPosition = position;
+                         ++result.replacements;
+                     });
+    engine.setData(text, start);
+    engine.replace();
+    return result;
+}
+
+QString replacementCountText(int replacements)
+{
+    if (replacements == 0)
+        return QStringLiteral("No text was replaced.");
+    return replacements == 1 ? QStringLiteral("1 replacement done.")
+                             : QStringLiteral("%1 replacements done.").arg(replacements);
+}
+
+// Option boxes by their labels in the dialogs.
+struct OptionBox {
+    long flag;
+    const char *label;
+};
+const OptionBox optionBoxes[] = {
+    {ZFind::CaseSensitive, "C&ase sensitive"},
+    {ZFind::WholeWordsOnly, "&Whole words only"},
+    {ZFind::FromCursor, "From c&ursor"},
+    {ZFind::FindBackwards, "Find &backwards"},
+    {ZFind::RegularExpression, "Regular e&xpression"},
+    {ZReplaceDialog::BackReference, "Use p&laceholders"},
+    {ZReplaceDialog::PromptOnReplace, "&Prompt on replace"},
+};
+
+// Sets the dialog's option boxes to options by clicking those that differ.
+bool setOptionsByClicking(QWidget *dialog, long options)
+{
+    for (const OptionBox &box : optionBoxes) {
+        QCheckBox *check = checkBox(dialog, QString::fromLatin1(box.label));
+        if (!check) {
+            if (options & box.flag)
+                return false;
+            continue;
+        }
+        if (check->isChecked() != bool(options & box.flag))
+            click(check);
+        if (check->isChecked() != bool(options & box.flag))
+            return false;
+    }
+    return true;
+}
+
+template<typename Dialog>
+Dialog *visibleDialog(QWidget *edit)
+{
+    Dialog *dialog = edit->findChild<Dialog *>();
+    return dialog && QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+}
+
+QWidget *replacePrompt()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->findChild<QPushButton *>(QStringLiteral("replaceButton")))
+            return widget;
+    }
+    return nullptr;
+}
+
+QPushButton *promptButton(const char *name)
+{
+    QWidget *prompt = replacePrompt();
+    return prompt ? prompt->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+}
+
+// Typing as a user does; characters outside ASCII arrive as the text of a
+// key event, as an input method delivers them.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 32 && c.unicode() < 128) {
+            QTest::keyClick(widget, char(c.unicode()));
+            continue;
+        }
+        const int length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// A line break cannot be typed into a line edit, only pasted.
+bool needsPasting(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 32; });
+}
+
+void typeIntoField(QLineEdit *edit, const QString &text)
+{
+    typeInto(edit, QString());
+    typeText(edit, text);
+}
+
+void press(QWidget *widget, const QKeySequence &key)
+{
+    const int combined = key[0];
+    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+}
+
+const QKeySequence findKey(Qt::CTRL | Qt::Key_F);
+const QKeySequence findNextKey(Qt::Key_F3);
+const QKeySequence findPrevKey(Qt::SHIFT | Qt::Key_F3);
+const QKeySequence replaceKey(Qt::CTRL | Qt::Key_R);
+}
+
+class tst_ZTextEditFind : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void findFromTheDialog_data();
+    void findFromTheDialog();
+    void findPreviousFlipsForOneStep();
+    void secondFindDiscardsTheFirstSession();
+    void emptyDocumentShowsNothing();
+    void emptyPatternDiscardsTheSession();
+    void userEditEndsTheFindSession();
+
+    void replacementEndsTheFindSession();
+    void replaceAllFromTheDialog_data();
+    void replaceAllFromTheDialog();
+    void replacementKeepsDocumentAndSessionInStep();
+    void replacementIsPlainText_data();
+    void replacementIsPlainText();
+    void promptAnsweredByClicks();
+    void userEditBetweenPromptsEndsTheSession();
+    void sessionStartedDuringTheClosingMessage();
+
+    void onePassMatchesStepByStep_data();
+    void onePassMatchesStepByStep();
+
+private:
+    bool showEdit(const QString &text);
+    bool findByTyping(const QString &pattern, long options);
+    bool replaceByTyping(const QString &pattern, const QString &replacement, long options, bool paste = false);
+
+    QScopedPointer<ZTextEdit> m_edit;
+};
+
+void tst_ZTextEditFind::init()
+{
+    m_edit.reset(new ZTextEdit);
+}
+
+void tst_ZTextEditFind::cleanup()
+{
+    m_edit.reset();
+}
+
+bool tst_ZTextEditFind::showEdit(const QString &text)
+{
+    m_edit->setPlainText(text);
+    m_edit->resize(500, 300);
+    m_edit->show();
+    m_edit->activateWindow();
+    m_edit->setFocus();
+    return QTest::qWaitForWindowActive(m_edit.data());
+}
+
+// The find key, the pattern typed, the options clicked, OK clicked.
+bool tst_ZTextEditFind::findByTyping(const QString &pattern, long options)
+{
+    press(m_edit.data(), findKey);
+    auto *dialog = visibleDialog<ZFindDialog>(m_edit.data());
+    if (!dialog || !findField(dialog))
+        return false;
+    typeIntoField(findField(dialog), pattern);
+    if (!setOptionsByClicking(dialog, options))
+        return false;
+    click(okButton(dialog));
+    return true;
+}
+
+bool tst_ZTextEditFind::replaceByTyping(const QString &pattern, const QString &replacement, long options,
+                                        bool paste)
+{
+    press(m_edit.data(), replaceKey);
+    auto *dialog = visibleDialog<ZReplaceDialog>(m_edit.data());
+    if (!dialog || !findField(dialog) || !replacementField(dialog))
+        return false;
+    typeIntoField(findField(dialog), pattern);
+    if (paste || needsPasting(replacement))
+        pasteInto(replacementField(dialog), replacement);
+    else
+        typeIntoField(replacementField(dialog), replacement);
+    if (!setOptionsByClicking(dialog, options))
+        return false;
+    click(okButton(dialog));
+    return true;
+}
+
+void tst_ZTextEditFind::findFromTheDialog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QList<int>>("starts"); // selection starts, first find then each find-next
+    QTest::addColumn<int>("length");
+
+    const QString cats = QStringLiteral("cat cat cat");
+    QTest::newRow("from the start whatever the cursor") << cats << 8 << 4 << "cat" << 0L << QList<int>{0, 4, 8} << 3;
+    QTest::newRow("from cursor starts at the anchor") << cats << 8 << 4 << "cat" << long(ZFind::FromCursor)
+                                                       << QList<int>{8} << 3;
+    QTest::newRow("backwards starts at the anchor") << cats << 6 << 11 << "cat" << long(ZFind::FindBackwards)
+                                                     << QList<int>{4, 0} << 3;
+    QTest::newRow("surrogate pair selects two units") << QStringLiteral("\U0001F600y\U0001F600y") << 0 << 0
+                                                       << QStringLiteral("\U0001F600") << 0L << QList<int>{0, 3}
+                                                       << 2;
+    QTest::newRow("letter before a combining accent")
+        << QStringLiteral("e\u0301te\u0301") << 0 << 0 << "e" << 0L << QList<int>{0, 3} << 1;
+    QTest::newRow("expression") << QStringLiteral("a1 b22 333 4444") << 0 << 0 << "\\b\\d{3}\\b"
+                                << long(ZFind::RegularExpression) << QList<int>{7} << 3;
+}
+
+void tst_ZTextEditFind::findFromTheDialog()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(QList<int>, starts);
+    QFETCH(int, length);
+
+    QVERIFY(showEdit(text));
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(pattern, options));
+    for (int i = 0; i < starts.size(); ++i) {
+        if (i > 0)
+            press(m_edit.data(), findNextKey);
+        const QTextCursor selection = m_edit->textCursor();
+        QCOMPARE(selection.selectionStart(), starts.at(i));
+        QCOMPARE(selection.selectionEnd(), starts.at(i) + length);
+        // The cursor end of the selection is after the match.
+        QCOMPARE(selection.position(), starts.at(i) + length);
+    }
+    QVERIFY(answerer.answered().isEmpty());
+
+    // One more find-next runs out of matches: the closing report, answered
+    // by a click, ends the session.
+    answerer.clickButton(QStringLiteral("OK"));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, starts.size() == 1 ? QStringLiteral("1 match found.")
+                                                      : QStringLiteral("%1 matches found.").arg(starts.size()));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::findPreviousFlipsForOneStep()
+{
+    QVERIFY(showEdit(QStringLiteral("a a a a")));
+    ModalAnswerer answerer;
+    // Without a session the key does nothing.
+    press(m_edit.data(), findPrevKey);
+    QVERIFY(!m_edit->textCursor().hasSelection());
+
+    QVERIFY(findByTyping(QStringLiteral("a"), 0));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 0);
+    press(m_edit.data(), findNextKey);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 4);
+    press(m_edit.data(), findPrevKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 2);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 4);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::secondFindDiscardsTheFirstSession()
+{
+    QVERIFY(showEdit(QStringLiteral("one two one two")));
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("one"), 0));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 8);
+    QVERIFY(findByTyping(QStringLiteral("two"), 0));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 4);
+    QCOMPARE(m_edit->findChildren<ZFind *>().size() - m_edit->findChildren<ZReplace *>().size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The first session is gone, the second goes on.
+    QCOMPARE(m_edit->findChildren<ZFind *>().size(), 1);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 12);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::emptyDocumentShowsNothing()
+{
+    QVERIFY(showEdit(QString()));
+    ModalAnswerer answerer;
+    press(m_edit.data(), findKey);
+    press(m_edit.data(), replaceKey);
+    press(m_edit.data(), findNextKey);
+    QVERIFY(!m_edit->findChild<ZFindDialog *>());
+    QVERIFY(answerer.answered().isEmpty());
+
+    // A session whose document was emptied ends without a message.
+    m_edit->setPlainText(QStringLiteral("word word"));
+    QVERIFY(findByTyping(QStringLiteral("word"), 0));
+    m_edit->clear();
+    press(m_edit.data(), findNextKey);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
+    QVERIFY(answerer.answered().isEmpty());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::emptyPatternDiscardsTheSession()
+{
+    QVERIFY(showEdit(QStringLiteral("abc abc")));
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("abc"), 0));
+    QVERIFY(m_edit->findChild<ZFind *>());
+    // The dialog offers no OK for an empty pattern; an application that
+    // confirms it anyway discards the session, and nothing is searched.
+    press(m_edit.data(), findKey);
+    auto *dialog = visibleDialog<ZFindDialog>(m_edit.data());
+    QVERIFY(dialog);
+    typeInto(findField(dialog), QString());
+    const QTextCursor before = m_edit->textCursor();
+    QVERIFY(QMetaObject::invokeMethod(m_edit.data(), "slotDoFind"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
+    QCOMPARE(m_edit->textCursor(), before);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor(), before);
+    QVERIFY(answerer.answered().isEmpty());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Typing between two find steps: the session's positions would select the
+// wrong characters, so the session ends and find-next does nothing.
+void tst_ZTextEditFind::userEditEndsTheFindSession()
+{
+    QVERIFY(showEdit(QStringLiteral("cat dog cat")));
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("cat"), 0));
+    QCOMPARE(m_edit->textCursor().selectedText(), QStringLiteral("cat"));
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(0);
+    m_edit->setTextCursor(cursor);
+    QTest::keyClicks(m_edit.data(), QStringLiteral("XX"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("XXcat dog cat"));
+    press(m_edit.data(), findNextKey);
+    const QString selected = m_edit->textCursor().selectedText();
+    QVERIFY2(selected.isEmpty() || selected == QLatin1String("cat"), qPrintable(selected));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A replacement changes the text a find session searches: the session ends
+// instead of selecting stale positions.
+void tst_ZTextEditFind::replacementEndsTheFindSession()
+{
+    QVERIFY(showEdit(QStringLiteral("fox fox fox")));
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("fox"), 0));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 0);
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(QStringLiteral("f"), QStringLiteral("sw"), 0));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("swox swox swox"));
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    press(m_edit.data(), findNextKey);
+    QVERIFY(!m_edit->textCursor().hasSelection());
+    QCOMPARE(answerer.answered().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::replaceAllFromTheDialog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("cursor");
+
+    const long rx = ZFind::RegularExpression;
+    QTest::newRow("plain") << "a cat, a cat" << "cat" << "dog" << 0L << 0;
+    QTest::newRow("longer replacement") << "x x x x" << "x" << "xyz" << 0L << 0;
+    QTest::newRow("emoji match") << QStringLiteral("\U0001F600y\U0001F600y") << QStringLiteral("\U0001F600") << "ab"
+                                 << 0L << 0;
+    QTest::newRow("letter before combining accent") << QStringLiteral("e\u0301e\u0301 e") << "e" << "a" << 0L << 0;
+    QTest::newRow("whole words") << "cat catalog cat" << "cat" << "dog" << long(ZFind::WholeWordsOnly) << 0;
+    QTest::newRow("from cursor") << "ab ab ab" << "ab" << "X" << long(ZFind::FromCursor) << 3;
+    QTest::newRow("backwards") << "ab ab ab" << "ab" << "XYZ" << long(ZFind::FindBackwards) << 8;
+    QTest::newRow("placeholders") << "k1=v1 k2=v2" << "(\\w+)=(\\w+)" << "\\2=\\1"
+                                  << long(rx | ZReplaceDialog::BackReference) << 0;
+    QTest::newRow("look-behind sees replacements") << "baaaa" << "(?<=b)a" << "b" << rx << 0;
+    QTest::newRow("line start after inserted break") << "aaa" << "^a" << "\n" << rx << 0;
+    QTest::newRow("word boundary after replacement") << "aa aa" << "\\ba" << "-" << rx << 0;
+    QTest::newRow("empty matches") << "abc" << "x*" << "-" << rx << 0;
+    QTest::newRow("multi-line text") << "one\ntwo\nthree" << "o$" << "0" << rx << 0;
+}
+
+void tst_ZTextEditFind::replaceAllFromTheDialog()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(long, options);
+    QFETCH(int, cursor);
+
+    const EngineResult expected = replaceStepByStep(text, pattern, replacement, options, cursor);
+    QVERIFY(expected.replacements > 0);
+    QVERIFY(showEdit(text));
+    QTextCursor start = m_edit->textCursor();
+    start.setPosition(cursor);
+    m_edit->setTextCursor(start);
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(pattern, replacement, options));
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, replacementCountText(expected.replacements));
+    QCOMPARE(m_edit->toPlainText(), expected.text);
+    // The cursor stands at the start of the last replacement.
+    QVERIFY(!m_edit->textCursor().hasSelection());
+    QCOMPARE(m_edit->textCursor().position(), expected.lastPosition);
+
+    // All of it is one undo step.
+    m_edit->undo();
+    QCOMPARE(m_edit->toPlainText(), text);
+    QVERIFY(!m_edit->document()->isUndoAvailable());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A line break pasted into the replacement: the document holds every break
+// as one paragraph separator, and later replacements must still land on
+// their occurrences.
+void tst_ZTextEditFind::replacementKeepsDocumentAndSessionInStep()
+{
+    const QString text = QStringLiteral("x1 x2 x3 x4");
+    QVERIFY(showEdit(text));
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(QStringLiteral("x"), QStringLiteral("A\r\nB"), 0, true));
+    QCOMPARE(answerer.last().text, replacementCountText(4));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("A\nB1 A\nB2 A\nB3 A\nB4"));
+}
+
+void tst_ZTextEditFind::replacementIsPlainText_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("markup") << QStringLiteral("<b>bold</b> &amp;");
+    QString megabyte;
+    while (megabyte.size() < 1024 * 1024)
+        megabyte += QStringLiteral("lorem ipsum <i>dolor</i> ");
+    QTest::newRow("1 MB") << megabyte;
+}
+
+void tst_ZTextEditFind::replacementIsPlainText()
+{
+    QFETCH(QString, replacement);
+    QVERIFY(showEdit(QStringLiteral("[here] and [here]")));
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(QStringLiteral("here"), replacement, 0, true));
+    QCOMPARE(answerer.last().text, replacementCountText(2));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("[%1] and [%1]").arg(replacement));
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().font().bold());
+    }
+}
+
+void tst_ZTextEditFind::promptAnsweredByClicks()
+{
+    QVERIFY(showEdit(QStringLiteral("cat cat cat cat")));
+    ModalAnswerer answerer;
+    QVERIFY(replaceByTyping(QStringLiteral("cat"), QStringLiteral("lion"), ZReplaceDialog::PromptOnReplace));
+    QVERIFY(QTest::qWaitFor([] { return promptButton("replaceButton") != nullptr; }));
+    // Each occurrence is shown as a selection before the answer.
+    QCOMPARE(m_edit->textCursor().selectionStart(), 0);
+    QCOMPARE(m_edit->textCursor().selectedText(), QStringLiteral("cat"));
+
+    click(promptButton("replaceButton"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("lion cat cat cat"));
+    QCOMPARE(m_edit->textCursor().selectedText(), QStringLiteral("cat"));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 5);
+    click(promptButton("skipButton"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("lion cat cat cat"));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 9);
+
+    answerer.clickButton(QStringLiteral("OK"));
+    click(promptButton("allButton"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("lion cat lion lion"));
+    QVERIFY(QTest::qWaitFor([&answerer] { return !answerer.answered().isEmpty(); }));
+    QCOMPARE(answerer.last().text, replacementCountText(3));
+    QVERIFY(QTest::qWaitFor([] { return replacePrompt() == nullptr; }));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// The prompt is modeless: text typed before the answer must not be
+// overwritten by a replacement at a stale position.
+void tst_ZTextEditFind::userEditBetweenPromptsEndsTheSession()
+{
+    QVERIFY(showEdit(QStringLiteral("cat dog cat")));
+    ModalAnswerer answerer;
+    QVERIFY(replaceByTyping(QStringLiteral("cat"), QStringLiteral("lion"), ZReplaceDialog::PromptOnReplace));
+    QVERIFY(QTest::qWaitFor([] { return promptButton("replaceButton") != nullptr; }));
+    QPointer<QPushButton> replaceButton = promptButton("replaceButton");
+    click(replaceButton);
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("lion dog cat"));
+
+    // The user types at the start while the prompt waits on the second cat.
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(0);
+    m_edit->setTextCursor(cursor);
+    QTest::keyClicks(m_edit.data(), QStringLiteral("A big "));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("A big lion dog cat"));
+    if (replaceButton && replaceButton->isVisible())
+        click(replaceButton);
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("A big lion dog cat"));
+    QVERIFY(QTest::qWaitFor([] { return replacePrompt() == nullptr; }));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// While the closing message of one replace-all waits for its answer, the
+// application starts another session, one that prompts: the first step must
+// neither use nor delete the new session when it ends.
+void tst_ZTextEditFind::sessionStartedDuringTheClosingMessage()
+{
+    QVERIFY(showEdit(QStringLiteral("a a a")));
+    ModalAnswerer answerer;
+    answerer.interact([this](QWidget *box) {
+        QTimer::singleShot(0, m_edit.data(), [this] {
+            auto *dialog = m_edit->findChild<ZReplaceDialog *>();
+            findField(dialog)->setText(QStringLiteral("b"));
+            replacementField(dialog)->setText(QStringLiteral("c"));
+            checkBox(dialog, QStringLiteral("&Prompt on replace"))->setChecked(true);
+            QMetaObject::invokeMethod(m_edit.data(), "slotDoReplace");
+        });
+        QTimer::singleShot(0, box, [box] { click(ModalAnswerer::findButton(box, QStringLiteral("OK"))); });
+    });
+    QVERIFY(replaceByTyping(QStringLiteral("a"), QStringLiteral("b"), 0));
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, replacementCountText(3));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The new session still asks about its first occurrence.
+    QVERIFY(QTest::qWaitFor([] { return promptButton("replaceButton") != nullptr; }));
+    QCOMPARE(m_edit->findChildren<ZReplace *>().size(), 1);
+    click(promptButton("replaceButton"));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("c b b"));
+    answerer.clickButton(QStringLiteral("OK"));
+    click(promptButton("allButton"));
+    QVERIFY(QTest::qWaitFor([&answerer] { return answerer.answered().size() == 2; }));
+    QCOMPARE(answerer.last().text, replacementCountText(3));
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("c c c"));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::onePassMatchesStepByStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("start");
+
+    const long rx = ZFind::RegularExpression;
+    const long refs = ZReplaceDialog::BackReference;
+    QString prose;
+    for (int i = 0; i < 400; ++i)
+        prose += QStringLiteral("The cat sat on the mat; the bat ate a rat.\n");
+    QString emojiProse;
+    for (int i = 0; i < 200; ++i)
+        emojiProse += QStringLiteral("\U0001F600a\u0301 b\U0001F431 ");
+
+    QTest::newRow("plain, shorter") << prose << "at" << "a" << 0L << 0;
+    QTest::newRow("plain, longer, case-insensitive") << prose << "THE" << "the big" << 0L << 0;
+    QTest::newRow("plain, whole words") << prose << "the" << "THE" << long(ZFind::WholeWordsOnly) << 0;
+    QTest::newRow("plain, from a start") << prose << "cat" << "dog" << long(ZFind::FromCursor) << 1000;
+    QTest::newRow("plain, replacement holds the pattern") << prose << "a" << "aa" << 0L << 0;
+    QTest::newRow("expression, groups") << prose << "(\\w)at" << "\\1og" << (rx | refs) << 0;
+    QTest::newRow("expression, whole words") << prose << "[a-z]at" << "X" << (rx | ZFind::WholeWordsOnly) << 0;
+    QTest::newRow("look-behind on replaced text") << QStringLiteral("b") + QString(3000, QLatin1Char('a'))
+                                                   << "(?<=b)a" << "b" << rx << 0;
+    QTest::newRow("long look-behind on replaced text")
+        << QString(20, QLatin1Char('b')) + QString(2000, QLatin1Char('a')) << "(?<=b{20})a" << "b" << rx << 0;
+    QTest::newRow("negative look-behind") << QString(3000, QLatin1Char('a')) << "(?<!x)a" << "x" << rx << 0;
+    QTest::newRow("line start after inserted break") << QString(3000, QLatin1Char('a')) << "^a" << "\n" << rx << 0;
+    QTest::newRow("line end") << prose << "\\.$" << "!" << rx << 0;
+    QTest::newRow("text end") << prose << "\\n$" << "END" << rx << 0;
+    QTest::newRow("word boundary on replaced text") << prose << "\\bt" << "-" << rx << 0;
+    QTest::newRow("empty matches") << prose.left(3000) << "z*" << "-" << rx << 0;
+    QTest::newRow("deleting every character") << prose.left(3000) << "." << "" << rx << 0;
+    QTest::newRow("surrogates and accents") << emojiProse << "\\X" << "[\\0]" << (rx | refs) << 0;
+    QTest::newRow("surrogate pattern") << emojiProse << QStringLiteral("\U0001F600") << "e" << 0L << 0;
+    QTest::newRow("empty matches among surrogates") << emojiProse << "q*" << "." << rx << 0;
+    QTest::newRow("greedy to the end") << prose << "sat.*" << "S" << rx << 0;
+    QTest::newRow("across lines") << prose << "mat;[^\\n]*\\n[^\\n]*cat" << "M" << rx << 0;
+    QTest::newRow("start inside the text") << prose << "(?<=t)h" << "H" << (rx | ZFind::FromCursor) << 77;
+}
+
+void tst_ZTextEditFind::onePassMatchesStepByStep()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(long, options);
+    QFETCH(int, start);
+
+    const EngineResult expected = replaceStepByStep(text, pattern, replacement, options, start);
+    QVERIFY(expected.replacements > 0);
+
+    const ZReplaceAllPass pass(pattern, replacement, options);
+    QVERIFY(pass.isSupported());
+    QString result = text;
+    int lastPosition = -1;
+    const int count = pass.run(text, start, [&](int position, int removedLength, const QString &insertion) {
+        result.replace(position, removedLength, insertion);
+        lastPosition = position;
+    });
+    QCOMPARE(count, expected.replacements);
+    QCOMPARE(result, expected.text);
+    QCOMPARE(lastPosition, expected.lastPosition);
+}
+
+QTEST_MAIN(tst_ZTextEditFind)
+#include "tst_ztexteditfind.moc"
