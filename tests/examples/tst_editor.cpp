@@ -26,7 +26,9 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextToSpeech>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void formatActionsAreInTheMenuAndToolBars();
     void languageMenuSetsTheSpellingLanguage();
     void pagesMenuOpensTheOtherPages();
+    void speakTextSpeaksWithTheEditorsEngine();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -226,9 +229,7 @@ void tst_Editor::findAndReplaceThenSave()
         if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
             find = dialog;
     }
-    // Until the text edit's own find lands in the library, Ctrl+F opens nothing.
-    if (!find)
-        QSKIP("Ctrl+F opened no find dialog: this build's ZTextEdit has no find of its own yet");
+    QVERIFY2(find, "Ctrl+F opened no find dialog");
     QVERIFY(QTest::qWaitForWindowActive(find));
     QComboBox *pattern = nullptr;
     const auto labels = find->findChildren<QLabel *>();
@@ -512,6 +513,35 @@ void tst_Editor::pagesMenuOpensTheOtherPages()
     }
     QCOMPARE(m_window->pageWindow(QStringLiteral("edit")), m_window.get());
     QVERIFY(!m_window->pageWindow(QStringLiteral("nosuch")));
+}
+
+// The Tools menu's "Speak Text" is the text edit's own: its speech engine
+// goes from speaking to ready, once made and then reused.
+void tst_Editor::speakTextSpeaksWithTheEditorsEngine()
+{
+    QAction *speak = action(QStringLiteral("tools_speak_text"));
+    QVERIFY(speak);
+    QCOMPARE(speak->text(), QStringLiteral("Speak Text"));
+    ZRichTextWidget *editor = m_window->editor();
+    editor->setPlainText(QStringLiteral("Hello there."));
+    QVERIFY(!editor->findChild<QTextToSpeech *>());
+    speak->trigger();
+    auto *speech = editor->findChild<QTextToSpeech *>();
+    QVERIFY(speech);
+    if (speech->state() == QTextToSpeech::BackendError)
+        QSKIP("No speech back-end could start");
+    QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
+    QSignalSpy states(speech, &QTextToSpeech::stateChanged);
+    speak->trigger();
+    QCOMPARE(editor->findChildren<QTextToSpeech *>().size(), 1);
+    QVERIFY(QTest::qWaitFor([&states] {
+        for (const QList<QVariant> &state : qAsConst(states)) {
+            if (state.at(0).value<QTextToSpeech::State>() == QTextToSpeech::Speaking)
+                return true;
+        }
+        return false;
+    }, 20000));
+    QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
 }
 
 QTEST_MAIN(tst_Editor)
