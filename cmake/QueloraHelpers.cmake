@@ -10,14 +10,34 @@ function(quelora_set_warnings target)
 endfunction()
 
 # With QUELORA_SANITIZE, a finding stops the program (no recovery), so a test
-# with undefined behaviour fails instead of printing and passing.
+# with undefined behaviour fails instead of printing and passing. A fuzzing
+# build (QUELORA_BUILD_FUZZERS with Clang) instruments every target for
+# libFuzzer's coverage as well; quelora_add_fuzzer adds the fuzzer's main.
 function(quelora_set_sanitizers target)
-    if(NOT QUELORA_SANITIZE)
+    set(flags)
+    if(QUELORA_FUZZING)
+        set(flags -fsanitize=fuzzer-no-link,address,undefined)
+    elseif(QUELORA_SANITIZE)
+        set(flags -fsanitize=address,undefined)
+    else()
         return()
     endif()
-    set(flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    list(APPEND flags -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_compile_options(${target} PRIVATE ${flags})
     target_link_options(${target} PRIVATE ${flags})
+endfunction()
+
+# quelora_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>)
+# Builds the libFuzzer program fuzz_<name> with the sanitizers of
+# quelora_set_sanitizers and libFuzzer's own main.
+function(quelora_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    set(target fuzz_${name})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+    quelora_set_warnings(${target})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # Library code never converts between 8-bit strings and QString implicitly.
@@ -29,16 +49,21 @@ function(quelora_set_strict_strings target)
 endfunction()
 
 # quelora_add_library(<target> NAMESPACE <ns> EXPORT_NAME <name> INCLUDE_PREFIX <dir>
-#                     EXPORT_MACRO_BASE <BASE> [FLAT_INCLUDES] HEADERS <installed headers...>)
+#                     EXPORT_MACRO_BASE <BASE> [FLAT_INCLUDES] HEADERS <installed headers...>
+#                     DESCRIPTION <text>
+#                     PKGCONFIG_REQUIRES <pkg-config modules of the public dependencies...>
+#                     PKGCONFIG_REQUIRES_PRIVATE <modules of the private ones...>)
 # Creates a shared library with an alias <ns>::<name>, an export header
-# <dir>/<lowercase base>_export.h and an install rule for the listed headers.
+# <dir>/<lowercase base>_export.h, an install rule for the listed headers
+# and a pkg-config file <target>.pc for builds without CMake.
 # Users include the headers as <dir/header.h>, in the build tree (through
 # forwarding headers) as after install; only the parent of <dir> is on their
 # include path, so that short header names cannot collide. FLAT_INCLUDES puts
 # <dir> itself on the path as well (Quelora: Designer's generated code
 # includes "ztextedit.h").
 function(quelora_add_library target)
-    cmake_parse_arguments(ARG "FLAT_INCLUDES" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET" "HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "FLAT_INCLUDES" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET;DESCRIPTION"
+        "HEADERS;PKGCONFIG_REQUIRES;PKGCONFIG_REQUIRES_PRIVATE" ${ARGN})
     add_library(${target} SHARED)
     add_library(${ARG_NAMESPACE}::${ARG_EXPORT_NAME} ALIAS ${target})
     set_target_properties(${target} PROPERTIES
@@ -50,7 +75,7 @@ function(quelora_add_library target)
     string(TOLOWER "${ARG_EXPORT_MACRO_BASE}" base_lower)
     set(export_header "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${base_lower}_export.h")
     # <BASE>_AUTOTEST_EXPORT exports an internal class only in a build with
-    # tests, so test programs can reach it without making it part of the API.
+    # tests or fuzzers, so those programs can reach it without making it part of the API.
     string(TOUPPER "${ARG_EXPORT_MACRO_BASE}" base_upper)
     set(autotest_content "
 #ifdef ${base_upper}_AUTOTESTS
@@ -60,7 +85,7 @@ function(quelora_add_library target)
 #endif")
     generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}"
         CUSTOM_CONTENT_FROM_VARIABLE autotest_content)
-    if(BUILD_TESTING)
+    if(BUILD_TESTING OR QUELORA_FUZZING)
         target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
     endif()
     foreach(header IN LISTS ARG_HEADERS)
@@ -89,6 +114,59 @@ function(quelora_add_library target)
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     install(FILES ${ARG_HEADERS} "${export_header}"
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX})
+    set(pc_flat_dir "")
+    if(ARG_FLAT_INCLUDES)
+        set(pc_flat_dir "${ARG_INCLUDE_PREFIX}")
+    endif()
+    quelora_install_pkgconfig(${target} "${ARG_DESCRIPTION}" "${pc_flat_dir}"
+        "${ARG_PKGCONFIG_REQUIRES}" "${ARG_PKGCONFIG_REQUIRES_PRIVATE}")
+endfunction()
+
+# Writes and installs <target>.pc. Its paths are relative to the file's own
+# folder (${pcfiledir}), so the install may go to any prefix and move later.
+# Qt's modules want position-independent code in the programs that use them.
+# flat_dir, when not empty, is the folder under includedir that is on the
+# include path as well (see FLAT_INCLUDES).
+function(quelora_install_pkgconfig target description flat_dir requires requires_private)
+    set(pc_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+        set(prefix_from_pc "${CMAKE_INSTALL_PREFIX}")
+    else()
+        file(RELATIVE_PATH prefix_from_pc "/root/${pc_dir}" "/root")
+        string(REGEX REPLACE "/$" "" prefix_from_pc "${prefix_from_pc}")
+        set(prefix_from_pc "\${pcfiledir}/${prefix_from_pc}")
+    endif()
+    foreach(dir LIBDIR INCLUDEDIR)
+        if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+            set(pc_${dir} "${CMAKE_INSTALL_${dir}}")
+        else()
+            set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+        endif()
+    endforeach()
+    list(JOIN requires " " requires_text)
+    list(JOIN requires_private " " requires_private_text)
+    if(NOT description)
+        set(description "${target} library of ${PROJECT_NAME}")
+    endif()
+    set(flat_cflag "")
+    if(flat_dir)
+        set(flat_cflag "-I\${includedir}/${flat_dir} ")
+    endif()
+    set(pc_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.pc")
+    file(WRITE "${pc_file}"
+"prefix=${prefix_from_pc}
+libdir=${pc_LIBDIR}
+includedir=${pc_INCLUDEDIR}
+
+Name: ${target}
+Description: ${description}
+Version: ${PROJECT_VERSION}
+Requires: ${requires_text}
+Requires.private: ${requires_private_text}
+Libs: -L\${libdir} -l${target}
+Cflags: ${flat_cflag}-I\${includedir} -fPIC
+")
+    install(FILES "${pc_file}" DESTINATION "${pc_dir}")
 endfunction()
 
 # quelora_install_package(<PackageName> EXPORT_SET <set> NAMESPACE <ns> CONFIG_IN <file>)

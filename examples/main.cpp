@@ -1,4 +1,5 @@
-#include "demowindow.h"
+#include "demoicons.h"
+#include "editorwindow.h"
 
 #include <VantroI18n/zlocalizedstring.h>
 
@@ -18,12 +19,17 @@ namespace
 {
 void addOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Shows the Quelora text components."));
+    parser.setApplicationDescription(
+        QStringLiteral("A text editor built on the Quelora text components, and pages that show each of them."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("screenshot"),
-                      QStringLiteral("Render the window to <file> (PNG) and exit."), QStringLiteral("file")});
+                      QStringLiteral("Render the window of the page to <file> (PNG) and exit."),
+                      QStringLiteral("file")});
     parser.addOption({QStringLiteral("page"),
-                      QStringLiteral("Open the page whose title starts with <title>."), QStringLiteral("title")});
+                      QStringLiteral("Open the page whose title starts with <title> (\"Editor\" by default)."),
+                      QStringLiteral("title")});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open in the editor."),
+                                 QStringLiteral("[file]"));
 }
 
 // The help is answered before the GUI starts, so that it needs no display.
@@ -63,6 +69,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quelora Demo"));
+    QApplication::setOrganizationName(QStringLiteral("Quelora"));
+    DemoIcons::useInstalledIconTheme();
 
     QTranslator qtTranslator;
     installQtTranslations(qtTranslator);
@@ -77,31 +85,43 @@ int main(int argc, char *argv[])
     const QString screenshot = QStringLiteral("screenshot");
     const QString page = QStringLiteral("page");
 
-    DemoWindow window;
-    if (parser.isSet(page) && !window.showPage(parser.value(page))) {
-        std::fprintf(stderr, "quelora-demo: %s\n",
-                     qPrintable(zi18n("There is no page whose title starts with \"%1\"; the pages are: %2.")
-                                    .subs(parser.value(page))
-                                    .subs(window.pageTitles().join(QStringLiteral(", ")))
-                                    .toString()));
-        return 1;
+    EditorWindow editor;
+    if (!parser.positionalArguments().isEmpty())
+        editor.openFile(parser.positionalArguments().constFirst());
+    QMainWindow *window = &editor;
+    if (parser.isSet(page)) {
+        window = editor.pageWindow(parser.value(page));
+        if (!window) {
+            std::fprintf(stderr, "quelora-demo: %s\n",
+                         qPrintable(zi18n("There is no page whose title starts with \"%1\"; the pages are: %2.")
+                                        .subs(parser.value(page))
+                                        .subs(editor.pageTitles().join(QStringLiteral(", ")))
+                                        .toString()));
+            return 1;
+        }
     }
-    window.show();
+    // A screenshot shows the page's window alone.
+    if (window == &editor || !parser.isSet(screenshot))
+        editor.show();
+    window->show();
+    // Give the page the keyboard focus at once, as a window manager would
+    // (a bare X server has none): the editor checks spelling once focused.
+    window->activateWindow();
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         // Wait until the window is really on screen so that the picture shows what a user sees.
-        QTimer::singleShot(0, &window, [&window, file] {
-            auto save = [&window, file] {
-                const bool saved = window.grab().save(file, "PNG");
+        QTimer::singleShot(0, window, [window, file] {
+            auto save = [window, file] {
+                const bool saved = window->grab().save(file, "PNG");
                 if (!saved)
                     std::fprintf(stderr, "quelora-demo: cannot write %s\n", qPrintable(file));
                 QCoreApplication::exit(saved ? 0 : 1);
             };
-            if (window.windowHandle() && window.windowHandle()->isExposed())
-                QTimer::singleShot(200, &window, save);
+            if (window->windowHandle() && window->windowHandle()->isExposed())
+                QTimer::singleShot(200, window, save);
             else
-                QTimer::singleShot(500, &window, save);
+                QTimer::singleShot(500, window, save);
         });
     }
     return app.exec();

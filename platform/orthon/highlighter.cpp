@@ -213,9 +213,9 @@ QVector<WordRange> HighlighterPrivate::wantedMarks(const QTextBlock &block, cons
     if (!data)
         return {};
     QVector<WordRange> marks = data->generation && data->isComplete() ? data->misspellings : data->shown;
-    if (!withheld.isNull() && withheld.block() == block) {
-        const int start = withheld.selectionStart() - block.position();
-        const int end = withheld.selectionEnd() - block.position();
+    if (withholds(block)) {
+        const int start = withheldStart - block.position();
+        const int end = withheldEnd - block.position();
         marks.erase(std::remove_if(marks.begin(), marks.end(),
                                    [start, end](const WordRange &r) { return r.start < end && start < r.end(); }),
                     marks.end());
@@ -252,30 +252,35 @@ void HighlighterPrivate::withholdWordAtCursor(const QTextBlock &block, const QSt
         return;
     const QTextCursor cursor = textEdit->textCursor();
     if (cursor.hasSelection() || cursor.block() != block) {
-        if (!withheld.isNull() && withheld.block() == block)
-            withheld = QTextCursor();
+        if (withholds(block))
+            dropWithheld();
         return;
     }
     const WordRange word = wordAt(text, cursor.positionInBlock());
     if (word.start < 0) {
-        withheld = QTextCursor();
+        dropWithheld();
         return;
     }
-    withheld = selectWord(block, word);
+    withheldStart = block.position() + word.start;
+    withheldEnd = block.position() + word.end();
+}
+
+bool HighlighterPrivate::withholds(const QTextBlock &block) const
+{
+    return hasWithheld() && withheldStart >= block.position() && withheldEnd <= block.position() + block.length();
 }
 
 void HighlighterPrivate::cursorMoved()
 {
     const QTextEdit *textEdit = edit.get();
-    if (withheld.isNull() || !textEdit)
+    if (!hasWithheld() || !textEdit)
         return;
     const QTextCursor cursor = textEdit->textCursor();
     const int position = cursor.position();
-    if (position >= withheld.selectionStart() && position <= withheld.selectionEnd()
-        && cursor.block() == withheld.block())
+    if (position >= withheldStart && position <= withheldEnd && withholds(cursor.block()))
         return;
-    const QTextBlock block = withheld.block();
-    withheld = QTextCursor();
+    const QTextBlock block = textEdit->document()->findBlock(withheldStart);
+    dropWithheld();
     if (!block.isValid())
         return;
     SpellBlockData *data = ensureData(block);

@@ -109,7 +109,15 @@ public:
     QVector<QTextBlock> markedHeavily; // their marks are set once Qt is done with them
     bool editTurnOpen = false;
     qint64 editTurnSpentNs = 0;
-    QTextCursor withheld; // the word being typed, marked once the cursor leaves it
+    // The word being typed (document positions), marked once the cursor
+    // leaves it. Positions, not a QTextCursor: a cursor made or dropped while
+    // the document clears itself (highlightBlock runs inside clear()) is left
+    // dangling in the document's own cursor list.
+    int withheldStart = -1;
+    int withheldEnd = -1;
+    bool hasWithheld() const { return withheldStart >= 0; }
+    bool withholds(const QTextBlock &block) const;
+    void dropWithheld() { withheldStart = withheldEnd = -1; }
 };
 
 } // namespace Orthon

@@ -73,6 +73,40 @@ bool hasLetter(const QString &text, const WordRange &range)
     return false;
 }
 
+bool breaksWords(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+        || category == QChar::Other_Control;
+}
+
+bool mayEdgeAWord(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark() || c.isSurrogate();
+}
+
+// Qt's segmentation of some scripts (Thai, by dictionary) can give an item
+// that takes in the punctuation or the line break (U+2028, a soft line
+// break in a text edit) beside a word. An item is split at line breaks and
+// controls, and each piece loses the punctuation and spaces at its ends.
+void appendPieces(const QString &text, int start, int end, QVector<WordRange> &words)
+{
+    while (start < end) {
+        int pieceEnd = start;
+        while (pieceEnd < end && !breaksWords(text.at(pieceEnd)))
+            ++pieceEnd;
+        int first = start;
+        int last = pieceEnd;
+        while (first < last && !mayEdgeAWord(text.at(first)))
+            ++first;
+        while (last > first && !mayEdgeAWord(text.at(last - 1)))
+            --last;
+        if (first < last)
+            words.append({first, last - first});
+        start = pieceEnd + 1;
+    }
+}
+
 // Unicode segmentation as Qt implements it; a word's trailing apostrophe
 // that the rules leave outside ("dogs'") stays outside.
 QVector<WordRange> segments(const QString &text)
@@ -87,7 +121,7 @@ QVector<WordRange> segments(const QString &text)
         if (finder.toNextBoundary() < 0)
             break;
         if ((finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) && start >= 0) {
-            words.append({start, finder.position() - start});
+            appendPieces(text, start, finder.position(), words);
             start = -1;
         }
     }

@@ -7,6 +7,8 @@
 #ifndef ORTHON_WORDTOKENIZER_P_H
 #define ORTHON_WORDTOKENIZER_P_H
 
+#include <Orthon/orthon_export.h>
+
 #include <QString>
 #include <QVector>
 
@@ -26,7 +28,7 @@ struct WordRange {
 // The words of a text that a dictionary should judge, in order: Unicode word
 // boundaries, with apostrophes inside words and letter-hyphen-letter
 // compounds kept whole; URLs, e-mail addresses and tokens with digits left out.
-QVector<WordRange> wordsToCheck(const QString &text);
+ORTHON_AUTOTEST_EXPORT QVector<WordRange> wordsToCheck(const QString &text);
 
 // The words of text[from, to), counted from the start of text; from and to
 // must be cuts (see below). Gives exactly the words of wordsToCheck(text)
@@ -42,7 +44,7 @@ int cutAfter(const QString &text, int position);
 
 // The checkable word that contains position, or touches it from the left.
 // Looks at the text between the cuts around position only.
-WordRange wordAt(const QString &text, int position);
+ORTHON_AUTOTEST_EXPORT WordRange wordAt(const QString &text, int position);
 
 } // namespace Orthon
 

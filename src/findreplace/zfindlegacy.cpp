@@ -74,16 +74,9 @@ int regExpFindLineByLine(const QString &text, QRegExp &expression, int index, lo
             start = line.end - line.start;
         }
     } else {
-        // From the line feed that ends a line, the search goes on with the
-        // whole next line; from the text's end there is nothing left.
-        if (index == line.end) {
-            if (line.end == text.size()) {
-                *matchedLength = 0;
-                return -1;
-            }
-            line = lineAround(text, line.end + 1);
-            start = 0;
-        }
+        // From the line feed that ends a line (or from the text's end) the
+        // line's own end is searched first: an empty match there, such as
+        // "$" or an empty line's "^$", must not be skipped.
         for (;;) {
             const int hit = regExpFindInLine(text, line, expression, start, options, matchedLength);
             if (hit != -1)

@@ -15,6 +15,46 @@
 
 ZReplaceDialogPrivate::~ZReplaceDialogPrivate() = default;
 
+namespace
+{
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+/*
+    Whether the replacement refers to a group greater than captures. A reference is a run of
+    backslashes of odd length followed by decimal digits: an even run only
+    escapes backslashes. The replacement is scanned by hand, in one pass,
+    rather than with an expression: an expression matches nothing at all in
+    a text with a lone surrogate, which would let any reference through.
+*/
+bool refersBeyond(const QString &replacement, int captures)
+{
+    const int size = replacement.size();
+    for (int i = 0; i < size;) {
+        if (replacement.at(i) != QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        int run = 0;
+        for (; i < size && replacement.at(i) == QLatin1Char('\\'); ++i)
+            ++run;
+        const int digitsStart = i;
+        for (; i < size && isAsciiDigit(replacement.at(i)); ++i) {
+        }
+        if (run % 2 == 0 || i == digitsStart)
+            continue;
+        bool fits = false;
+        // Too many digits for an int is certainly more than the pattern has.
+        const int number = replacement.midRef(digitsStart, i - digitsStart).toInt(&fits);
+        if (!fits || number > captures)
+            return true;
+    }
+    return false;
+}
+}
+
 // Every back-reference in the replacement must name a capture of the
 // pattern; tells the user when one does not.
 bool ZReplaceDialogPrivate::placeholdersExistInPattern()
@@ -22,22 +62,7 @@ bool ZReplaceDialogPrivate::placeholdersExistInPattern()
     Q_Q(ZReplaceDialog);
 
     const int caps = patternExpression().captureCount();
-    // A run of backslashes followed by digits: an even run only escapes
-    // backslashes, an odd run ends in a reference. Each run is taken whole
-    // from its first backslash and never given back, so that a long run
-    // without digits is rejected in one pass instead of once per backslash.
-    static const QRegularExpression reference(QStringLiteral("(?<!\\\\)(\\\\++)(\\d+)"));
-    QRegularExpressionMatchIterator it = reference.globalMatch(q->replacement());
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedLength(1) % 2 == 0)
-            continue;
-        bool fits = false;
-        // Too many digits for an int is certainly more than the pattern has.
-        const int number = match.capturedRef(2).toInt(&fits);
-        if (fits && number <= caps)
-            continue;
-
+    if (refersBeyond(q->replacement(), caps)) {
         const QString beyond =
             zi18n("Your replacement string is referencing a capture greater than '\\%1', ")
                 .subs(caps)

@@ -57,27 +57,35 @@ struct ListRun
     QTextBlock first;
     QTextBlock current;
     int level;
-    bool inSubList;
+    // Level of the deeper run being rebuilt between two items of this one,
+    // 0 when there is none. A deeper run can open with items deeper still:
+    // its rebuild stops at the first item shallower than those, and the
+    // items from there on need a rebuild of their own.
+    int subListLevel;
 };
 
-ListRun startRun(QTextList *list)
+// A run begins at the item that starts it, not at its list's first item:
+// a list can hold items of an earlier run too (one that an item leaving the
+// list split in two), and that run is none of this rebuild's business.
+ListRun startRun(const QTextBlock &first)
 {
-    const QTextBlock first = list->item(0);
-    return ListRun{list, first, first, listLevel(first), false};
+    return ListRun{first.textList(), first, first, listLevel(first), 0};
 }
 
-// The run reused its first item's list. If that list also holds items after
-// the run (a list that spanned two runs), the run moves to a list of its own
-// and the later items stay where they are.
+// The run reused its first item's list. If that list also holds items
+// before or after the run (a list that spanned two runs), the run moves to a
+// list of its own and the other items stay where they are.
 void separateRun(const ListRun &run)
 {
+    const QTextBlock firstItem = run.list->item(0);
     const QTextBlock lastItem = run.list->item(run.list->count() - 1);
-    if (lastItem.position() <= run.current.position())
+    if (firstItem.position() >= run.first.position()
+        && lastItem.position() <= run.current.position())
         return;
     QTextCursor cursor(run.first);
     QTextList *own = cursor.createList(run.list->format());
-    for (QTextBlock block = run.first.next(); block.position() <= run.current.position();
-         block = block.next()) {
+    for (QTextBlock block = run.first.next();
+         block.isValid() && block.position() <= run.current.position(); block = block.next()) {
         if (block.textList() == run.list)
             own->add(block);
     }
@@ -159,8 +167,18 @@ void NestedListHelper::changeIndent(int delta)
     const int bottom = qMax(cursor.anchor(), cursor.position());
     cursor.setPosition(top);
 
+    // Where each run of list items the change leaves behind is regrouped
+    // from: its shallowest changed item (the first of equal ones). A
+    // paragraph that leaves the list splits the selection into runs, and
+    // every run needs its own regrouping.
+    QVector<int> regroupPositions;
     int minIndent = -1;
     int minIndentPosition = -1;
+    const auto endRun = [&] {
+        if (minIndent != -1)
+            regroupPositions.append(minIndentPosition);
+        minIndent = -1;
+    };
     const QTextBlock lastBlock = cursor.document()->lastBlock();
     for (;;) {
         const QTextBlock block = cursor.block();
@@ -192,6 +210,7 @@ void NestedListHelper::changeIndent(int delta)
             QTextBlockFormat noIndent;
             noIndent.setIndent(0);
             cursor.mergeBlockFormat(noIndent);
+            endRun();
         }
 
         if (block == lastBlock)
@@ -201,8 +220,9 @@ void NestedListHelper::changeIndent(int delta)
             break;
     }
 
-    if (minIndent != -1) {
-        cursor.setPosition(minIndentPosition);
+    endRun();
+    for (const int position : qAsConst(regroupPositions)) {
+        cursor.setPosition(position);
         if (isListItem(cursor.block()))
             reformatList(cursor.block());
     }
@@ -279,16 +299,16 @@ QTextCursor NestedListHelper::bottomOfSelection() const
     return cursor;
 }
 
-// Gathers each run of same-level items, from the list's first item on, into
-// one list, and every run of deeper items between them into a list of its
-// own. Each run keeps the list its first item is in, so only items in the
-// wrong list are moved: adding an item to a QTextList marks all of its items
-// for layout, which makes rebuilding whole lists quadratic. Nested runs are
-// kept on an explicit stack, so deep nesting cannot exhaust the call stack.
-void NestedListHelper::processList(QTextList *list)
+// Gathers each run of same-level items, from first on, into one list, and
+// every run of deeper items between them into a list of its own. Each run
+// keeps the list its first item is in, so only items in the wrong list are
+// moved: adding an item to a QTextList marks all of its items for layout,
+// which makes rebuilding whole lists quadratic. Nested runs are kept on an
+// explicit stack, so deep nesting cannot exhaust the call stack.
+void NestedListHelper::processList(const QTextBlock &first)
 {
     LevelReader levelOf;
-    QVector<ListRun> runs{startRun(list)};
+    QVector<ListRun> runs{startRun(first)};
     while (!runs.isEmpty()) {
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
@@ -300,15 +320,15 @@ void NestedListHelper::processList(QTextList *list)
         }
         run.current = next;
         if (nextLevel > run.level) {
-            if (!run.inSubList) {
-                run.inSubList = true;
-                runs.append(startRun(next.textList()));
+            if (run.subListLevel == 0 || nextLevel < run.subListLevel) {
+                run.subListLevel = nextLevel;
+                runs.append(startRun(next));
             }
             continue;
         }
         if (next.textList() != run.list)
             run.list->add(next);
-        run.inSubList = false;
+        run.subListLevel = 0;
     }
 }
 
@@ -316,11 +336,24 @@ void NestedListHelper::reformatList(QTextBlock block)
 {
     LevelReader levelOf;
     const int level = levelOf(block);
+    QTextBlock first = block;
     for (QTextBlock previous = block.previous();
          isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
-        block = previous;
+        first = previous;
     }
-    processList(block.textList());
+    // The run can open with items deeper than this level. They are rebuilt
+    // as a deeper run between two items is (again wherever a shallower one
+    // starts), and the items of this level from the first of them on: else
+    // two items of one level could keep separate lists and both count 1.
+    int subListLevel = 0;
+    for (; listLevel(first) != level; first = first.next()) {
+        const int firstLevel = listLevel(first);
+        if (subListLevel == 0 || firstLevel < subListLevel) {
+            subListLevel = firstLevel;
+            processList(first);
+        }
+    }
+    processList(first);
 }
 
 void NestedListHelper::reformatList()

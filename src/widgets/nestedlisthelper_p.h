@@ -40,7 +40,8 @@ public:
 private:
     QTextCursor topOfSelection() const;
     QTextCursor bottomOfSelection() const;
-    void processList(QTextList *list);
+    // Regroups the run of items that begins at first (and the deeper runs in it).
+    void processList(const QTextBlock &first);
     void reformatList(QTextBlock block);
     void reformatList();
 

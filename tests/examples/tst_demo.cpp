@@ -193,6 +193,7 @@ void tst_Demo::screenshotShowsTheWindow_data()
 {
     QTest::addColumn<QString>("page");
     QTest::newRow("first page") << QString();
+    QTest::newRow("editor") << "editor";
     QTest::newRow("find and replace") << "find";
     QTest::newRow("message boxes") << "message";
     QTest::newRow("rich text") << "rich";

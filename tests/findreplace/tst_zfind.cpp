@@ -555,6 +555,12 @@ void tst_ZFind::legacyLineByLine_data()
         << "foo\nbar" << "o$" << 3 << Backwards << 2 << 1;
     QTest::newRow("whole word per line") << "ab_\nab x" << "^ab" << 0 << WholeWords << 4 << 2;
     QTest::newRow("never across a line feed") << "foo\nbar" << "o\nb$" << 0 << 0L << -1 << 0;
+    // Forwards from a line's end, that end is still a place to match, as it is backwards.
+    QTest::newRow("forwards from the line feed sees the line's end")
+        << "foo\nbar" << "$" << 3 << 0L << 3 << 0;
+    QTest::newRow("forwards finds an empty first line") << "\nfoo" << "^$" << 0 << 0L << 0 << 0;
+    QTest::newRow("forwards from the text's end sees its end") << "foo" << "$" << 3 << 0L << 3 << 0;
+    QTest::newRow("forwards in an empty text") << "" << "$" << 0 << 0L << 0 << 0;
 }
 
 void tst_ZFind::legacyLineByLine()

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace DialogTest;
 using QueloraTest::ModalAnswerer;
 using QueloraTest::PopupMenuChooser;
@@ -221,6 +223,16 @@ void tst_ZReplaceDialog::placeholderCheck_data()
         << QStringLiteral("(?:a)(b)") << QStringLiteral("\\2") << true << true
         << QStringLiteral("Your replacement string is referencing a capture greater than '\\1', "
                           "but your pattern only defines 1 capture.\nPlease correct.");
+    // A replacement is not always valid UTF-16 (pasted text can hold half a
+    // surrogate pair); its references are checked all the same.
+    QTest::newRow("reference beside a lone surrogate")
+        << QStringLiteral("abc") << (QStringLiteral("\\1") + QChar(0xD801) + QLatin1Char('x'))
+        << true << true
+        << QStringLiteral("Your replacement string is referencing a capture greater than '\\0', "
+                          "but your pattern defines no captures.\nPlease correct.");
+    QTest::newRow("existing reference beside a lone surrogate")
+        << QStringLiteral("(a)") << (QChar(0xDC00) + QStringLiteral("\\1")) << true << true
+        << QString();
     QTest::newRow("no check without placeholders")
         << QStringLiteral("abc") << QStringLiteral("\\9") << true << false << QString();
     QTest::newRow("no check without regular expression")
@@ -246,7 +258,14 @@ void tst_ZReplaceDialog::placeholderCheck()
     ZReplaceDialog dialog(nullptr, 0, findHistory, replaceHistory);
     QVERIFY(showAndActivate(&dialog));
     typeInto(findField(&dialog), pattern);
-    typeInto(replacementField(&dialog), replacement);
+    // Half a surrogate pair cannot be typed; it comes in by pasting.
+    const bool hasSurrogate =
+        std::any_of(replacement.cbegin(), replacement.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (hasSurrogate)
+        pasteInto(replacementField(&dialog), replacement);
+    else
+        typeInto(replacementField(&dialog), replacement);
+    QCOMPARE(replacementField(&dialog)->text(), replacement);
     setChecked(regExpBox(&dialog), regularExpression);
     setChecked(placeholdersBox(&dialog), placeholders);
 

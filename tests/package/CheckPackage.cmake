@@ -45,7 +45,42 @@ function(run_form_consumer what plugin)
     endif()
 endfunction()
 
+# run_editor_consumer(<what> <environment assignments...>)
+# Find, replace and spell checking in a ZTextEdit of an outside application.
+function(run_editor_consumer what)
+    set(expected "2 31 | spot the speling mistake, then spot it again. | 1 1 10")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${ARGN}
+            "${consumer_build}/editorconsumer"
+        OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected}\n")
+        message(FATAL_ERROR "${what}: the editor consumer printed '${output}' (${errors}), expected '${expected}'")
+    endif()
+endfunction()
+
+# Each library is installed as lib<name>.so -> lib<name>.so.<major> ->
+# lib<name>.so.<version>, and its SONAME names the major version.
+find_program(READELF readelf)
+foreach(library IN LISTS LIBRARIES)
+    file(GLOB_RECURSE found "${prefix}/lib*/lib${library}.so.${VERSION}")
+    if(NOT found)
+        message(FATAL_ERROR "lib${library}.so.${VERSION} was not installed")
+    endif()
+    get_filename_component(dir "${found}" DIRECTORY)
+    foreach(link "lib${library}.so" "lib${library}.so.${SOVERSION}")
+        if(NOT IS_SYMLINK "${dir}/${link}")
+            message(FATAL_ERROR "${link} is not installed as a link")
+        endif()
+    endforeach()
+    if(READELF)
+        execute_process(COMMAND "${READELF}" -d "${found}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+        if(NOT result EQUAL 0 OR NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${SOVERSION}\\]")
+            message(FATAL_ERROR "lib${library} has no SONAME lib${library}.so.${SOVERSION}")
+        endif()
+    endif()
+endforeach()
+
 run_consumer("English" "${EXPECTED}" LANGUAGE=)
+run_editor_consumer("Text edit")
 run_consumer("German" "${EXPECTED_DE}" LANGUAGE=de)
 run_consumer("French" "${EXPECTED_FR}" LANGUAGE=fr)
 
@@ -65,6 +100,14 @@ if(private_headers)
     message(FATAL_ERROR "private headers were installed: ${private_headers}")
 endif()
 
+# Only public headers: no private ones, and nothing but headers.
+file(GLOB_RECURSE installed_files RELATIVE "${prefix}/include" "${prefix}/include/*")
+foreach(file IN LISTS installed_files)
+    if(NOT file MATCHES "\\.h$")
+        message(FATAL_ERROR "not a header in include/: ${file}")
+    endif()
+endforeach()
+
 file(RENAME "${prefix}" "${moved_prefix}")
 file(GLOB installed_libdirs LIST_DIRECTORIES true "${moved_prefix}/lib*")
 list(JOIN installed_libdirs ":" library_path)
@@ -73,3 +116,49 @@ if(NOT IS_ABSOLUTE "${DESIGNER_PLUGIN}")
     run_form_consumer("Designer form, install moved" "${moved_prefix}/${DESIGNER_PLUGIN}"
         "LD_LIBRARY_PATH=${library_path}")
 endif()
+
+# Every library has a pkg-config file that works from wherever the install
+# ended up: a one-file program compiles and links with what it says, and runs.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+file(GLOB_RECURSE pc_files "${moved_prefix}/*.pc")
+set(pc_dirs "")
+foreach(pc_file IN LISTS pc_files)
+    get_filename_component(dir "${pc_file}" DIRECTORY)
+    list(APPEND pc_dirs "${dir}")
+endforeach()
+list(REMOVE_DUPLICATES pc_dirs)
+list(JOIN pc_dirs ":" pkg_config_path)
+set(expected_Quelora "Quelora ${VERSION} 1")
+set(expected_VantroI18n "VantroI18n 1 of 2")
+set(expected_VantroWidgetsAddons "VantroWidgetsAddons Go")
+set(expected_VantroCompletion "VantroCompletion 2")
+set(expected_VantroConfigWidgets "VantroConfigWidgets 1")
+set(expected_VantroColorScheme "VantroColorScheme 1")
+set(expected_Orthon "Orthon 1")
+foreach(library IN LISTS LIBRARIES)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${pkg_config_path}"
+            "${PKG_CONFIG}" --cflags --libs "${library}"
+        OUTPUT_VARIABLE flags ERROR_VARIABLE errors RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "pkg-config --cflags --libs ${library} failed: ${errors}")
+    endif()
+    if(NOT flags MATCHES "-l${library}( |$)")
+        message(FATAL_ERROR "pkg-config gives no -l${library}: ${flags}")
+    endif()
+    separate_arguments(flag_list UNIX_COMMAND "${flags}")
+    separate_arguments(consumer_flag_list UNIX_COMMAND "${CONSUMER_FLAGS}")
+    set(program "${WORK_DIR}/pkgconfig-${library}")
+    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "${PKGCONFIG_SOURCES}/${library}.cpp"
+            -o "${program}" ${flag_list}
+        ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "a program did not build with pkg-config's flags for ${library} (${flags}):\n${errors}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=offscreen
+            "LD_LIBRARY_PATH=${library_path}" "${program}"
+        OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${library}}\n")
+        message(FATAL_ERROR "the pkg-config program of ${library} printed '${output}' (${errors}), "
+            "expected '${expected_${library}}'")
+    endif()
+endforeach()

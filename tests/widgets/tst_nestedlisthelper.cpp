@@ -1,3 +1,5 @@
+#include "nestedlisttestsupport.h"
+
 #include <nestedlisthelper_p.h>
 
 #include <QApplication>
@@ -14,223 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// A text edit that offers key presses inside a list to the helper first, as
-// the rich text editor does.
-class ListEdit : public QTextEdit
-{
-public:
-    ListEdit() { resize(400, 300); }
-    NestedListHelper helper{this};
-    int consumedKeys = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (textCursor().currentList() && helper.handleKeyPressEvent(event)) {
-            ++consumedKeys;
-            return;
-        }
-        QTextEdit::keyPressEvent(event);
-    }
-};
-
-int levelOf(const QTextBlock &block)
-{
-    return block.textList() ? block.textList()->format().indent() : 0;
-}
-
-// Each paragraph as "level/style/list", where list numbers the list objects
-// in order of first appearance: two documents print the same only when
-// their paragraphs are grouped into lists in the same way.
-QStringList structure(const QTextDocument *document)
-{
-    QHash<const QTextList *, int> listNumbers;
-    QStringList result;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextList *list = block.textList();
-        if (!list) {
-            result.append(QStringLiteral("-"));
-            continue;
-        }
-        if (!listNumbers.contains(list))
-            listNumbers.insert(list, listNumbers.size());
-        result.append(QStringLiteral("%1/%2/%3")
-                          .arg(levelOf(block))
-                          .arg(list->format().style())
-                          .arg(listNumbers.value(list)));
-    }
-    return result;
-}
-
-// Checks the grouping rule within each run of consecutive list paragraphs:
-// items of one level with only deeper items between them share one list,
-// and each separate run of items has a list of its own.
-QString groupingFault(const QTextDocument *document)
-{
-    struct Open { int level; const QTextList *list; };
-    QVector<Open> open;
-    QSet<const QTextList *> used;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextList *list = block.textList();
-        if (!list) {
-            open.clear();
-            used.clear();
-            continue;
-        }
-        const int level = levelOf(block);
-        while (!open.isEmpty() && open.last().level > level)
-            open.removeLast();
-        if (!open.isEmpty() && open.last().level == level) {
-            if (open.last().list != list)
-                return QStringLiteral("paragraph %1 left its run's list").arg(block.blockNumber());
-            continue;
-        }
-        if (used.contains(list))
-            return QStringLiteral("paragraph %1 shares a list with another run").arg(block.blockNumber());
-        used.insert(list);
-        open.append({level, list});
-    }
-    return QString();
-}
-
-void select(QTextEdit &edit, int anchor, int position)
-{
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
-}
-
-void moveTo(QTextEdit &edit, int position)
-{
-    select(edit, position, position);
-}
-
-// The regrouping written the direct way: every rebuild creates a fresh list
-// and adds every item of the run to it, recursing into deeper runs. The
-// helper must group exactly as this does.
-class LiteralRegrouping
-{
-public:
-    explicit LiteralRegrouping(QTextEdit *edit) : m_edit(edit) {}
-
-    void changeIndent(int delta)
-    {
-        QTextCursor cursor = m_edit->textCursor();
-        cursor.beginEditBlock();
-        const int top = qMin(cursor.anchor(), cursor.position());
-        const int bottom = qMax(cursor.anchor(), cursor.position());
-        cursor.setPosition(top);
-        int minIndent = -1;
-        int minIndentPosition = -1;
-        for (;;) {
-            const QTextBlock block = cursor.block();
-            QTextListFormat format;
-            if (QTextList *list = block.textList()) {
-                const int level = list->format().indent() + delta;
-                if (level > 0) {
-                    format = list->format();
-                    format.setIndent(level);
-                } else {
-                    format.setIndent(0);
-                }
-            } else if (delta > 0) {
-                format.setStyle(QTextListFormat::ListDisc);
-                format.setIndent(delta);
-            } else {
-                format.setIndent(0);
-            }
-            if (format.indent() > 0) {
-                cursor.createList(format);
-                if (minIndent == -1 || minIndent > format.indent()) {
-                    minIndent = format.indent();
-                    minIndentPosition = block.position();
-                }
-            } else {
-                if (QTextList *list = block.textList())
-                    list->remove(block);
-                QTextBlockFormat noIndent;
-                noIndent.setIndent(0);
-                cursor.mergeBlockFormat(noIndent);
-            }
-            if (block == m_edit->document()->lastBlock())
-                break;
-            cursor.movePosition(QTextCursor::NextBlock);
-            if (cursor.position() >= bottom)
-                break;
-        }
-        if (minIndent != -1) {
-            cursor.setPosition(minIndentPosition);
-            if (cursor.block().textList())
-                reformat(cursor.block());
-        }
-        cursor.setPosition(top);
-        if (cursor.block().textList())
-            reformat(cursor.block());
-        cursor.endEditBlock();
-    }
-
-    void bulletType(int style)
-    {
-        QTextCursor cursor = m_edit->textCursor();
-        cursor.beginEditBlock();
-        if (style != 0) {
-            if (QTextList *list = cursor.currentList()) {
-                QTextListFormat format = list->format();
-                format.setStyle(static_cast<QTextListFormat::Style>(style));
-                list->setFormat(format);
-            } else {
-                QTextListFormat format;
-                format.setStyle(static_cast<QTextListFormat::Style>(style));
-                cursor.createList(format);
-            }
-        } else {
-            QTextBlockFormat noList;
-            noList.setObjectIndex(-1);
-            cursor.setBlockFormat(noList);
-        }
-        if (m_edit->textCursor().block().textList())
-            reformat(m_edit->textCursor().block());
-        cursor.endEditBlock();
-    }
-
-private:
-    void reformat(QTextBlock block)
-    {
-        const int level = levelOf(block);
-        while (block.previous().textList() && levelOf(block.previous()) >= level)
-            block = block.previous();
-        rebuild(block.textList());
-    }
-
-    void rebuild(QTextList *list)
-    {
-        const QTextBlock first = list->item(0);
-        const int level = list->format().indent();
-        QTextCursor cursor(first);
-        QTextList *fresh = cursor.createList(list->format());
-        bool inSubList = false;
-        for (QTextBlock next = first.next(); next.isValid() && next.textList(); next = next.next()) {
-            const int nextLevel = levelOf(next);
-            if (nextLevel < level)
-                break;
-            if (nextLevel > level) {
-                if (!inSubList)
-                    rebuild(next.textList());
-                inSubList = true;
-                continue;
-            }
-            fresh->add(next);
-            inSubList = false;
-        }
-    }
-
-    QTextEdit *m_edit;
-};
-
-} // namespace
+using namespace NestedListTest;
 
 class tst_NestedListHelper : public QObject
 {
@@ -247,6 +33,9 @@ private Q_SLOTS:
     void oneUndoPerChange();
     void readOnlyEditIsLeftAlone();
     void deepNestingDedentedAtOnce();
+    void everyTouchedRunIsRegrouped_data();
+    void everyTouchedRunIsRegrouped();
+    void listSplitByAPlainParagraph();
     void dropUnderADeeperItem();
 };
 
@@ -585,6 +374,106 @@ void tst_NestedListHelper::deepNestingDedentedAtOnce()
         block = block.next();
         QCOMPARE(levelOf(block), level);
     }
+    QCOMPARE(groupingFault(edit.document()), QString());
+}
+
+void tst_NestedListHelper::everyTouchedRunIsRegrouped_data()
+{
+    QTest::addColumn<QVector<int>>("levels");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each paragraph starts in a decimal list of its own at the given level;
+    // the whole document is selected. The items that end up on the level of
+    // the shallowest one follow each other and must share one list.
+    QTest::newRow("indent one deeper item and two after it")
+        << QVector<int>{2, 1, 1} << 1
+        << QStringList{QStringLiteral("3/-4/0"), QStringLiteral("2/-4/1"), QStringLiteral("2/-4/1")};
+    QTest::newRow("dedent one deeper item and two after it")
+        << QVector<int>{3, 2, 2} << -1
+        << QStringList{QStringLiteral("2/-4/0"), QStringLiteral("1/-4/1"), QStringLiteral("1/-4/1")};
+    // The same below an item: the deeper run under the first item opens
+    // with an item deeper still.
+    QTest::newRow("indent a deeper run that opens deeper still")
+        << QVector<int>{1, 3, 2, 2} << 1
+        << QStringList{QStringLiteral("2/-4/0"), QStringLiteral("4/-4/1"), QStringLiteral("3/-4/2"),
+                       QStringLiteral("3/-4/2")};
+    QTest::newRow("indent a run that opens with a deeper run")
+        << QVector<int>{4, 3, 3, 1} << 1
+        << QStringList{QStringLiteral("5/-4/0"), QStringLiteral("4/-4/1"), QStringLiteral("4/-4/1"),
+                       QStringLiteral("2/-4/2")};
+    // The level-1 item leaves the list and splits the selection in two: the
+    // items after it are regrouped as well.
+    QTest::newRow("dedent splitting the selection into two runs")
+        << QVector<int>{2, 1, 2, 2} << -1
+        << QStringList{QStringLiteral("1/-4/0"), QStringLiteral("-"), QStringLiteral("1/-4/1"),
+                       QStringLiteral("1/-4/1")};
+    QTest::newRow("indent two deeper items and three after them")
+        << QVector<int>{3, 2, 1, 1, 1} << 1
+        << QStringList{QStringLiteral("4/-4/0"), QStringLiteral("3/-4/1"), QStringLiteral("2/-4/2"),
+                       QStringLiteral("2/-4/2"), QStringLiteral("2/-4/2")};
+}
+
+void tst_NestedListHelper::everyTouchedRunIsRegrouped()
+{
+    QFETCH(QVector<int>, levels);
+    QFETCH(int, delta);
+    QFETCH(QStringList, expected);
+
+    ListEdit edit;
+    QTextCursor cursor(edit.document());
+    for (int i = 0; i < levels.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDecimal);
+        format.setIndent(levels.at(i));
+        cursor.createList(format);
+        cursor.insertText(QString::number(i));
+    }
+    select(edit, 0, edit.document()->characterCount() - 1);
+    edit.helper.changeIndent(delta);
+    QCOMPARE(structure(edit.document()), expected);
+    QCOMPARE(groupingFault(edit.document()), QString());
+    // The last item is numbered on from the one before it.
+    const QTextBlock last = edit.document()->lastBlock();
+    QCOMPARE(last.textList()->itemNumber(last), last.textList()->itemNumber(last.previous()) + 1);
+}
+
+// One list holding items of two runs (what taking an item out of the middle
+// of a list leaves): "a" and "e", separated by the plain paragraph "c". A
+// change in the second run regroups that run alone: "e" and "g" share a list.
+void tst_NestedListHelper::listSplitByAPlainParagraph()
+{
+    ListEdit edit;
+    QTextCursor cursor(edit.document());
+    const QVector<int> levels{3, 1, 3, 0, 2, 1, 4, 2};
+    QTextList *shared = nullptr;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QString(QLatin1Char(char('a' + i))));
+        if (levels.at(i) == 0)
+            continue;
+        if (i == 5) {
+            shared->add(cursor.block());
+            continue;
+        }
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setIndent(levels.at(i));
+        QTextList *list = cursor.createList(format);
+        if (i == 1)
+            shared = list;
+    }
+    QCOMPARE(groupingFault(edit.document()), QString());
+    // "g" and "h" up one level.
+    select(edit, 12, 15);
+    edit.helper.changeIndent(-1);
+    QCOMPARE(structure(edit.document()),
+             QStringList({QStringLiteral("3/-1/0"), QStringLiteral("1/-1/1"), QStringLiteral("3/-1/2"),
+                          QStringLiteral("-"), QStringLiteral("2/-1/3"), QStringLiteral("1/-1/4"),
+                          QStringLiteral("3/-1/5"), QStringLiteral("1/-1/4")}));
     QCOMPARE(groupingFault(edit.document()), QString());
 }
 

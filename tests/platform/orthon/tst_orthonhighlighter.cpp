@@ -99,6 +99,7 @@ private Q_SLOTS:
     void markColour_data();
     void markColour();
     void wordBeingTypedWaitsForTheCursor();
+    void clearingWhileAWordIsWithheld();
     void editingRechecksTheParagraph();
     void languageSwitch();
     void unknownLanguageMarksNothing();
@@ -221,6 +222,33 @@ void tst_OrthonHighlighter::wordBeingTypedWaitsForTheCursor()
     QCOMPARE(marksIn(*edit), QString());
     QTest::keyClick(edit, Qt::Key_Home);
     QTRY_COMPARE(marksIn(*edit), QStringLiteral("helxo"));
+}
+
+// The document re-highlights its new empty paragraph from inside clear(),
+// while the word being typed is withheld; the document and the highlighter
+// must come out of it sound, and go on withholding and marking.
+void tst_OrthonHighlighter::clearingWhileAWordIsWithheld()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClicks(edit, QStringLiteral("The helo"));
+        QVERIFY(waitUntilChecked(*highlighter));
+        edit->clear();
+        QVERIFY(edit->toPlainText().isEmpty());
+    }
+    QTest::keyClicks(edit, QStringLiteral("A wrod"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QCOMPARE(marksIn(*edit), QString());
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTRY_COMPARE(marksIn(*edit), QStringLiteral("wrod"));
+    // Destroying the highlighter, then the document, touches every cursor
+    // the document still knows.
+    delete highlighter;
+    delete m_edit;
+    m_edit = nullptr;
 }
 
 void tst_OrthonHighlighter::editingRechecksTheParagraph()

@@ -1,0 +1,10 @@
+#include <VantroI18n/zlocalizedstring.h>
+
+#include <QTextStream>
+
+int main()
+{
+    QTextStream(stdout) << "VantroI18n "
+                        << ZLocalizedString::message("quelora5", nullptr, "%1 of %2").subs(1).subs(2).toString() << '\n';
+    return 0;
+}
