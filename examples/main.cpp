@@ -76,8 +76,10 @@ int main(int argc, char *argv[])
     installQtTranslations(qtTranslator);
 
     // Run from the build tree, the catalogues have not been installed yet.
-    if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists())
+    if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists()) {
         ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+        ZLocalizedString::setCatalogueDirectory(TRANSLATION_DOMAIN, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    }
 
     QCommandLineParser parser;
     addOptions(parser);
