@@ -285,9 +285,13 @@ void DialogPrivate::slotLanguageChosen(int index)
 void DialogPrivate::finish(const QString &status)
 {
     ended = true;
+    // A receiver may delete the dialog.
+    const QPointer<Dialog> alive(q);
     reportStatus(status);
-    Q_EMIT q->spellCheckDone(buffer);
-    q->accept();
+    if (alive)
+        Q_EMIT q->spellCheckDone(buffer);
+    if (alive)
+        q->accept();
 }
 
 void DialogPrivate::slotFinished()
@@ -356,8 +360,13 @@ void Dialog::reject()
         d->ended = true;
         if (d->checker)
             d->checker->stop();
+        // A receiver may delete the dialog.
+        const QPointer<Dialog> alive(this);
         d->reportStatus(zi18n("Spell check canceled.").toString());
-        Q_EMIT cancel();
+        if (alive)
+            Q_EMIT cancel();
+        if (!alive)
+            return;
     }
     QDialog::reject();
 }

@@ -354,9 +354,11 @@ void ZTextEditPrivate::checkSpelling(bool force)
 {
     Q_Q(ZTextEdit);
     if (q->document()->isEmpty()) {
+        // The box runs an event loop, in which the widget may be deleted.
+        const QPointer<ZTextEdit> alive(q);
         ZMessageBox::information(q, zi18n("Nothing to spell check.").toString(), QString(), QString(),
                                  ZMessageBox::Notify);
-        if (force)
+        if (force && alive)
             Q_EMIT q->spellCheckingFinished();
         return;
     }
@@ -499,8 +501,10 @@ void ZTextEdit::setReadOnly(bool readOnly)
 void ZTextEdit::setCheckSpellingEnabled(bool check)
 {
     Q_D(ZTextEdit);
+    // A receiver may delete the widget.
+    const QPointer<ZTextEdit> alive(this);
     Q_EMIT checkSpellingChanged(check);
-    if (check == d->spellCheckingEnabled)
+    if (!alive || check == d->spellCheckingEnabled)
         return;
     d->spellCheckingEnabled = check;
     if (!check) {
@@ -764,10 +768,14 @@ void ZTextEdit::focusInEvent(QFocusEvent *event)
 
 void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *popup = mousePopupMenu();
+    // An entry, or a slot of aboutToShowContextMenu(), may delete the widget
+    // and the menu with it.
+    const QPointer<ZTextEdit> self(this);
+    const QPointer<QMenu> popup = mousePopupMenu();
     if (!popup)
         return;
     Q_EMIT aboutToShowContextMenu(popup);
-    popup->exec(event->globalPos());
-    delete popup;
+    if (self && popup)
+        popup->exec(event->globalPos());
+    delete popup.data();
 }
