@@ -218,8 +218,11 @@ void DialogPrivate::replaceCurrent(const QString &newWord)
     const int start = currentStart;
     buffer.replace(start, oldWord.size(), newWord);
     checker->replace(start, oldWord, newWord);
+    // A receiver may delete the dialog.
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->replace(oldWord, start, newWord);
-    continueAfterCurrent();
+    if (alive)
+        continueAfterCurrent();
 }
 
 void DialogPrivate::continueAfterCurrent()
@@ -255,9 +258,13 @@ void DialogPrivate::slotIgnoreAll()
 void DialogPrivate::slotAddToDictionary()
 {
     if (!checker->addWordToPersonal(currentWord)) {
+        // The box runs an event loop, in which the dialog may be deleted.
+        const QPointer<Dialog> alive(q);
         ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary.")
                                   .subs(currentWord)
                                   .toString());
+        if (!alive)
+            return;
     }
     continueAfterCurrent();
 }
@@ -265,9 +272,11 @@ void DialogPrivate::slotAddToDictionary()
 void DialogPrivate::slotAutoCorrect()
 {
     const QString replacement = replacementEdit->text();
+    const QPointer<Dialog> alive(q);
     if (replacement != currentWord)
         Q_EMIT q->autoCorrect(currentWord, replacement);
-    replaceCurrent(replacement);
+    if (alive)
+        replaceCurrent(replacement);
 }
 
 void DialogPrivate::slotLanguageChosen(int index)
@@ -276,7 +285,10 @@ void DialogPrivate::slotLanguageChosen(int index)
     if (language.isEmpty() || language == checker->language())
         return;
     checker->changeLanguage(language);
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->languageChanged(language);
+    if (!alive)
+        return;
     // The current word may be right in the new language: search again from it.
     startChecking(currentStart >= 0 ? currentStart : 0);
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -234,8 +235,11 @@ QWidget *ZSelectAction::createWidget(QWidget *parent)
 
 void ZSelectAction::itemChosen(int index)
 {
+    // A receiver may delete the action.
+    const QPointer<ZSelectAction> alive(this);
     Q_EMIT indexTriggered(index);
-    Q_EMIT textTriggered(d->items.at(index));
+    if (alive)
+        Q_EMIT textTriggered(d->items.at(index));
 }
 
 void ZSelectAction::textEntered(const QString &text)
