@@ -8,7 +8,8 @@
 //   expression engine's match limit on every line).
 // - HTML of nested elements loaded into the rich text editor against
 //   QTextDocument::setHtml of the same markup (Qt's parser is the floor),
-//   and clean HTML of a 10,000-level nested list against toHtml().
+//   clean HTML of a 10,000-level nested list against toHtml(), and its
+//   reloading against reloading Qt's own HTML.
 // - A 5 MB paragraph (2.5 M units) through the background checker against
 //   the word splitting alone (a QRegularExpression word pass).
 // Every row also checks its result, and stops with an error when it is
@@ -209,6 +210,35 @@ void BM_CleanHtmlOfNestedList(benchmark::State &state)
     state.counters["ratio"] = cleanSeconds / qtSeconds;
 }
 
+// Reloading what toCleanHtml() wrote against reloading Qt's own toHtml().
+void BM_ReloadCleanHtmlOfNestedList(benchmark::State &state)
+{
+    const int depth = int(state.range(0));
+    ZRichTextEdit edit;
+    edit.setTextOrHtml(nestedListHtml(depth));
+    const QString clean = edit.toCleanHtml();
+    const QString qtHtml = edit.document()->toHtml();
+    double cleanSeconds = 0;
+    double qtSeconds = 0;
+    for (auto _ : state) {
+        ZRichTextEdit reloaded;
+        auto start = Clock::now();
+        reloaded.setTextOrHtml(clean);
+        const double seconds = secondsSince(start);
+        cleanSeconds += seconds;
+        QTextDocument document;
+        start = Clock::now();
+        document.setHtml(qtHtml);
+        qtSeconds += secondsSince(start);
+        if (reloaded.toPlainText() != edit.toPlainText()) {
+            state.SkipWithError("reloading lost text");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ratio"] = cleanSeconds / qtSeconds;
+}
+
 void BM_SpellCheck5MBParagraph(benchmark::State &state)
 {
     static const QString paragraph = repeatedText(
@@ -263,6 +293,7 @@ BENCHMARK(BM_CatastrophicExpression)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_NestedHtml)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NestedListHtml)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CleanHtmlOfNestedList)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReloadCleanHtmlOfNestedList)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SpellCheck5MBParagraph)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

@@ -768,12 +768,15 @@ void ZTextEdit::focusInEvent(QFocusEvent *event)
 
 void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    // An entry, or a slot of aboutToShowContextMenu(), may delete the widget
-    // and the menu with it.
+    // An entry, or a slot of aboutToShowContextMenu(), may delete the
+    // widget. The menu is no child of it meanwhile: deleted with the widget,
+    // it would be freed in the middle of its own mouse event.
     const QPointer<ZTextEdit> self(this);
     const QPointer<QMenu> popup = mousePopupMenu();
     if (!popup)
         return;
+    if (popup->parent() == this)
+        popup->setParent(nullptr, popup->windowFlags());
     Q_EMIT aboutToShowContextMenu(popup);
     if (self && popup)
         popup->exec(event->globalPos());

@@ -168,7 +168,16 @@ void tst_LifetimePlatform::selectActionDeletedInSignal()
     toolBar->addAction(action);
     QVERIFY(showAndActivate(&window));
     Deleter deleter(action);
-    QVERIFY(connect(action, signal.constData(), &deleter, SLOT(deleteTarget())));
+    // The combo box goes with the action, and Qt's combo box goes on with
+    // itself after activated(): from there the action can only be deleted
+    // later.
+    int deferredCalls = 0;
+    if (fromComboBox) {
+        QVERIFY(connect(action, signal.constData(), action, SLOT(deleteLater())));
+        connect(action, &QObject::destroyed, this, [&deferredCalls] { ++deferredCalls; });
+    } else {
+        QVERIFY(connect(action, signal.constData(), &deleter, SLOT(deleteTarget())));
+    }
 
     if (fromComboBox) {
         auto *combo = qobject_cast<QComboBox *>(toolBar->widgetForAction(action));
@@ -189,7 +198,13 @@ void tst_LifetimePlatform::selectActionDeletedInSignal()
         QVERIFY(entries.size() > 2);
         entries.at(1)->trigger();
     }
-    QCOMPARE(deleter.calls(), 1);
+    if (fromComboBox) {
+        QVERIFY(action);
+        LifetimeTest::processDeferredDeletes();
+        QCOMPARE(deferredCalls, 1);
+    } else {
+        QCOMPARE(deleter.calls(), 1);
+    }
     QVERIFY(!action);
 }
 

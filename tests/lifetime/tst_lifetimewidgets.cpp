@@ -238,9 +238,13 @@ void tst_LifetimeWidgets::editDeletedWithContextMenuOpen()
     QPointer<ZTextEdit> edit = makeEdit(kind, QStringLiteral("saluton mondo"));
     QVERIFY(showAndFocus(edit));
     bool menuSeen = false;
-    LifetimeTest::whenMenuOpen([&](QMenu *) {
+    LifetimeTest::whenMenuOpen([&](QMenu *menu) {
         menuSeen = true;
+        const QPointer<QMenu> menuGuard(menu);
         delete edit.data();
+        // The menu may outlive the widget; the user then closes it.
+        if (menuGuard)
+            QTest::keyClick(menuGuard, Qt::Key_Escape);
     });
     openContextMenu(edit);
     QVERIFY(menuSeen);
