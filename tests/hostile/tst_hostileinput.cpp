@@ -15,8 +15,8 @@
 #include <zrichtextedit.h>
 #include <ztextedit.h>
 
-#include <backgroundchecker.h>
-#include <speller.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/speller.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>

@@ -5,19 +5,19 @@
 #include "lifetimesupport.h"
 #include "orthontestsupport.h"
 
-#include <zcursor.h>
-#include <zfontaction.h>
-#include <zfontsizeaction.h>
-#include <zhistorycombobox.h>
-#include <zmessagebox.h>
-#include <zselectaction.h>
-#include <zstandardguiitem.h>
+#include <VantroWidgetsAddons/zcursor.h>
+#include <VantroWidgetsAddons/zfontaction.h>
+#include <VantroWidgetsAddons/zfontsizeaction.h>
+#include <VantroCompletion/zhistorycombobox.h>
+#include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zselectaction.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
-#include <backgroundchecker.h>
-#include <configdialog.h>
-#include <dialog.h>
-#include <highlighter.h>
-#include <spellcheckdecorator.h>
+#include <Orthon/backgroundchecker.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
+#include <Orthon/highlighter.h>
+#include <Orthon/spellcheckdecorator.h>
 
 #include <modalanswerer.h>
 #include <testlanguage.h>

@@ -12,11 +12,13 @@
 #include <zrichtextwidget.h>
 #include <ztextedit.h>
 
-#include <configdialog.h>
-#include <dialog.h>
+#include <Orthon/configdialog.h>
+#include <Orthon/dialog.h>
 
 #include <clearbuttons.h>
+#include <menutext.h>
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 #include <testlanguage.h>
 
 #include <QAction>
@@ -280,10 +282,10 @@ void tst_LifetimeWidgets::contextMenuEntryDeletesTheEdit()
     });
     bool picked = false;
     LifetimeTest::whenMenuOpen([&](QMenu *menu) {
-        QAction *close = OrthonTest::menuAction(menu, QStringLiteral("Close Editor"));
+        QAction *close = QueloraTest::entryNamed(menu, QStringLiteral("Close Editor"));
         QVERIFY(close);
         picked = true;
-        OrthonTest::clickMenuAction(menu, close);
+        QueloraTest::clickEntry(menu, close);
     });
     openContextMenu(edit);
     QVERIFY(picked);
