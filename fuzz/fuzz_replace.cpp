@@ -5,9 +5,10 @@
 // Invariants:
 // - one static replace changes exactly the occurrence the static find
 //   reports (text before and after it untouched), puts in the expanded
-//   replacement (expanded here independently: "\0" in plain mode; groups
-//   0 to the expression's capture count, in that order, each on the result
-//   of the one before, in expression mode), reports its length, and returns
+//   replacement (expanded here independently, in one pass over the
+//   replacement: "\0" in plain mode, the groups the expression has in
+//   expression mode; captured text is never expanded again), reports its
+//   length, and returns
 //   the occurrence's start minus one backwards or the end of the inserted
 //   text forwards; -1 and an untouched text when there is no occurrence;
 // - every replace signal of the object describes an occurrence that the
@@ -60,12 +61,25 @@ QString expanded(const QString &text, const QString &replacement, long options,
 {
     if (!(options & BackReference))
         return replacement;
-    QString result = replacement;
-    if (!(options & ZFind::RegularExpression))
-        return result.replace(QLatin1String("\\0"), text.mid(occurrence.index, occurrence.length));
-    const int groups = occurrence.match.regularExpression().captureCount();
-    for (int group = 0; group <= groups; ++group)
-        result.replace(QLatin1Char('\\') + QString::number(group), occurrence.match.captured(group));
+    // One pass over the replacement: a backslash and a digit N become group N
+    // where the expression has it ("\0" only, in plain mode); captured text
+    // is never looked at again.
+    const bool expression = options & ZFind::RegularExpression;
+    const int groups = expression ? occurrence.match.regularExpression().captureCount() : 0;
+    QString result;
+    for (int i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < replacement.size() && replacement.at(i + 1).isDigit()) {
+            const int group = replacement.at(i + 1).digitValue();
+            if (group >= 0 && group <= groups) {
+                result += expression ? occurrence.match.captured(group)
+                                     : text.mid(occurrence.index, occurrence.length);
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
     return result;
 }
 

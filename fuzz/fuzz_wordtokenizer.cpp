@@ -86,6 +86,15 @@ void checkWordAt(const QString &text, const QVector<WordRange> &words, int posit
             break;
         }
     }
+    // For scripts Qt segments by dictionary the stretch around position may
+    // be segmented differently from the whole text (see below): the word
+    // found must still be a word at position.
+    if (hasDictionaryScript(text)) {
+        FUZZ_CHECK(found.start == -1
+                       || (found.start <= position && position <= found.end() && found.end() <= text.size()),
+                   where);
+        return;
+    }
     if (expected)
         FUZZ_CHECK(found == *expected, where);
     else

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -178,8 +179,11 @@ void ConfigDialog::accept()
     }
     if (!language().isEmpty())
         d->speller.setDefaultLanguage(language());
+    // A receiver may delete the dialog.
+    const QPointer<ConfigDialog> alive(this);
     Q_EMIT configChanged();
-    QDialog::accept();
+    if (alive)
+        QDialog::accept();
 }
 
 } // namespace Orthon

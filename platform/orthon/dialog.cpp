@@ -217,8 +217,11 @@ void DialogPrivate::replaceCurrent(const QString &newWord)
     const int start = currentStart;
     buffer.replace(start, oldWord.size(), newWord);
     checker->replace(start, oldWord, newWord);
+    // A receiver may delete the dialog.
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->replace(oldWord, start, newWord);
-    continueAfterCurrent();
+    if (alive)
+        continueAfterCurrent();
 }
 
 void DialogPrivate::continueAfterCurrent()
@@ -254,9 +257,13 @@ void DialogPrivate::slotIgnoreAll()
 void DialogPrivate::slotAddToDictionary()
 {
     if (!checker->addWordToPersonal(currentWord)) {
+        // The box runs an event loop, in which the dialog may be deleted.
+        const QPointer<Dialog> alive(q);
         ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary.")
                                   .subs(currentWord)
                                   .toString());
+        if (!alive)
+            return;
     }
     continueAfterCurrent();
 }
@@ -264,9 +271,11 @@ void DialogPrivate::slotAddToDictionary()
 void DialogPrivate::slotAutoCorrect()
 {
     const QString replacement = replacementEdit->text();
+    const QPointer<Dialog> alive(q);
     if (replacement != currentWord)
         Q_EMIT q->autoCorrect(currentWord, replacement);
-    replaceCurrent(replacement);
+    if (alive)
+        replaceCurrent(replacement);
 }
 
 void DialogPrivate::slotLanguageChosen(int index)
@@ -275,7 +284,10 @@ void DialogPrivate::slotLanguageChosen(int index)
     if (language.isEmpty() || language == checker->language())
         return;
     checker->changeLanguage(language);
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->languageChanged(language);
+    if (!alive)
+        return;
     // The current word may be right in the new language: search again from it.
     startChecking(currentStart >= 0 ? currentStart : 0);
 }
@@ -284,9 +296,13 @@ void DialogPrivate::slotLanguageChosen(int index)
 void DialogPrivate::finish(const QString &status)
 {
     ended = true;
+    // A receiver may delete the dialog.
+    const QPointer<Dialog> alive(q);
     reportStatus(status);
-    Q_EMIT q->spellCheckDone(buffer);
-    q->accept();
+    if (alive)
+        Q_EMIT q->spellCheckDone(buffer);
+    if (alive)
+        q->accept();
 }
 
 void DialogPrivate::slotFinished()
@@ -365,8 +381,13 @@ void Dialog::reject()
         d->ended = true;
         if (d->checker)
             d->checker->stop();
+        // A receiver may delete the dialog.
+        const QPointer<Dialog> alive(this);
         d->reportStatus(zi18n("Spell check canceled.").toString());
-        Q_EMIT cancel();
+        if (alive)
+            Q_EMIT cancel();
+        if (!alive)
+            return;
     }
     QDialog::reject();
 }

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -95,8 +96,11 @@ int ZFontSizeAction::maximumFontSize()
 
 void ZFontSizeAction::itemChosen(int index)
 {
+    // A receiver may delete the action.
+    const QPointer<ZFontSizeAction> alive(this);
     ZSelectAction::itemChosen(index);
-    Q_EMIT fontSizeChanged(fontSize());
+    if (alive)
+        Q_EMIT fontSizeChanged(fontSize());
 }
 
 void ZFontSizeAction::textEntered(const QString &text)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -240,8 +241,11 @@ QWidget *ZSelectAction::createWidget(QWidget *parent)
 void ZSelectAction::itemChosen(int index)
 {
     Q_D(ZSelectAction);
+    // A receiver may delete the action.
+    const QPointer<ZSelectAction> alive(this);
     Q_EMIT indexTriggered(index);
-    Q_EMIT textTriggered(d->items.at(index));
+    if (alive)
+        Q_EMIT textTriggered(d->items.at(index));
 }
 
 void ZSelectAction::textEntered(const QString &text)

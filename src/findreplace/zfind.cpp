@@ -82,16 +82,23 @@ void ZFindPrivate::slotDialogClosed()
     Q_EMIT q->dialogClosed();
 }
 
-void ZFindPrivate::emitMatch()
+bool ZFindPrivate::emitMatch()
 {
     Q_Q(ZFind);
+    // A receiver may delete the engine, or its parent, from any of these.
+    const QPointer<ZFind> alive(q);
     if (customIds) {
         Q_EMIT q->highlight(currentId, index, matchedLength);
+        if (!alive)
+            return false;
         Q_EMIT q->textFoundAtId(currentId, index, matchedLength);
     } else {
         Q_EMIT q->highlight(text, index, matchedLength);
+        if (!alive)
+            return false;
         Q_EMIT q->textFound(text, index, matchedLength);
     }
+    return !alive.isNull();
 }
 
 bool ZFindPrivate::isKnownBlock(int id) const
@@ -141,7 +148,8 @@ ZFindPrivate::IncrementalStep ZFindPrivate::goBackToShorterPattern()
 
     if (!clean)
         return IncrementalStep::Search;
-    emitMatch();
+    if (!emitMatch())
+        return IncrementalStep::Found;
     lastResult = ZFind::Match;
     matchedPattern = pattern;
     return IncrementalStep::Found;
@@ -297,7 +305,8 @@ ZFind::Result ZFindPrivate::runSearchLoop()
         }
 
         ++matches;
-        emitMatch();
+        if (!emitMatch())
+            return ZFind::Match;
         if (!dialogClosed)
             q->findNextDialog(true)->show();
         lastResult = ZFind::Match;
@@ -537,10 +546,12 @@ bool ZFind::shouldRestart(bool forceAsking, bool showNumMatches) const
         + (backwards ? zi18n("Continue from the end?").toString()
                      : zi18n("Continue from the beginning?").toString());
 
+    // The box runs an event loop, in which the application may delete the engine.
+    const QPointer<const ZFind> alive(this);
     const ZMessageBox::ButtonCode answer = ZMessageBox::questionTwoActions(
         dialogsParent(), QLatin1String("<qt>") + message + QLatin1String("</qt>"), QString(),
         ZStandardGuiItem::cont(), ZStandardGuiItem::stop(), QString(), ZMessageBox::Notify);
-    if (answer != ZMessageBox::PrimaryAction)
+    if (!alive || answer != ZMessageBox::PrimaryAction)
         return false;
     // Asking again would be pointless: the caller now searches the whole text.
     const_cast<ZFind *>(this)->setOptions(d->options & ~FromCursor);

@@ -68,7 +68,8 @@ public:
     void stepPastMatch();
     int findFromIndex(QRegularExpressionMatch *match = nullptr);
     ZFind::Result runSearchLoop();
-    void emitMatch();
+    // False when a receiver deleted the engine: touch nothing then.
+    bool emitMatch();
 
     ZFind *q_ptr = nullptr;
     QPointer<QWidget> findDialog;

@@ -258,7 +258,7 @@ void ZFindDialogPrivate::connectControls()
                      [this](const QString &text) { textSearchChanged(text); });
     for (QCheckBox *box : {regExp, backRef, caseSensitive, wholeWordsOnly, fromCursor,
                            findBackwards, selectedText, promptOnReplace})
-        QObject::connect(box, &QCheckBox::toggled, q, &ZFindDialog::optionsChanged);
+        QObject::connect(box, &QCheckBox::toggled, q, [this, box] { emitOptionsChanged(box); });
 }
 
 void ZFindDialogPrivate::setTabOrder()
@@ -388,6 +388,29 @@ void ZFindDialogPrivate::slotReject()
         q->reject();
 }
 
+void ZFindDialogPrivate::emitOptionsChanged(QCheckBox *box)
+{
+    Q_Q(ZFindDialog);
+    const QPointer<ZFindDialog> alive(q);
+    togglingBoxes.append(box);
+    Q_EMIT q->optionsChanged();
+    if (alive)
+        togglingBoxes.removeLast();
+}
+
+// A check box still reports its new state to accessibility after toggled()
+// returns: when a receiver of optionsChanged() deletes the dialog, the boxes
+// being toggled must outlive it a little.
+void ZFindDialogPrivate::releaseTogglingBoxes()
+{
+    for (QCheckBox *box : qAsConst(togglingBoxes)) {
+        box->hide();
+        box->setParent(nullptr);
+        box->deleteLater();
+    }
+    togglingBoxes.clear();
+}
+
 void ZFindDialogPrivate::showPatterns()
 {
     Q_Q(ZFindDialog);
@@ -477,7 +500,11 @@ ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
     setOptions(options);
 }
 
-ZFindDialog::~ZFindDialog() = default;
+ZFindDialog::~ZFindDialog()
+{
+    Q_D(ZFindDialog);
+    d->releaseTogglingBoxes();
+}
 
 /*!
     Returns an empty widget inside the find group, below "Regular

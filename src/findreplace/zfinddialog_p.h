@@ -13,6 +13,7 @@
 #include "zfind.h"
 #include "zfinddialog.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -62,6 +63,9 @@ public:
     void showPlaceholders();
     void slotPlaceholdersAboutToShow();
 
+    void emitOptionsChanged(QCheckBox *box);
+    void releaseTogglingBoxes();
+
     ZFindDialog *q_ptr = nullptr;
     bool initialShowDone : 1;
     long enabled = ZFind::WholeWordsOnly | ZFind::FromCursor | ZFind::SelectedText
@@ -88,6 +92,8 @@ public:
     QGridLayout *replaceLayout = nullptr;
     QCheckBox *promptOnReplace = nullptr;
     QMenu *placeholders = nullptr;
+    // The check boxes whose toggled() is being reported, innermost last.
+    QList<QCheckBox *> togglingBoxes;
 
 private:
     void setOptionSupported(QCheckBox *box, long flag, bool supported);

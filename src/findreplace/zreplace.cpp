@@ -137,11 +137,12 @@ public:
     }
 
     int findOccurrence();
-    void askAboutOccurrence();
+    // These two return false when a receiver deleted the engine.
+    bool askAboutOccurrence();
     ZReplaceNextDialog *nextDialog();
     bool takePendingOccurrence();
     void continueAfterAnswer();
-    void doReplace();
+    bool doReplace();
     void slotSkip();
     void slotReplace();
     void slotReplaceAll();
@@ -162,7 +163,7 @@ int ZReplacePrivate::findOccurrence()
     return findFromIndex(matchObject());
 }
 
-void ZReplacePrivate::askAboutOccurrence()
+bool ZReplacePrivate::askAboutOccurrence()
 {
     Q_Q(ZReplace);
     const QString matchedText = text.mid(index, matchedLength);
@@ -174,8 +175,12 @@ void ZReplacePrivate::askAboutOccurrence()
     prompt->show();
     m_occurrencePending = true;
 
+    const QPointer<ZReplace> alive(q);
     Q_EMIT q->highlight(text, index, matchedLength);
+    if (!alive)
+        return false;
     Q_EMIT q->textFound(text, index, matchedLength);
+    return !alive.isNull();
 }
 
 ZReplaceNextDialog *ZReplacePrivate::nextDialog()
@@ -219,7 +224,7 @@ void ZReplacePrivate::continueAfterAnswer()
     Q_EMIT q->findNext();
 }
 
-void ZReplacePrivate::doReplace()
+bool ZReplacePrivate::doReplace()
 {
     Q_Q(ZReplace);
     const QString replacement =
@@ -232,8 +237,13 @@ void ZReplacePrivate::doReplace()
     text.replace(index, matchedLength, replacement);
     const int replacedLength = replacement.size();
 
+    const QPointer<ZReplace> alive(q);
     Q_EMIT q->replace(text, index, replacedLength, matchedLength);
+    if (!alive)
+        return false;
     Q_EMIT q->textReplaced(text, index, replacedLength, matchedLength);
+    if (!alive)
+        return false;
     ++m_replacements;
 
     // An empty occurrence (an empty pattern, or an expression such as "x*"
@@ -249,6 +259,7 @@ void ZReplacePrivate::doReplace()
         index += replacedLength + (matchedLength == 0 ? 1 : 0);
         stepOutOfSurrogatePair();
     }
+    return true;
 }
 
 void ZReplacePrivate::slotSkip()
@@ -269,19 +280,20 @@ void ZReplacePrivate::slotReplace()
             continueAfterAnswer();
         return;
     }
-    doReplace();
-    continueAfterAnswer();
+    if (doReplace())
+        continueAfterAnswer();
 }
 
 void ZReplacePrivate::slotReplaceAll()
 {
     Q_Q(ZReplace);
-    if (!takePendingOccurrence())
+    if (!takePendingOccurrence() || !doReplace())
         return;
-    doReplace();
     q->setOptions(options & ~PromptOnReplace);
+    const QPointer<ZReplace> alive(q);
     Q_EMIT q->optionsChanged();
-    Q_EMIT q->findNext();
+    if (alive)
+        Q_EMIT q->findNext();
 }
 
 /*!
@@ -355,11 +367,12 @@ ZFind::Result ZReplace::replace()
             continue;
         }
         if (d->options & PromptOnReplace) {
-            d->askAboutOccurrence();
             d->lastResult = Match;
+            d->askAboutOccurrence();
             return Match;
         }
-        d->doReplace();
+        if (!d->doReplace())
+            return NoMatch;
         if (d->index == -1)
             break;
     }
@@ -424,9 +437,11 @@ bool ZReplace::shouldRestart(bool forceAsking, bool showNumMatches) const
 
     const ZGuiItem restart(zi18nc("@action:button Restart find & replace", "Restart").toString());
     const ZGuiItem stop(zi18nc("@action:button Stop find & replace", "Stop").toString());
+    // The box runs an event loop, in which the application may delete the engine.
+    const QPointer<const ZReplace> alive(this);
     const ZMessageBox::ButtonCode answer = ZMessageBox::questionTwoActions(
         parentWidget(), message, QString(), restart, stop, QString(), ZMessageBox::Notify);
-    return answer == ZMessageBox::PrimaryAction;
+    return alive && answer == ZMessageBox::PrimaryAction;
 }
 
 void ZReplace::displayFinalDialog() const

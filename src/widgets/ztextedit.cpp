@@ -521,9 +521,11 @@ void ZTextEditPrivate::checkSpelling(bool force)
 {
     Q_Q(ZTextEdit);
     if (q->document()->isEmpty()) {
+        // The box runs an event loop, in which the widget may be deleted.
+        const QPointer<ZTextEdit> alive(q);
         ZMessageBox::information(q, zi18n("Nothing to spell check.").toString(), QString(), QString(),
                                  ZMessageBox::Notify);
-        if (force)
+        if (force && alive)
             Q_EMIT q->spellCheckingFinished();
         return;
     }
@@ -666,8 +668,10 @@ void ZTextEdit::setReadOnly(bool readOnly)
 void ZTextEdit::setCheckSpellingEnabled(bool check)
 {
     Q_D(ZTextEdit);
+    // A receiver may delete the widget.
+    const QPointer<ZTextEdit> alive(this);
     Q_EMIT checkSpellingChanged(check);
-    if (check == d->spellCheckingEnabled)
+    if (!alive || check == d->spellCheckingEnabled)
         return;
     d->spellCheckingEnabled = check;
     if (!check) {
