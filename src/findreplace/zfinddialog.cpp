@@ -464,8 +464,8 @@ ZFindDialog::ZFindDialog(QWidget *parent, long options, const QStringList &findS
 }
 
 /*!
-    \internal
-    For derived dialogs: takes ownership of \a dd.
+    For derived dialogs: builds the dialog as the public constructor does, with
+    \a dd, the private data of the derived class, which it takes ownership of.
 */
 ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
                          const QStringList &findStrings, bool hasSelection, bool replaceDialog)
