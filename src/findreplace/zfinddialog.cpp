@@ -450,6 +450,25 @@ void ZFindDialogPrivate::slotPlaceholdersAboutToShow()
 */
 
 /*!
+    \fn void ZFindDialog::optionsChanged()
+    Emitted when the user ticks or clears an option box.
+*/
+
+/*!
+    \fn void ZFindDialog::okClicked()
+    Emitted when the user asks to search (Find, or Replace in a replace
+    dialog) with a valid pattern, after it joined the history; read pattern()
+    and options() then. A modal dialog has been accepted; a modeless one stays
+    open, for its owner to hide.
+*/
+
+/*!
+    \fn void ZFindDialog::cancelClicked()
+    Emitted when the user closes the dialog with Close or Escape. The receiver
+    may delete the dialog.
+*/
+
+/*!
     Builds a find dialog (in replace mode when \a replaceDialog is true) with
     the options \a options, the pattern history \a findStrings (installed at
     the first show) and, with \a hasSelection, the "Selected text" option
@@ -543,24 +562,40 @@ void ZFindDialog::setHasCursor(bool hasCursor)
     d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
 }
 
+/*!
+    Offers the "Find backwards" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsBackwardsFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->findBackwards, ZFind::FindBackwards, supports);
 }
 
+/*!
+    Offers the "Case sensitive" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsCaseSensitiveFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->caseSensitive, ZFind::CaseSensitive, supports);
 }
 
+/*!
+    Offers the "Whole words only" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsWholeWordsFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->wholeWordsOnly, ZFind::WholeWordsOnly, supports);
 }
 
+/*!
+    Offers the "Regular expression" option and its edit button when
+    \a supports is true; otherwise hides, disables and clears them.
+*/
 void ZFindDialog::setSupportsRegularExpressionFind(bool supports)
 {
     Q_D(ZFindDialog);
