@@ -285,6 +285,22 @@ void ZReplacePrivate::slotReplaceAll()
 }
 
 /*!
+    \namespace ZReplaceOption
+    \brief The replace-only option bits, the values of ZReplaceDialog::Options,
+    for code that uses the replace engine without the dialog.
+*/
+
+/*!
+    \var ZReplaceOption::PromptOnReplace
+    Asks the user before each replacement.
+*/
+
+/*!
+    \var ZReplaceOption::BackReference
+    The replacement may hold back-references to the pattern's captured groups.
+*/
+
+/*!
     \class ZReplace
     \brief Replaces a pattern in text handed over by the application, with or
     without asking before each occurrence.
