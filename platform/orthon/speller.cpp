@@ -38,12 +38,6 @@ void SpellerPrivate::load(const QString &language)
 }
 
 /*!
-    \namespace Orthon
-    \brief Spell checking: a speller for single words, background checking
-    of text edits and the spell checking and settings dialogs.
-*/
-
-/*!
     \class Orthon::Speller
     \brief Checks words against one installed dictionary.
 
