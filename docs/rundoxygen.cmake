@@ -27,6 +27,8 @@ list(JOIN private_headers "\" \"" inputs)
 list(JOIN private_classes " " excluded)
 file(WRITE "${run_file}" "@INCLUDE = \"${DOXYFILE}\"\nINPUT += \"${inputs}\"\nEXCLUDE_SYMBOLS += ${excluded}\n")
 
+# Pages of classes that have left the API must not linger.
+file(REMOVE_RECURSE "${doc_dir}/html")
 execute_process(COMMAND "${DOXYGEN}" "${run_file}" WORKING_DIRECTORY "${doc_dir}"
     RESULT_VARIABLE result ERROR_VARIABLE warnings)
 if(NOT warnings STREQUAL "")

@@ -496,6 +496,9 @@ ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
     setOptions(options);
 }
 
+/*!
+    Destroys the dialog.
+*/
 ZFindDialog::~ZFindDialog() = default;
 
 /*!

@@ -58,6 +58,9 @@ ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(ZPluralHandlingSpinBoxPrivate &dd
             [this](int value) { d->updateSuffix(value); });
 }
 
+/*!
+    Destroys the spin box.
+*/
 ZPluralHandlingSpinBox::~ZPluralHandlingSpinBox() = default;
 
 /*!
