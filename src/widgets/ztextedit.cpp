@@ -994,8 +994,9 @@ bool ZTextEdit::event(QEvent *ev)
 }
 
 /*!
-    Handles the standard shortcuts (find, replace, word deletion, cursor
-    movement, paste of the selection) in \a event; other keys go to QTextEdit.
+    Handles the standard shortcuts in \a event, as the user configured them:
+    clipboard, undo and redo, word deletion, word, page and line movement,
+    find and replace, paste of the selection; other keys go to QTextEdit.
 */
 void ZTextEdit::keyPressEvent(QKeyEvent *event)
 {
