@@ -437,7 +437,7 @@ void HighlighterPrivate::runSlice()
 
     Paragraphs are checked in small slices from the event loop, the visible
     ones first, so that opening a long document does not freeze the editor.
-    A word is not marked while the cursor is in it.
+    The word being typed is marked only once the cursor leaves it.
 */
 
 /*!

@@ -747,7 +747,9 @@ ZRichTextWidget::~ZRichTextWidget()
     Creates the actions of the features selected by richTextSupport(), in a
     fixed order, connected to this widget and following the text at the
     cursor. Actions of an earlier call stay alive, working and following the
-    text, but give their shortcuts to the new ones.
+    text, but give their shortcuts to the new ones. The widget owns every
+    action; each has an object name (such as "format_text_bold") by which it
+    can be found again.
 */
 QList<QAction *> ZRichTextWidget::createActions()
 {

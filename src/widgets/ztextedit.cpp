@@ -776,9 +776,9 @@ bool ZTextEdit::shouldBlockBeSpellChecked(const QString &block) const
 }
 
 /*!
-    Makes the background checker, an Orthon::Highlighter in the misspelled-word
-    colour of the colour scheme. Reimplement it to check with a highlighter of
-    your own (pass it to setHighlighter()).
+    Makes the background checker, an Orthon::Highlighter with its default
+    red marks. Reimplement it to check with a highlighter of your own (pass
+    it to setHighlighter()).
 */
 void ZTextEdit::createHighlighter()
 {
