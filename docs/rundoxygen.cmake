@@ -1,14 +1,44 @@
 # Runs Doxygen over the public API; with -DCHECK=ON fails when it warns.
-# cmake -DDOXYGEN=<doxygen> -DDOXYFILE=<Doxyfile> -DSOURCE_DIR=<source tree> [-DCHECK=ON] -P rundoxygen.cmake
+# cmake -DDOXYGEN=<doxygen> -DDOXYFILE=<Doxyfile> -DBINARY_DIR=<build tree> [-DCHECK=ON] -P rundoxygen.cmake
 #
-# The private headers are read so that the definitions in the sources resolve
-# to their classes (otherwise Doxygen warns about every private member
-# function it meets), but every class they declare is kept out of the output.
-# They are looked up at each run, so that a new private class needs no entry
-# in the Doxyfile.
-file(GLOB private_headers
-    "${SOURCE_DIR}/src/findreplace/*_p.h" "${SOURCE_DIR}/src/widgets/*_p.h"
-    "${SOURCE_DIR}/platform/*/*_p.h")
+# The public API is what gets installed: the headers that the build tree
+# forwards as <Library/header.h> (each forwarding header names its source),
+# and the sources beside them, which hold the documentation. A header added
+# to a library's installed list is therefore documented, or the check fails.
+#
+# The private headers of those folders are read so that the definitions in
+# the sources resolve to their classes (otherwise Doxygen warns about every
+# private member function it meets), but every class they declare is kept
+# out of the output.
+file(GLOB forwarding_headers
+    "${BINARY_DIR}/src/include/Quelora/*.h" "${BINARY_DIR}/platform/*/include/*/*.h")
+set(public_headers "")
+set(source_dirs "")
+foreach(forwarding IN LISTS forwarding_headers)
+    if(forwarding MATCHES "_export\\.h$")
+        continue()
+    endif()
+    file(STRINGS "${forwarding}" target LIMIT_COUNT 1 REGEX "^#include \"[^\"]+\"$")
+    if(target)
+        string(REGEX REPLACE "^#include \"([^\"]+)\"$" "\\1" header "${target}")
+        get_filename_component(dir "${header}" DIRECTORY)
+        list(APPEND source_dirs "${dir}")
+    else()
+        set(header "${forwarding}") # generated in the build tree (the version header)
+    endif()
+    list(APPEND public_headers "${header}")
+endforeach()
+list(REMOVE_DUPLICATES source_dirs)
+
+set(sources "")
+set(private_headers "")
+foreach(dir IN LISTS source_dirs)
+    file(GLOB dir_sources "${dir}/*.cpp")
+    file(GLOB dir_private_headers "${dir}/*_p.h")
+    list(APPEND sources ${dir_sources})
+    list(APPEND private_headers ${dir_private_headers})
+endforeach()
+
 set(private_classes "")
 foreach(header IN LISTS private_headers)
     file(STRINGS "${header}" declarations
@@ -23,9 +53,16 @@ list(REMOVE_DUPLICATES private_classes)
 
 get_filename_component(doc_dir "${DOXYFILE}" DIRECTORY)
 set(run_file "${doc_dir}/Doxyfile.run")
-list(JOIN private_headers "\" \"" inputs)
+list(JOIN public_headers "\" \\\n    \"" public_inputs)
+list(JOIN sources "\" \\\n    \"" source_inputs)
+list(JOIN private_headers "\" \\\n    \"" private_inputs)
 list(JOIN private_classes " " excluded)
-file(WRITE "${run_file}" "@INCLUDE = \"${DOXYFILE}\"\nINPUT += \"${inputs}\"\nEXCLUDE_SYMBOLS += ${excluded}\n")
+file(WRITE "${run_file}" "@INCLUDE = \"${DOXYFILE}\"
+INPUT += \"${public_inputs}\"
+INPUT += \"${source_inputs}\"
+INPUT += \"${private_inputs}\"
+EXCLUDE_SYMBOLS += ${excluded}
+")
 
 # Pages of classes that have left the API must not linger.
 file(REMOVE_RECURSE "${doc_dir}/html")
