@@ -154,6 +154,49 @@ void ZColorSchemePrivate::applySchemeFile(const QString &path)
     applyGroup(settings, group + QLatin1Char(':') + QLatin1String(groupName(colorGroup)));
 }
 
+/*!
+    \class ZColorScheme
+    \brief The desktop's colours by meaning rather than by palette slot.
+
+    Colours come from the application palette unless a colour-scheme file
+    overrides them, in groups such as "[Colors:View]" and
+    "[Colors:View:Disabled]" with keys such as "ForegroundLink=#2980b9".
+*/
+
+/*!
+    \enum ZColorScheme::ColorSet
+    The kind of surface the colours are for.
+    \value View text fields and lists.
+    \value Window windows and dialogs.
+    \value Button buttons.
+    \value Selection selected items and text.
+    \value Tooltip tool tips.
+*/
+
+/*!
+    \enum ZColorScheme::BackgroundRole
+    \value NormalBackground the usual background.
+    \value AlternateBackground the background of alternate rows.
+*/
+
+/*!
+    \enum ZColorScheme::ForegroundRole
+    \value NormalText the usual text.
+    \value InactiveText text that matters less, such as comments.
+    \value ActiveText text that is active or hovered.
+    \value LinkText links not yet visited.
+    \value VisitedText visited links.
+    \value NegativeText errors and problems, such as misspelled words.
+    \value NeutralText warnings.
+    \value PositiveText success.
+*/
+
+/*!
+    Reads the colours of \a set in the palette group \a group: derived from
+    the application palette (a default palette without a GUI application),
+    then overridden by \a schemeFile. An empty \a schemeFile means the
+    user's file, defaultSchemeFile(), when it exists.
+*/
 ZColorScheme::ZColorScheme(QPalette::ColorGroup group, ColorSet set, const QString &schemeFile)
     : d(new ZColorSchemePrivate(this, group, set))
 {
@@ -163,8 +206,15 @@ ZColorScheme::ZColorScheme(QPalette::ColorGroup group, ColorSet set, const QStri
     d->applySchemeFile(schemeFile.isEmpty() ? defaultSchemeFile() : schemeFile);
 }
 
+/*!
+    Destroys the scheme.
+*/
 ZColorScheme::~ZColorScheme() = default;
 
+/*!
+    Returns the brush of the text colour \a role; an unknown role gives
+    NormalText.
+*/
 QBrush ZColorScheme::foreground(ForegroundRole role) const
 {
     Q_D(const ZColorScheme);
@@ -173,6 +223,10 @@ QBrush ZColorScheme::foreground(ForegroundRole role) const
     return QBrush(d->foregrounds[role]);
 }
 
+/*!
+    Returns the brush of the background colour \a role; an unknown role
+    gives NormalBackground.
+*/
 QBrush ZColorScheme::background(BackgroundRole role) const
 {
     Q_D(const ZColorScheme);

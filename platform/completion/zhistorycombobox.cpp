@@ -110,6 +110,10 @@ void ZHistoryComboBoxPrivate::takeShownTextOnReturn()
     by itself: the owner calls addToHistory() when an entry has been used.
 */
 
+/*!
+    Creates an editable history combo box with an empty history, a child of
+    \a parent.
+*/
 ZHistoryComboBox::ZHistoryComboBox(QWidget *parent)
     : QComboBox(parent)
     , d(new ZHistoryComboBoxPrivate(this))
@@ -138,6 +142,9 @@ ZHistoryComboBox::ZHistoryComboBox(QWidget *parent)
             [this](int index) { d->walkIndex = index; });
 }
 
+/*!
+    Destroys the combo box.
+*/
 ZHistoryComboBox::~ZHistoryComboBox() = default;
 
 /*!
@@ -157,6 +164,9 @@ void ZHistoryComboBox::setHistoryItems(const QStringList &items, bool setComplet
         d->completionModel->setStringList(entries);
 }
 
+/*!
+    Returns the history, newest first.
+*/
 QStringList ZHistoryComboBox::historyItems() const
 {
     QStringList items;
@@ -166,6 +176,9 @@ QStringList ZHistoryComboBox::historyItems() const
     return items;
 }
 
+/*!
+    Returns the entries typing completes from.
+*/
 QStringList ZHistoryComboBox::completionItems() const
 {
     Q_D(const ZHistoryComboBox);
@@ -207,6 +220,11 @@ void ZHistoryComboBox::clearHistory()
     d->completionModel->setStringList(QStringList());
 }
 
+/*!
+    Walks the history with Up and Down and takes the shown text on Return, for
+    key events of the combo box or its line edit (\a watched); every \a event
+    goes on to QComboBox, and the result is true when the event was consumed.
+*/
 bool ZHistoryComboBox::eventFilter(QObject *watched, QEvent *event)
 {
     Q_D(ZHistoryComboBox);

@@ -104,9 +104,43 @@ void followStandardShortcut(QAction *action, ZStandardShortcut::StandardShortcut
 
 } // namespace
 
+/*!
+    \namespace ZStandardAction
+    \brief Ready-made actions for common commands.
+
+    Each action has a translated text and tool tip, a themed icon (with
+    fallbacks for desktops without the theme), an object name such as
+    "edit_find", and the standard shortcuts of ZStandardShortcut, which it
+    follows when the user's shortcut configuration changes.
+*/
+
+/*!
+    \enum ZStandardAction::StandardAction
+    The commands with a ready-made action.
+    \value ActionNone no command; create() returns null.
+    \value Clear clear the field ("edit_clear", no shortcut).
+    \value Find find ("edit_find").
+    \value FindNext find the next match ("edit_find_next").
+    \value FindPrev find the previous match ("edit_find_prev").
+    \value Replace find and replace ("edit_replace").
+*/
+
+/*!
+    \fn template<typename Receiver, typename Slot> QAction *ZStandardAction::create(StandardAction id, const Receiver *receiver, Slot slot, QObject *parent)
+    \overload
+    Creates the action of the command \a id as a child of \a parent and
+    connects its triggered() signal to \a slot of \a receiver. Returns null
+    for an unknown id.
+*/
+
 namespace ZStandardAction
 {
 
+/*!
+    Creates the action of the command \a id as a child of \a parent, which
+    owns it (the caller may also delete it). Returns null for ActionNone or
+    an unknown id.
+*/
 QAction *create(StandardAction id, QObject *parent)
 {
     const ActionEntry *entry = entryFor(id);
@@ -121,16 +155,45 @@ QAction *create(StandardAction id, QObject *parent)
     return action;
 }
 
+/*!
+    Returns the object name that actions of the command \a id carry
+    ("edit_find", ...); empty for an unknown id.
+*/
 QString name(StandardAction id)
 {
     const ActionEntry *entry = entryFor(id);
     return entry ? QString::fromLatin1(entry->objectName) : QString();
 }
 
+/*!
+    Creates the standard action for clearing a field as a child of \a parent;
+    the same as create(Clear, parent).
+*/
 QAction *clear(QObject *parent) { return create(Clear, parent); }
+
+/*!
+    Creates the standard action for finding as a child of \a parent;
+    the same as create(Find, parent).
+*/
 QAction *find(QObject *parent) { return create(Find, parent); }
+
+/*!
+    Creates the standard action for finding the next match as a child of \a parent;
+    the same as create(FindNext, parent).
+*/
 QAction *findNext(QObject *parent) { return create(FindNext, parent); }
+
+/*!
+    Creates the standard action for finding the previous match as a child of \a parent;
+    the same as create(FindPrev, parent).
+*/
 QAction *findPrev(QObject *parent) { return create(FindPrev, parent); }
+
+/*!
+    Creates the standard action for finding and replacing as a child of \a parent;
+    the same as create(Replace, parent).
+*/
 QAction *replace(QObject *parent) { return create(Replace, parent); }
+
 
 } // namespace ZStandardAction

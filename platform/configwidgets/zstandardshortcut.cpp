@@ -225,6 +225,24 @@ void ZStandardShortcutWatcherPrivate::configFileMayHaveChanged()
         Q_EMIT q->shortcutsChanged();
 }
 
+/*!
+    \class ZStandardShortcutWatcher
+    \brief Announces changes of the standard shortcuts.
+
+    There is one watcher, a child of the application object, reached through
+    instance(); it exists once a QCoreApplication does.
+*/
+
+/*!
+    \fn void ZStandardShortcutWatcher::shortcutsChanged()
+    Emitted after the configuration file changed in a way that changed at
+    least one shortcut.
+*/
+
+/*!
+    Creates the watcher as a child of \a parent and starts watching the
+    configuration file; use instance().
+*/
 ZStandardShortcutWatcher::ZStandardShortcutWatcher(QObject *parent)
     : QObject(parent)
     , d(new ZStandardShortcutWatcherPrivate(this))
@@ -237,6 +255,9 @@ ZStandardShortcutWatcher::ZStandardShortcutWatcher(QObject *parent)
     d->watchConfigFile();
 }
 
+/*!
+    Destroys the watcher.
+*/
 ZStandardShortcutWatcher::~ZStandardShortcutWatcher() = default;
 
 /*!
@@ -255,24 +276,77 @@ ZStandardShortcutWatcher *ZStandardShortcutWatcher::instance()
     return watcher;
 }
 
+/*!
+    \namespace ZStandardShortcut
+    \brief The desktop's table of standard shortcuts.
+
+    Each command has a default list of key sequences that a user may
+    override in the file configFilePath() names; the file is read once and
+    again whenever it changes, so looking a shortcut up costs no more than
+    copying a list.
+*/
+
+/*!
+    \enum ZStandardShortcut::StandardShortcut
+    The commands with standard shortcuts (their defaults in brackets).
+    \value AccelNone no command.
+    \value Copy copy the selection (Ctrl+C, Ctrl+Insert).
+    \value Paste paste the clipboard (Ctrl+V, Shift+Insert).
+    \value Cut cut the selection (Ctrl+X, Shift+Delete).
+    \value Undo undo (Ctrl+Z).
+    \value Redo redo (Ctrl+Shift+Z).
+    \value DeleteWordBack delete the word before the cursor (Ctrl+Backspace).
+    \value DeleteWordForward delete the word after the cursor (Ctrl+Delete).
+    \value BackwardWord move one word back (Ctrl+Left).
+    \value ForwardWord move one word forward (Ctrl+Right).
+    \value Next the next page (Page Down).
+    \value Prior the previous page (Page Up).
+    \value Begin the start of the document (Ctrl+Home).
+    \value End the end of the document (Ctrl+End).
+    \value BeginningOfLine the start of the line (Home).
+    \value EndOfLine the end of the line (End).
+    \value PasteSelection paste the selection clipboard (Ctrl+Shift+Insert).
+    \value Find find (Ctrl+F).
+    \value FindNext find the next match (F3).
+    \value FindPrev find the previous match (Shift+F3).
+    \value Replace find and replace (Ctrl+R).
+    \value StandardShortcutCount the number of ids; no command.
+*/
+
 namespace ZStandardShortcut
 {
 
+/*!
+    Returns the key sequences bound to the command \a id: the user's
+    override from configFilePath(), else the default. Empty for AccelNone,
+    an unknown id or a command the user left unbound.
+*/
 QList<QKeySequence> shortcut(StandardShortcut id)
 {
     return lookup(id);
 }
 
+/*!
+    Returns the built-in key sequences of the command \a id, whatever the
+    user's file says.
+*/
 QList<QKeySequence> hardcodedDefaultShortcut(StandardShortcut id)
 {
     return defaultsOf(id);
 }
 
+/*!
+    Returns the key of the command \a id in the configuration file ("Copy",
+    "FindNext", ...); empty for AccelNone or an unknown id.
+*/
 QString name(StandardShortcut id)
 {
     return isValidId(id) ? QString::fromLatin1(shortcutEntries[id].name) : QString();
 }
 
+/*!
+    Returns the command whose configuration key is \a name, or AccelNone.
+*/
 StandardShortcut findByName(const QString &name)
 {
     for (int id = AccelNone + 1; id < StandardShortcutCount; ++id) {
@@ -282,12 +356,22 @@ StandardShortcut findByName(const QString &name)
     return AccelNone;
 }
 
+/*!
+    Returns the path of the per-user file of overrides, \c vantroshortcutsrc
+    in the configuration folder: lines such as "Find=Ctrl+G; Alt+F" in the
+    group "[Shortcuts]"; "none" or an empty value leaves a command unbound.
+*/
 QString configFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QLatin1String("/vantroshortcutsrc");
 }
 
+/*!
+    Reads the configuration file now and emits
+    ZStandardShortcutWatcher::shortcutsChanged() when a shortcut changed. The
+    file is normally watched and re-read by itself.
+*/
 void reload()
 {
     ZStandardShortcutWatcher *watcher = ShortcutTable::instance().watcher;
@@ -296,25 +380,105 @@ void reload()
         Q_EMIT watcher->shortcutsChanged();
 }
 
+/*!
+    Returns the key sequences of the Copy command, as shortcut(Copy) does.
+*/
 QList<QKeySequence> copy() { return lookup(Copy); }
+
+/*!
+    Returns the key sequences of the Paste command, as shortcut(Paste) does.
+*/
 QList<QKeySequence> paste() { return lookup(Paste); }
+
+/*!
+    Returns the key sequences of the Cut command, as shortcut(Cut) does.
+*/
 QList<QKeySequence> cut() { return lookup(Cut); }
+
+/*!
+    Returns the key sequences of the Undo command, as shortcut(Undo) does.
+*/
 QList<QKeySequence> undo() { return lookup(Undo); }
+
+/*!
+    Returns the key sequences of the Redo command, as shortcut(Redo) does.
+*/
 QList<QKeySequence> redo() { return lookup(Redo); }
+
+/*!
+    Returns the key sequences of the DeleteWordBack command, as shortcut(DeleteWordBack) does.
+*/
 QList<QKeySequence> deleteWordBack() { return lookup(DeleteWordBack); }
+
+/*!
+    Returns the key sequences of the DeleteWordForward command, as shortcut(DeleteWordForward) does.
+*/
 QList<QKeySequence> deleteWordForward() { return lookup(DeleteWordForward); }
+
+/*!
+    Returns the key sequences of the BackwardWord command, as shortcut(BackwardWord) does.
+*/
 QList<QKeySequence> backwardWord() { return lookup(BackwardWord); }
+
+/*!
+    Returns the key sequences of the ForwardWord command, as shortcut(ForwardWord) does.
+*/
 QList<QKeySequence> forwardWord() { return lookup(ForwardWord); }
+
+/*!
+    Returns the key sequences of the Next command, as shortcut(Next) does.
+*/
 QList<QKeySequence> next() { return lookup(Next); }
+
+/*!
+    Returns the key sequences of the Prior command, as shortcut(Prior) does.
+*/
 QList<QKeySequence> prior() { return lookup(Prior); }
+
+/*!
+    Returns the key sequences of the Begin command, as shortcut(Begin) does.
+*/
 QList<QKeySequence> begin() { return lookup(Begin); }
+
+/*!
+    Returns the key sequences of the End command, as shortcut(End) does.
+*/
 QList<QKeySequence> end() { return lookup(End); }
+
+/*!
+    Returns the key sequences of the BeginningOfLine command, as shortcut(BeginningOfLine) does.
+*/
 QList<QKeySequence> beginningOfLine() { return lookup(BeginningOfLine); }
+
+/*!
+    Returns the key sequences of the EndOfLine command, as shortcut(EndOfLine) does.
+*/
 QList<QKeySequence> endOfLine() { return lookup(EndOfLine); }
+
+/*!
+    Returns the key sequences of the PasteSelection command, as shortcut(PasteSelection) does.
+*/
 QList<QKeySequence> pasteSelection() { return lookup(PasteSelection); }
+
+/*!
+    Returns the key sequences of the Find command, as shortcut(Find) does.
+*/
 QList<QKeySequence> find() { return lookup(Find); }
+
+/*!
+    Returns the key sequences of the FindNext command, as shortcut(FindNext) does.
+*/
 QList<QKeySequence> findNext() { return lookup(FindNext); }
+
+/*!
+    Returns the key sequences of the FindPrev command, as shortcut(FindPrev) does.
+*/
 QList<QKeySequence> findPrev() { return lookup(FindPrev); }
+
+/*!
+    Returns the key sequences of the Replace command, as shortcut(Replace) does.
+*/
 QList<QKeySequence> replace() { return lookup(Replace); }
+
 
 } // namespace ZStandardShortcut

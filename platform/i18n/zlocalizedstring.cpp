@@ -157,15 +157,157 @@ QString ZLocalizedStringPrivate::translatedPattern() const
     return QString::fromUtf8(found);
 }
 
+/*!
+    \file zlocalizedstring.h
+    \brief Translatable messages: ZLocalizedString, ZLazyLocalizedString and the
+    zi18n() family of macros that make them.
+
+    The macros look messages up in the catalogue named by
+    \c TRANSLATION_DOMAIN, defined when compiling the code that uses them (a
+    library defines it for its own sources); without it the process' default
+    text domain is used. Their names are keywords for xgettext:
+    <tt>-kzi18n:1 -kzi18nc:1c,2 -kzi18np:1,2 -kzi18ncp:1c,2,3 -kzxi18nc:1c,2
+    -kzli18n:1 -kzli18nc:1c,2 -kzli18np:1,2 -kzlxi18nc:1c,2</tt>.
+*/
+
+/*!
+    \def VANTRO_I18N_DOMAIN
+    The catalogue the macros below look messages up in: \c TRANSLATION_DOMAIN
+    when it is defined, else null (the process' default text domain).
+*/
+
+/*!
+    \def zi18n(text)
+    Returns the message \a text as a ZLocalizedString.
+*/
+
+/*!
+    \def zi18nc(context, text)
+    Returns the message \a text, told apart from the same text elsewhere by
+    \a context (such as "@action:button"), as a ZLocalizedString.
+*/
+
+/*!
+    \def zi18np(singular, plural)
+    Returns a message with the forms \a singular and \a plural as a
+    ZLocalizedString; the first number bound with ZLocalizedString::subs()
+    chooses the form by the plural rule of the user's language.
+*/
+
+/*!
+    \def zi18ncp(context, singular, plural)
+    As zi18np(), with the disambiguating \a context.
+*/
+
+/*!
+    \def zxi18nc(context, text)
+    As zi18nc(), for a message that holds markup.
+*/
+
+/*!
+    \def zli18n(text)
+    Returns the message \a text as a ZLazyLocalizedString, which can stand in a
+    static table and is translated when used.
+*/
+
+/*!
+    \def zli18nc(context, text)
+    As zli18n(), with the disambiguating \a context.
+*/
+
+/*!
+    \def zli18np(singular, plural)
+    As zli18n(), for a message with the forms \a singular and \a plural.
+*/
+
+/*!
+    \def zlxi18nc(context, text)
+    As zli18nc(), for a message that holds markup.
+*/
+
+/*!
+    \class ZLocalizedString
+    \brief A translatable message with its arguments, translated when it is
+    turned into a string.
+
+    Make one with the zi18n() family of macros, bind the placeholders "%1",
+    "%2", ... with subs() and call toString() to get the text in the user's
+    language:
+
+    \code
+    const QString text = zi18np("1 file deleted.", "%1 files deleted.").subs(count).toString();
+    \endcode
+
+    The object is implicitly shared and cheap to copy; subs() returns a new
+    message and leaves this one as it is.
+*/
+
+/*!
+    \class ZLazyLocalizedString
+    \brief An untranslated message that can be a compile-time constant, for
+    static tables; toLocalizedString() or toString() translates it when used.
+
+    Make one with the zli18n() family of macros.
+*/
+
+/*!
+    \fn ZLazyLocalizedString::ZLazyLocalizedString()
+    Creates an empty message.
+*/
+
+/*!
+    \fn ZLazyLocalizedString::ZLazyLocalizedString(const char *domain, const char *context, const char *text, const char *plural, bool markupAware)
+    Creates the message \a text, looked up in \a domain (null: the process'
+    default domain), with the disambiguating \a context (may be null), the
+    plural form \a plural (null when it has none) and, with \a markupAware,
+    marked as holding markup. The strings are not copied: they must outlive
+    the object (string literals do).
+*/
+
+/*!
+    \fn QString ZLazyLocalizedString::toString() const
+    Returns the message translated into the user's language, without
+    arguments; the same as <tt>toLocalizedString().toString()</tt>.
+*/
+
+/*!
+    \fn bool ZLazyLocalizedString::isEmpty() const
+    Returns true when the message has no text.
+*/
+
+/*!
+    \fn const char *ZLazyLocalizedString::untranslatedText() const
+    Returns the message's text as written in the source, or null for an empty
+    message.
+*/
+
+/*!
+    Creates an empty message; toString() returns an empty string.
+*/
 ZLocalizedString::ZLocalizedString()
     : d(new ZLocalizedStringPrivate)
 {
 }
 
+/*!
+    Creates a copy of \a other; the two share their data until one changes.
+*/
 ZLocalizedString::ZLocalizedString(const ZLocalizedString &other) = default;
+/*!
+    Creates a message that takes the data of \a other.
+*/
 ZLocalizedString::ZLocalizedString(ZLocalizedString &&other) noexcept = default;
+/*!
+    Makes this message a copy of \a other and returns it.
+*/
 ZLocalizedString &ZLocalizedString::operator=(const ZLocalizedString &other) = default;
+/*!
+    Makes this message take the data of \a other and returns it.
+*/
 ZLocalizedString &ZLocalizedString::operator=(ZLocalizedString &&other) noexcept = default;
+/*!
+    Destroys the message.
+*/
 ZLocalizedString::~ZLocalizedString() = default;
 
 /*!
@@ -229,16 +371,26 @@ QString ZLocalizedString::toString() const
     return substitute(d->translatedPattern(), values);
 }
 
+/*!
+    Returns true when the message has no text.
+*/
 bool ZLocalizedString::isEmpty() const
 {
     return d->text.isEmpty();
 }
 
+/*!
+    Returns the message's text as written in the source, untranslated and
+    without arguments.
+*/
 QString ZLocalizedString::untranslatedText() const
 {
     return QString::fromUtf8(d->text);
 }
 
+/*!
+    Returns true when the message was marked as holding markup (zxi18nc()).
+*/
 bool ZLocalizedString::isMarkupAware() const
 {
     return d->markupAware;
@@ -246,7 +398,7 @@ bool ZLocalizedString::isMarkupAware() const
 
 /*!
     Makes \a domain's catalogues come from \a directory (which holds
-    <language>/LC_MESSAGES/<domain>.mo) instead of the installed locale
+    \<language\>/LC_MESSAGES/\<domain\>.mo) instead of the installed locale
     directory, which is found relative to the installed library. Meant for
     applications run from a build tree and for tests.
 */
@@ -261,6 +413,10 @@ void ZLocalizedString::setCatalogueDirectory(const char *domain, const QString &
     bindDomainLocked(reg, name);
 }
 
+/*!
+    Returns the folder \a domain's catalogues are read from: the one given to
+    setCatalogueDirectory(), else the installed locale folder.
+*/
 QString ZLocalizedString::catalogueDirectory(const char *domain)
 {
     DomainRegistry &reg = registry();
@@ -268,6 +424,10 @@ QString ZLocalizedString::catalogueDirectory(const char *domain)
     return reg.directories.value(QByteArray(domain), installedCatalogueDirectory());
 }
 
+/*!
+    Returns the message as a ZLocalizedString, ready for arguments and
+    translation.
+*/
 ZLocalizedString ZLazyLocalizedString::toLocalizedString() const
 {
     return ZLocalizedString::message(m_domain, m_context, m_text, m_plural, m_markupAware);

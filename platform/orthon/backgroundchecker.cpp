@@ -107,16 +107,38 @@ void BackgroundCheckerPrivate::runSlice()
 
 /*!
     \class Orthon::BackgroundChecker
+    \brief Searches a text for misspelled words from the event loop.
+
     Searches a text for misspelled words from the event loop, one at a time:
     start() reports the first through misspelling() and waits;
     continueChecking() goes on after it; done() ends the search. Without a
     dictionary every word passes and done() comes at once.
+*/
+
+/*!
+    \fn void Orthon::BackgroundChecker::misspelling(const QString &word, int start)
+    Emitted for the misspelled \a word at \a start in the text; the search
+    waits for continueChecking().
+*/
+
+/*!
+    \fn void Orthon::BackgroundChecker::done()
+    Emitted when the search reached the end of the text.
+*/
+
+/*!
+    Creates a checker in the default language with no text, a child of
+    \a parent.
 */
 BackgroundChecker::BackgroundChecker(QObject *parent)
     : BackgroundChecker(*new BackgroundCheckerPrivate(this), parent)
 {
 }
 
+/*!
+    For derived checkers: creates the checker with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent)
     : QObject(parent)
     , d(&dd)
@@ -124,8 +146,15 @@ BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *pare
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
 }
 
+/*!
+    Destroys the checker; a running search stops.
+*/
 BackgroundChecker::~BackgroundChecker() = default;
 
+/*!
+    Makes \a text the text to check and stops a running search; start()
+    begins at its start.
+*/
 void BackgroundChecker::setText(const QString &text)
 {
     Q_D(BackgroundChecker);
@@ -136,6 +165,9 @@ void BackgroundChecker::setText(const QString &text)
     d->current = {-1, 0};
 }
 
+/*!
+    Returns the text being checked, with the replacements made by replace().
+*/
 QString BackgroundChecker::text() const
 {
     Q_D(const BackgroundChecker);
@@ -154,36 +186,54 @@ QString BackgroundChecker::currentContext() const
     return d->text.mid(d->currentLineStart, d->currentLineEnd - d->currentLineStart);
 }
 
+/*!
+    Checks in \a language from now on (empty: the default language).
+*/
 void BackgroundChecker::changeLanguage(const QString &language)
 {
     Q_D(BackgroundChecker);
     d->speller.setLanguage(language);
 }
 
+/*!
+    Returns the language words are checked in; empty without a dictionary.
+*/
 QString BackgroundChecker::language() const
 {
     Q_D(const BackgroundChecker);
     return d->speller.language();
 }
 
+/*!
+    Returns true when a dictionary is loaded.
+*/
 bool BackgroundChecker::isValid() const
 {
     Q_D(const BackgroundChecker);
     return d->speller.isValid();
 }
 
+/*!
+    Returns the checker's speller, which the checker owns.
+*/
 Speller &BackgroundChecker::speller()
 {
     Q_D(BackgroundChecker);
     return d->speller;
 }
 
+/*!
+    \overload
+*/
 const Speller &BackgroundChecker::speller() const
 {
     Q_D(const BackgroundChecker);
     return d->speller;
 }
 
+/*!
+    Starts the search at the start of the text.
+*/
 void BackgroundChecker::start()
 {
     checkFrom(0);
@@ -201,12 +251,18 @@ void BackgroundChecker::checkFrom(int position)
     d->sliceTimer.start();
 }
 
+/*!
+    Goes on with the search after the misspelling reported last.
+*/
 void BackgroundChecker::continueChecking()
 {
     Q_D(BackgroundChecker);
     d->sliceTimer.start();
 }
 
+/*!
+    Stops the search; continueChecking() resumes it.
+*/
 void BackgroundChecker::stop()
 {
     Q_D(BackgroundChecker);
@@ -243,24 +299,38 @@ void BackgroundChecker::replace(int start, const QString &oldText, const QString
     d->current = {-1, 0};
 }
 
+/*!
+    Returns true when \a word is spelled correctly.
+*/
 bool BackgroundChecker::checkWord(const QString &word) const
 {
     Q_D(const BackgroundChecker);
     return d->speller.isCorrect(word);
 }
 
+/*!
+    Returns the suggestions for \a word, best first.
+*/
 QStringList BackgroundChecker::suggest(const QString &word) const
 {
     Q_D(const BackgroundChecker);
     return d->speller.suggest(word);
 }
 
+/*!
+    Adds \a word to the personal dictionary; returns false when it could not
+    be saved.
+*/
 bool BackgroundChecker::addWordToPersonal(const QString &word)
 {
     Q_D(BackgroundChecker);
     return d->speller.addToPersonal(word);
 }
 
+/*!
+    Accepts \a word for the rest of the session; returns true when it was
+    accepted.
+*/
 bool BackgroundChecker::ignoreWord(const QString &word)
 {
     Q_D(BackgroundChecker);

@@ -118,15 +118,31 @@ void ConfigDialogPrivate::updateButtons()
 
 /*!
     \class Orthon::ConfigDialog
+    \brief The spell checking settings dialog.
+
     Lets the user choose the default spell-checking language among the
     installed dictionaries and edit the personal dictionary. Nothing is
     saved until the dialog is accepted.
+*/
+
+/*!
+    \fn void Orthon::ConfigDialog::configChanged()
+    Emitted when the accepted dialog has saved the settings.
+*/
+
+/*!
+    Creates the dialog, a child of \a parent, showing the current default
+    language and the personal dictionary.
 */
 ConfigDialog::ConfigDialog(QWidget *parent)
     : ConfigDialog(*new ConfigDialogPrivate(this), parent)
 {
 }
 
+/*!
+    For derived dialogs: creates the dialog with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
     : QDialog(parent)
     , d(&dd)
@@ -134,6 +150,9 @@ ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
     d->buildUi();
 }
 
+/*!
+    Destroys the dialog.
+*/
 ConfigDialog::~ConfigDialog() = default;
 
 /*!
@@ -147,6 +166,9 @@ void ConfigDialog::setLanguage(const QString &language)
         d->languageCombo->setCurrentIndex(index);
 }
 
+/*!
+    Returns the language chosen in the dialog.
+*/
 QString ConfigDialog::language() const
 {
     Q_D(const ConfigDialog);

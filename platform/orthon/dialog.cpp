@@ -322,15 +322,67 @@ void DialogPrivate::slotCheckerDone()
 
 /*!
     \class Orthon::Dialog
-    Walks the user through the misspelled words of a buffer with \a checker
-    (one of its own when null). Positions in its signals count in the buffer
-    as it is after the replacements reported before them.
+    \brief The spell checking dialog: walks the user through the misspelled
+    words of a buffer.
+
+    Give it the text with setBuffer() and show it; apply each replace() to
+    the document. Positions in its signals count in the buffer as it is after
+    the replacements reported before them.
+*/
+
+/*!
+    \fn void Orthon::Dialog::misspelling(const QString &word, int start)
+    Emitted when the dialog shows the misspelled \a word at \a start, for the
+    owner to select it in the document.
+*/
+
+/*!
+    \fn void Orthon::Dialog::replace(const QString &oldWord, int start, const QString &newWord)
+    Emitted when the user replaced \a oldWord at \a start by \a newWord.
+*/
+
+/*!
+    \fn void Orthon::Dialog::autoCorrect(const QString &currentWord, const QString &replaceWord)
+    Emitted when the user asked to replace \a currentWord by \a replaceWord
+    automatically from now on (the auto-correction button).
+*/
+
+/*!
+    \fn void Orthon::Dialog::spellCheckDone(const QString &newBuffer)
+    Emitted at the end of the check with \a newBuffer, the buffer with every
+    replacement made.
+*/
+
+/*!
+    \fn void Orthon::Dialog::cancel()
+    Emitted when the user cancelled the check; the owner drops the
+    replacements reported so far.
+*/
+
+/*!
+    \fn void Orthon::Dialog::spellCheckStatus(const QString &status)
+    Emitted with a \a status message for a status bar ("Spell check
+    complete.", ...).
+*/
+
+/*!
+    \fn void Orthon::Dialog::languageChanged(const QString &language)
+    Emitted when the user chose the language \a language in the dialog.
+*/
+
+/*!
+    Creates the dialog, a child of \a parent, checking with \a checker, which
+    it does not own; with a null \a checker it makes one of its own.
 */
 Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
     : Dialog(*new DialogPrivate(this), checker, parent)
 {
 }
 
+/*!
+    For derived dialogs: creates the dialog with \a dd, the private data of
+    the derived class, which it takes ownership of, and \a checker.
+*/
 Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
     : QDialog(parent)
     , d(&dd)
@@ -343,8 +395,15 @@ Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
     connect(d->checker.data(), &BackgroundChecker::done, this, [this] { d->slotCheckerDone(); });
 }
 
+/*!
+    Destroys the dialog.
+*/
 Dialog::~Dialog() = default;
 
+/*!
+    Shows the auto-correction button when \a active is true; hidden by
+    default.
+*/
 void Dialog::activeAutoCorrect(bool active)
 {
     Q_D(Dialog);
@@ -364,6 +423,9 @@ void Dialog::setBuffer(const QString &buffer)
     d->startChecking(0);
 }
 
+/*!
+    Returns the buffer with the replacements made so far.
+*/
 QString Dialog::buffer() const
 {
     Q_D(const Dialog);

@@ -437,21 +437,38 @@ void HighlighterPrivate::runSlice()
 
 /*!
     \class Orthon::Highlighter
-    Marks the misspelled words of a QTextEdit's document with a wavy
-    underline, red unless \a color is valid. Paragraphs are checked in small
-    slices from the event loop, the visible ones first, so that opening a
-    long document does not freeze the editor.
+    \brief Marks the misspelled words of a QTextEdit's document with a wavy
+    underline.
+
+    Paragraphs are checked in small slices from the event loop, the visible
+    ones first, so that opening a long document does not freeze the editor.
+    The word being typed is marked only once the cursor leaves it.
+*/
+
+/*!
+    \fn void Orthon::Highlighter::checkingDone()
+    Emitted when every paragraph has been checked with the current
+    dictionary.
 */
 void HighlighterPrivate::setDecorator(Highlighter *highlighter, SpellCheckDecorator *newDecorator)
 {
     highlighter->d_func()->decorator = newDecorator;
 }
 
+/*!
+    Starts checking the document of \a edit in the default language, marking
+    misspelled words in \a color (red when it is not valid). The highlighter
+    becomes a child of \a edit.
+*/
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
     : Highlighter(*new HighlighterPrivate(this, edit, color), edit)
 {
 }
 
+/*!
+    For derived highlighters: starts checking \a edit with \a dd, the private
+    data of the derived class, made for that edit, which it takes ownership of.
+*/
 Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit)
     : QSyntaxHighlighter(static_cast<QTextDocument *>(nullptr))
     , d(&dd)
@@ -483,6 +500,9 @@ Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit)
     d->scheduleCheck();
 }
 
+/*!
+    Stops checking and removes the marks from the document.
+*/
 Highlighter::~Highlighter()
 {
     // Detach while the private data still exists: detaching clears the
@@ -503,6 +523,10 @@ QTextEdit *Highlighter::textEdit() const
     return d->edit.get();
 }
 
+/*!
+    Follows the edit's events (\a event for \a watched) to notice its
+    destruction, then hands them on; returns what QSyntaxHighlighter returns.
+*/
 bool Highlighter::eventFilter(QObject *watched, QEvent *event)
 {
     Q_D(Highlighter);
@@ -510,6 +534,9 @@ bool Highlighter::eventFilter(QObject *watched, QEvent *event)
     return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
+/*!
+    Returns the language words are checked in; empty without a dictionary.
+*/
 QString Highlighter::currentLanguage() const
 {
     Q_D(const Highlighter);
@@ -530,42 +557,65 @@ void Highlighter::setCurrentLanguage(const QString &language)
         d->invalidateAll();
 }
 
+/*!
+    Returns true when a dictionary is loaded, so that words are checked.
+*/
 bool Highlighter::isActive() const
 {
     Q_D(const Highlighter);
     return d->speller.isValid();
 }
 
+/*!
+    Returns the colour of the marks; invalid means the default red.
+*/
 QColor Highlighter::misspelledColor() const
 {
     Q_D(const Highlighter);
     return d->color;
 }
 
+/*!
+    Returns true while paragraphs wait to be checked.
+*/
 bool Highlighter::isChecking() const
 {
     Q_D(const Highlighter);
     return d->checking;
 }
 
+/*!
+    Returns true when \a word is misspelled in the current language.
+*/
 bool Highlighter::isWordMisspelled(const QString &word) const
 {
     Q_D(const Highlighter);
     return d->speller.isMisspelled(word);
 }
 
+/*!
+    Returns the suggestions for \a word, best first (slow: call it when the
+    user asks).
+*/
 QStringList Highlighter::suggestionsForWord(const QString &word) const
 {
     Q_D(const Highlighter);
     return d->speller.suggest(word);
 }
 
+/*!
+    Adds \a word to the personal dictionary; its marks go everywhere. Returns
+    false when the dictionary could not be saved.
+*/
 bool Highlighter::addWordToDictionary(const QString &word)
 {
     Q_D(Highlighter);
     return d->speller.addToPersonal(word);
 }
 
+/*!
+    Accepts \a word for the rest of the session, in every checked document.
+*/
 void Highlighter::ignoreWord(const QString &word)
 {
     Q_D(Highlighter);
@@ -583,6 +633,11 @@ void Highlighter::rehighlight()
     d->invalidateAll();
 }
 
+/*!
+    Shows the marks of the current paragraph, whose text is \a text, checking
+    it at once only while the user edits it; other paragraphs are left to the
+    slices.
+*/
 void Highlighter::highlightBlock(const QString &text)
 {
     Q_D(Highlighter);

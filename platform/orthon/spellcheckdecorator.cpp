@@ -156,9 +156,11 @@ void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &
 
 /*!
     \class Orthon::SpellCheckDecorator
-    Gives \a textEdit background spell checking with a Highlighter of its
-    own, and spelling suggestions in its context menu for a misspelled word
-    under the mouse.
+    \brief Gives a QTextEdit background spell checking with a Highlighter, and
+    spelling suggestions in its context menu for a misspelled word under the
+    mouse.
+
+    The decorator is a child of the edit and owns its highlighter.
 */
 bool SpellCheckDecoratorPrivate::isEnabledForBlock(const SpellCheckDecorator *decorator,
                                                    const QString &text)
@@ -166,6 +168,10 @@ bool SpellCheckDecoratorPrivate::isEnabledForBlock(const SpellCheckDecorator *de
     return decorator->isSpellCheckingEnabledForBlock(text);
 }
 
+/*!
+    Starts spell checking \a textEdit with a new Highlighter; the decorator
+    becomes a child of \a textEdit.
+*/
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit)
     : SpellCheckDecorator(*new SpellCheckDecoratorPrivate(this, textEdit), textEdit)
 {
@@ -183,12 +189,20 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit *textEdit, Highlighter *highl
     d->install(highlighter);
 }
 
+/*!
+    For derived decorators: watches \a textEdit with \a dd, the private data
+    of the derived class, which it takes ownership of. No highlighter is
+    installed; the derived class calls setHighlighter().
+*/
 SpellCheckDecorator::SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *textEdit)
     : QObject(textEdit)
     , d(&dd)
 {
 }
 
+/*!
+    Stops spell checking; the highlighter is deleted with the decorator.
+*/
 SpellCheckDecorator::~SpellCheckDecorator()
 {
     // Qt drops the event filters itself: the edit's viewport may already be
@@ -206,6 +220,9 @@ QTextEdit *SpellCheckDecorator::textEdit() const
     return d->edit.get();
 }
 
+/*!
+    Returns the highlighter, owned by the decorator; null when there is none.
+*/
 Highlighter *SpellCheckDecorator::highlighter() const
 {
     Q_D(const SpellCheckDecorator);
@@ -223,6 +240,11 @@ void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
     d->attach(highlighter);
 }
 
+/*!
+    Adds the spelling entries to the edit's context menu when \a event opens
+    it over a misspelled word in \a watched (the edit or its viewport); returns
+    true when the event was handled here.
+*/
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {
     Q_D(SpellCheckDecorator);

@@ -39,35 +39,62 @@ void SpellerPrivate::load(const QString &language)
 
 /*!
     \class Orthon::Speller
-    Checks words against one installed dictionary. An empty \a language
-    means defaultLanguage(). A language with no dictionary leaves the speller
-    invalid: every word passes and there are no suggestions.
+    \brief Checks words against one installed dictionary.
+
+    Spellers are cheap: every speller of a language shares one loaded
+    dictionary, and the personal dictionary is shared by all languages.
+*/
+
+/*!
+    Creates a speller for \a language ("en_US", "de", ...). An empty
+    \a language means defaultLanguage(). A language with no dictionary
+    leaves the speller invalid: every word passes and there are no
+    suggestions.
 */
 Speller::Speller(const QString &language)
     : Speller(*new SpellerPrivate, language)
 {
 }
 
+/*!
+    For derived spellers: creates the speller for \a language with \a dd, the
+    private data of the derived class, which it takes ownership of.
+*/
 Speller::Speller(SpellerPrivate &dd, const QString &language)
     : d(&dd)
 {
     d->load(language.isEmpty() ? defaultLanguage() : language);
 }
 
+/*!
+    Destroys the speller; the dictionary is unloaded with the last speller
+    that uses it.
+*/
 Speller::~Speller() = default;
 
+/*!
+    Returns true when a dictionary is loaded.
+*/
 bool Speller::isValid() const
 {
     Q_D(const Speller);
     return d->dictionary != nullptr;
 }
 
+/*!
+    Returns the language of the loaded dictionary, or an empty string when
+    the speller is invalid.
+*/
 QString Speller::language() const
 {
     Q_D(const Speller);
     return d->engine->languageOf(d->dictionary);
 }
 
+/*!
+    Loads the dictionary of \a language (empty: defaultLanguage()); without
+    one the speller becomes invalid.
+*/
 void Speller::setLanguage(const QString &language)
 {
     Q_D(Speller);
@@ -84,12 +111,21 @@ QString Speller::backend() const
     return d->engine->providerOf(d->dictionary);
 }
 
+/*!
+    Returns true when \a word is spelled correctly: in the dictionary, the
+    personal dictionary or the session's accepted words. An invalid speller
+    accepts every word, and so does every speller a word it cannot check
+    (empty, overlong or holding control characters).
+*/
 bool Speller::isCorrect(const QString &word) const
 {
     Q_D(const Speller);
     return !d->engine->isMisspelled(d->dictionary, word);
 }
 
+/*!
+    Returns true when \a word is misspelled; the opposite of isCorrect().
+*/
 bool Speller::isMisspelled(const QString &word) const
 {
     Q_D(const Speller);
@@ -127,18 +163,27 @@ bool Speller::addToSession(const QString &word)
     return d->engine->addToSession(word);
 }
 
+/*!
+    Returns the words of the personal dictionary.
+*/
 QStringList Speller::personalWords() const
 {
     Q_D(const Speller);
     return d->engine->personalWords();
 }
 
+/*!
+    Returns the names of the installed dictionary providers ("hunspell"...).
+*/
 QStringList Speller::availableBackends() const
 {
     Q_D(const Speller);
     return d->engine->providers();
 }
 
+/*!
+    Returns the codes of the installed languages ("en_US", ...).
+*/
 QStringList Speller::availableLanguages() const
 {
     Q_D(const Speller);
@@ -206,6 +251,12 @@ QString Speller::defaultLanguage() const
     return languages.value(0);
 }
 
+/*!
+    Makes \a language the default for new spellers and stores it in the
+    spell checking settings; an empty \a language removes the choice. Returns
+    false for a language that is not installed or when the settings could not
+    be written.
+*/
 bool Speller::setDefaultLanguage(const QString &language)
 {
     const QString tag = SpellEngine::normalizedLanguage(language);

@@ -191,10 +191,20 @@ void AutoHider::handle(QObject *watched, QEvent *event)
 
 /*!
     \class ZCursor
+    \brief Mouse pointer helpers for widgets people type in: the pointer hides
+    while the user types.
+
+    The class has only static functions.
+*/
+
+/*!
     Switches automatic hiding of the mouse pointer over \a widget on or off.
     While it is on the pointer disappears at the first key typed in the
     focused widget and comes back when the mouse moves or is clicked, the
-    widget loses focus, or the pointer leaves the widget.
+    widget loses focus, or the pointer leaves the widget. \a enable switches
+    it on or off; with \a customEventFilter the widget's own event filter
+    hands its events to autoHideEventFilter() instead of ZCursor watching
+    them. The widget is not owned.
 */
 void ZCursor::setAutoHideCursor(QWidget *widget, bool enable, bool customEventFilter)
 {

@@ -30,6 +30,20 @@ int ZFontActionPrivate::indexOfFamily(const QString &family) const
     return -1;
 }
 
+/*!
+    \class ZFontAction
+    \brief A select action listing the installed font families; the chosen
+    family arrives through textTriggered().
+*/
+
+/*!
+    \property ZFontAction::font
+    \brief the current font family; empty when none is current.
+*/
+
+/*!
+    Creates a font action without text, a child of \a parent.
+*/
 ZFontAction::ZFontAction(QObject *parent)
     : ZSelectAction(*new ZFontActionPrivate(this), parent)
 {
@@ -37,12 +51,19 @@ ZFontAction::ZFontAction(QObject *parent)
     setItems(QFontDatabase().families());
 }
 
+/*!
+    Creates a font action with the text \a text, a child of \a parent.
+*/
 ZFontAction::ZFontAction(const QString &text, QObject *parent)
     : ZFontAction(parent)
 {
     setText(text);
 }
 
+/*!
+    Creates a font action with the icon \a icon and the text \a text, a child
+    of \a parent.
+*/
 ZFontAction::ZFontAction(const QIcon &icon, const QString &text, QObject *parent)
     : ZFontAction(parent)
 {
@@ -50,8 +71,15 @@ ZFontAction::ZFontAction(const QIcon &icon, const QString &text, QObject *parent
     setText(text);
 }
 
+/*!
+    Destroys the action.
+*/
 ZFontAction::~ZFontAction() = default;
 
+/*!
+    Makes \a family the current item; a family that is not installed makes none
+    current. No signal is emitted.
+*/
 void ZFontAction::setFont(const QString &family)
 {
     Q_D(ZFontAction);
@@ -60,11 +88,18 @@ void ZFontAction::setFont(const QString &family)
     setCurrentItem(index);
 }
 
+/*!
+    Returns the current font family, or an empty string.
+*/
 QString ZFontAction::font() const
 {
     return currentText();
 }
 
+/*!
+    Chooses the installed family \a text typed into the combo box, matched
+    without regard to case.
+*/
 void ZFontAction::textEntered(const QString &text)
 {
     Q_D(ZFontAction);

@@ -42,6 +42,26 @@ bool ZFontSizeActionPrivate::isUsableSize(int size)
     return size >= 1 && size <= largestFontSize;
 }
 
+/*!
+    \class ZFontSizeAction
+    \brief A select action offering the usual point sizes; the tool bar's combo
+    box also takes a typed size.
+*/
+
+/*!
+    \property ZFontSizeAction::fontSize
+    \brief the current size in points; 0 while none is current.
+*/
+
+/*!
+    \fn void ZFontSizeAction::fontSizeChanged(int size)
+    Emitted when the user chose or typed the point size \a size, never for
+    setFontSize().
+*/
+
+/*!
+    Creates a font size action without text, a child of \a parent.
+*/
 ZFontSizeAction::ZFontSizeAction(QObject *parent)
     : ZSelectAction(*new ZFontSizeActionPrivate(this), parent)
 {
@@ -49,12 +69,19 @@ ZFontSizeAction::ZFontSizeAction(QObject *parent)
     setItems(sizeItems(QFontDatabase::standardSizes()));
 }
 
+/*!
+    Creates a font size action with the text \a text, a child of \a parent.
+*/
 ZFontSizeAction::ZFontSizeAction(const QString &text, QObject *parent)
     : ZFontSizeAction(parent)
 {
     setText(text);
 }
 
+/*!
+    Creates a font size action with the icon \a icon and the text \a text, a
+    child of \a parent.
+*/
 ZFontSizeAction::ZFontSizeAction(const QIcon &icon, const QString &text, QObject *parent)
     : ZFontSizeAction(parent)
 {
@@ -62,8 +89,16 @@ ZFontSizeAction::ZFontSizeAction(const QIcon &icon, const QString &text, QObject
     setText(text);
 }
 
+/*!
+    Destroys the action.
+*/
 ZFontSizeAction::~ZFontSizeAction() = default;
 
+/*!
+    Makes \a size, in points, the current size; a size that is not among the
+    items is added to them in order. Sizes outside 1 to maximumFontSize() are
+    ignored. No signal is emitted.
+*/
 void ZFontSizeAction::setFontSize(int size)
 {
     Q_D(ZFontSizeAction);
@@ -84,16 +119,26 @@ void ZFontSizeAction::setFontSize(int size)
     setCurrentItem(index);
 }
 
+/*!
+    Returns the current size in points, or 0 while none is current.
+*/
 int ZFontSizeAction::fontSize() const
 {
     return currentText().toInt();
 }
 
+/*!
+    Returns the largest size, in points, the action accepts.
+*/
 int ZFontSizeAction::maximumFontSize()
 {
     return largestFontSize;
 }
 
+/*!
+    Chooses the size at \a index, emitting the select action's signals and then
+    fontSizeChanged().
+*/
 void ZFontSizeAction::itemChosen(int index)
 {
     // A receiver may delete the action.
@@ -103,6 +148,10 @@ void ZFontSizeAction::itemChosen(int index)
         Q_EMIT fontSizeChanged(fontSize());
 }
 
+/*!
+    Chooses the size typed as \a text; anything else than a size from 1 to
+    maximumFontSize() shows the current size again.
+*/
 void ZFontSizeAction::textEntered(const QString &text)
 {
     Q_D(ZFontSizeAction);

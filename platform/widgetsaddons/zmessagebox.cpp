@@ -13,6 +13,42 @@
 #include <QSettings>
 #include <QTimer>
 
+/*!
+    \namespace ZMessageBox
+    \brief Modal message boxes that block until the user answers and return
+    the answer.
+
+    A box given a "don't show again" (or "don't ask again") name offers a
+    check box; a remembered answer is kept in the application's settings and
+    returned at once the next time, without a box.
+*/
+
+/*!
+    \enum ZMessageBox::Option
+    Flags that change how a box is shown, combined in ZMessageBox::Options.
+    \value Notify announces the box to the desktop, as an accessibility alert.
+    \value AllowLink links in the text open in the user's browser.
+    \value Dangerous the secondary button is the default one.
+    \value PlainCaption the caption is shown as given.
+    \value NoExec shows the box and returns at once, without waiting for the answer.
+    \value WindowModal the box is modal to its parent window only.
+*/
+
+/*!
+    \typedef ZMessageBox::Options
+    A set of ZMessageBox::Option flags.
+*/
+
+/*!
+    \enum ZMessageBox::ButtonCode
+    The answer of a message box.
+    \value Ok the user pressed OK (or closed a box with a single button).
+    \value Cancel the box could not be answered.
+    \value PrimaryAction the user chose the first action.
+    \value SecondaryAction the user chose the second action or closed the box.
+    \value Continue the user chose to continue.
+*/
+
 namespace ZMessageBox
 {
 namespace
@@ -124,8 +160,10 @@ void showSingleButton(QWidget *parent, QMessageBox::Icon icon, const QString &te
 
 /*!
     Shows \a text in a modal information box with one button and returns
-    when the user closed it. With a non-empty \a dontShowAgainName the user
-    may suppress later boxes of that name.
+    when the user closed it. The box is a child of \a parent, titled
+    \a caption ("Information" when empty), shown as \a options say. With a
+    non-empty \a dontShowAgainName the user may suppress later boxes of that
+    name.
 */
 void information(QWidget *parent, const QString &text, const QString &caption,
                  const QString &dontShowAgainName, Options options)
@@ -136,7 +174,9 @@ void information(QWidget *parent, const QString &text, const QString &caption,
 }
 
 /*!
-    Shows \a text in a modal error box and returns when the user closed it.
+    Shows \a text in a modal error box, a child of \a parent titled
+    \a caption ("Error" when empty) and shown as \a options say, and returns
+    when the user closed it.
 */
 void error(QWidget *parent, const QString &text, const QString &caption, Options options)
 {
@@ -146,7 +186,10 @@ void error(QWidget *parent, const QString &text, const QString &caption, Options
 }
 
 /*!
-    Asks \a text with two buttons. Returns PrimaryAction when the first was
+    Asks \a text in a box that is a child of \a parent, titled \a caption,
+    with the buttons \a primaryAction and \a secondaryAction, shown as
+    \a options say. With a non-empty \a dontAskAgainName the user may have
+    the answer remembered for later questions of that name. Returns PrimaryAction when the first was
     chosen and SecondaryAction for the second one or for closing the box;
     Cancel when the box could not be answered (NoExec, or its parent went
     away while it was shown).

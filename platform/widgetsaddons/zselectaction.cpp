@@ -124,17 +124,67 @@ void ZSelectActionPrivate::prepareComboBox(QComboBox *comboBox)
     Q_UNUSED(comboBox)
 }
 
+/*!
+    \class ZSelectAction
+    \brief An action offering a list of items: a submenu of checkable entries in
+    a menu, a combo box in a tool bar. One item, or none, is current.
+
+    The user's choice arrives through indexTriggered() and textTriggered();
+    setCurrentItem() changes the current item without them.
+*/
+
+/*!
+    \property ZSelectAction::items
+    \brief the texts of the items, in order.
+*/
+
+/*!
+    \property ZSelectAction::currentItem
+    \brief the index of the current item, -1 for none.
+*/
+
+/*!
+    \property ZSelectAction::currentText
+    \brief the text of the current item; empty when none is current.
+*/
+
+/*!
+    \property ZSelectAction::editable
+    \brief whether the tool bar's combo box lets the user type an item.
+*/
+
+/*!
+    \fn void ZSelectAction::indexTriggered(int index)
+    Emitted when the user chooses the item at \a index, never for
+    setCurrentItem().
+*/
+
+/*!
+    \fn void ZSelectAction::textTriggered(const QString &text)
+    Emitted right after indexTriggered() with the chosen item's \a text.
+*/
+
+/*!
+    Creates an action without text or items, a child of \a parent.
+*/
 ZSelectAction::ZSelectAction(QObject *parent)
     : ZSelectAction(*new ZSelectActionPrivate(this), parent)
 {
 }
 
+/*!
+    Creates an action with the text \a text and no items, a child of \a parent.
+*/
 ZSelectAction::ZSelectAction(const QString &text, QObject *parent)
     : ZSelectAction(*new ZSelectActionPrivate(this), parent)
 {
     setText(text);
 }
 
+/*!
+    Creates an action with the icon \a icon, the text \a text and no items, a
+    child of \a parent.
+*/
 ZSelectAction::ZSelectAction(const QIcon &icon, const QString &text, QObject *parent)
     : ZSelectAction(*new ZSelectActionPrivate(this), parent)
 {
@@ -142,6 +192,10 @@ ZSelectAction::ZSelectAction(const QIcon &icon, const QString &text, QObject *pa
     setText(text);
 }
 
+/*!
+    For derived actions: creates the action with \a dd, the private data of the
+    derived class, which it takes ownership of.
+*/
 ZSelectAction::ZSelectAction(ZSelectActionPrivate &dd, QObject *parent)
     : QWidgetAction(parent)
     , d(&dd)
@@ -149,6 +203,9 @@ ZSelectAction::ZSelectAction(ZSelectActionPrivate &dd, QObject *parent)
     d->init();
 }
 
+/*!
+    Destroys the action and its submenu entries.
+*/
 ZSelectAction::~ZSelectAction() = default;
 
 /*!
@@ -161,12 +218,20 @@ void ZSelectAction::setItems(const QStringList &items)
     d->rebuildEntries();
 }
 
+/*!
+    Returns the texts of the items.
+*/
 QStringList ZSelectAction::items() const
 {
     Q_D(const ZSelectAction);
     return d->items;
 }
 
+/*!
+    Makes the item at \a index current, or none for -1, in the submenu and in
+    every combo box. Returns false, changing nothing, when \a index names no
+    item. No signal is emitted.
+*/
 bool ZSelectAction::setCurrentItem(int index)
 {
     Q_D(ZSelectAction);
@@ -179,24 +244,38 @@ bool ZSelectAction::setCurrentItem(int index)
     return true;
 }
 
+/*!
+    Returns the index of the current item, or -1 when none is current.
+*/
 int ZSelectAction::currentItem() const
 {
     Q_D(const ZSelectAction);
     return d->currentItem;
 }
 
+/*!
+    Returns the text of the current item, or an empty string.
+*/
 QString ZSelectAction::currentText() const
 {
     Q_D(const ZSelectAction);
     return d->currentItem >= 0 ? d->items.at(d->currentItem) : QString();
 }
 
+/*!
+    Returns the submenu's entry of each item, in item order. The action owns
+    them.
+*/
 QList<QAction *> ZSelectAction::actions() const
 {
     Q_D(const ZSelectAction);
     return d->entries->actions();
 }
 
+/*!
+    Lets the user type an item into the tool bar's combo box when \a editable
+    is true.
+*/
 void ZSelectAction::setEditable(bool editable)
 {
     Q_D(ZSelectAction);
@@ -205,6 +284,9 @@ void ZSelectAction::setEditable(bool editable)
         comboBox->setEditable(editable);
 }
 
+/*!
+    Returns true when the combo box takes typed items.
+*/
 bool ZSelectAction::isEditable() const
 {
     Q_D(const ZSelectAction);
@@ -212,6 +294,10 @@ bool ZSelectAction::isEditable() const
 }
 
 // Tool bars get a combo box; menus get nothing, so they show the submenu.
+/*!
+    Returns a combo box of the items for a tool bar \a parent, which owns it;
+    null for any other parent, where the action shows as a submenu.
+*/
 QWidget *ZSelectAction::createWidget(QWidget *parent)
 {
     Q_D(ZSelectAction);
@@ -238,6 +324,10 @@ QWidget *ZSelectAction::createWidget(QWidget *parent)
     return comboBox;
 }
 
+/*!
+    Called when the user chose the item at \a index; emits indexTriggered() and
+    textTriggered(). Reimplement it to act on the choice first.
+*/
 void ZSelectAction::itemChosen(int index)
 {
     Q_D(ZSelectAction);
@@ -248,6 +338,11 @@ void ZSelectAction::itemChosen(int index)
         Q_EMIT textTriggered(d->items.at(index));
 }
 
+/*!
+    Called when the user typed \a text into an editable combo box and pressed
+    Return; chooses the item of that text, or shows the current item again
+    when there is none.
+*/
 void ZSelectAction::textEntered(const QString &text)
 {
     Q_D(ZSelectAction);

@@ -14,17 +14,33 @@ void ZToggleActionPrivate::init()
     q->setCheckable(true);
 }
 
+/*!
+    \class ZToggleAction
+    \brief A checkable action: triggered(bool) and toggled(bool) carry the new
+    state.
+*/
+
+/*!
+    Creates a checkable action without text, a child of \a parent.
+*/
 ZToggleAction::ZToggleAction(QObject *parent)
     : ZToggleAction(*new ZToggleActionPrivate(this), parent)
 {
 }
 
+/*!
+    Creates a checkable action with the text \a text, a child of \a parent.
+*/
 ZToggleAction::ZToggleAction(const QString &text, QObject *parent)
     : ZToggleAction(*new ZToggleActionPrivate(this), parent)
 {
     setText(text);
 }
 
+/*!
+    Creates a checkable action with the icon \a icon and the text \a text, a
+    child of \a parent.
+*/
 ZToggleAction::ZToggleAction(const QIcon &icon, const QString &text, QObject *parent)
     : ZToggleAction(*new ZToggleActionPrivate(this), parent)
 {
@@ -32,6 +48,10 @@ ZToggleAction::ZToggleAction(const QIcon &icon, const QString &text, QObject *pa
     setText(text);
 }
 
+/*!
+    For derived actions: creates the action with \a dd, the private data of the
+    derived class, which it takes ownership of.
+*/
 ZToggleAction::ZToggleAction(ZToggleActionPrivate &dd, QObject *parent)
     : QAction(parent)
     , d(&dd)
@@ -39,4 +59,7 @@ ZToggleAction::ZToggleAction(ZToggleActionPrivate &dd, QObject *parent)
     d->init();
 }
 
+/*!
+    Destroys the action.
+*/
 ZToggleAction::~ZToggleAction() = default;

@@ -316,21 +316,105 @@ ZFind::Result ZFindPrivate::runSearchLoop()
 
 // ZFind
 
+/*!
+    \class ZFind
+    \brief The find engine: searches text that the application hands over,
+    block by block, and announces every match by a signal.
+
+    The engine never reads or changes the application's document. Create one
+    per search with a pattern and ZFind::Options flags, give it text with
+    setData() while needData() is true and call find() until it returns
+    NoMatch; highlight the match that textFound() (or textFoundAtId())
+    reports. Between matches a modeless "Find Next" prompt lets the user ask
+    for the next one (findNext()); at the end of the text shouldRestart() or
+    displayFinalDialog() tell the user. With FindIncremental the same object
+    searches as the user types, going back without searching again when
+    characters are deleted.
+
+    ZReplace derives from it. The static find() functions match without any
+    state.
+
+    \sa ZFindDialog, ZReplace
+
+    \enum ZFind::Options
+    The option flags, combined in one \c long. Applications may use the bits
+    from MinimumUserOption upwards for options of their own.
+    \value WholeWordsOnly a match counts only when it is a whole word: letters, digits and "_" make words.
+    \value FromCursor the caller started at its cursor rather than at an end of its text; the end-of-text question asks whether to go on from the other end, then clears the flag.
+    \value SelectedText the caller searches only its selection (the caller decides what text it hands over).
+    \value CaseSensitive letters must match in case.
+    \value FindBackwards searches towards the start of the text.
+    \value RegularExpression the pattern is a Perl-compatible regular expression.
+    \value FindIncremental find-as-you-type mode of the engine.
+    \value MinimumUserOption the lowest bit left to applications; no engine operation tests it or any higher one.
+
+    \enum ZFind::Result
+    The result of a find() step.
+    \value NoMatch the rest of the text holds no match; hand over more text or ask shouldRestart().
+    \value Match a match was found and announced.
+
+    \fn void ZFind::highlight(const QString &text, int matchingIndex, int matchedLength)
+    Emitted for a match in a block without a caller-chosen id: \a matchedLength
+    characters of \a text at \a matchingIndex. Always followed by textFound().
+
+    \fn void ZFind::textFound(const QString &text, int matchingIndex, int matchedLength)
+    Emitted for a match, right after highlight(), with the same arguments.
+
+    \fn void ZFind::highlight(int id, int matchingIndex, int matchedLength)
+    Emitted for a match in the block the caller gave the id \a id; the match
+    is \a matchedLength characters at \a matchingIndex. Always followed by
+    textFoundAtId().
+
+    \fn void ZFind::textFoundAtId(int id, int matchingIndex, int matchedLength)
+    Emitted for a match in the block \a id, right after the id form of
+    highlight(), with the same arguments.
+
+    \fn void ZFind::findNext()
+    Emitted when the user presses Find in the "Find Next" prompt; answer it by
+    calling find() again.
+
+    \fn void ZFind::optionsChanged()
+    Emitted when the engine changed the options itself (the replace engine,
+    when the user chooses to replace all without asking).
+
+    \fn void ZFind::dialogClosed()
+    Emitted when the user closed a prompt; no prompt is shown again.
+*/
+
+/*!
+    Creates an engine that searches for \a pattern with the ZFind::Options flags
+    \a options. The engine is a child of \a parent, which is also the parent of
+    its prompts.
+*/
 ZFind::ZFind(const QString &pattern, long options, QWidget *parent)
     : ZFind(*new ZFindPrivate, pattern, options, parent)
 {
 }
 
+/*!
+    Creates an engine as the constructor above does and remembers
+    \a findDialog, the dialog the search was started from, as the parent of
+    its message boxes (while it exists).
+*/
 ZFind::ZFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog)
     : ZFind(*new ZFindPrivate, pattern, options, parent, findDialog)
 {
 }
 
+/*!
+    For derived engines: creates the engine with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent)
     : ZFind(dd, pattern, options, parent, nullptr)
 {
 }
 
+/*!
+    For derived engines: creates the engine with \a dd, the private data of
+    the derived class, which it takes ownership of, and remembers
+    \a findDialog as the parent of its message boxes.
+*/
 ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
              QWidget *findDialog)
     : QObject(parent), d(&dd)
@@ -342,8 +426,15 @@ ZFind::ZFind(ZFindPrivate &dd, const QString &pattern, long options, QWidget *pa
     d->init(pattern);
 }
 
+/*!
+    Destroys the engine; its prompt is deleted later.
+*/
 ZFind::~ZFind() = default;
 
+/*!
+    Returns true when the engine has used up its text and wants the next
+    block through setData(). A new engine needs data.
+*/
 bool ZFind::needData() const
 {
     Q_D(const ZFind);
@@ -352,11 +443,25 @@ bool ZFind::needData() const
     return d->index == -1;
 }
 
+/*!
+    Gives the engine the text \a data to search, from \a startPos; -1 starts at
+    the start of the text, or at its end with FindBackwards. The same as
+    setData(-1, data, startPos).
+*/
 void ZFind::setData(const QString &data, int startPos)
 {
     setData(-1, data, startPos);
 }
 
+/*!
+    Gives the engine the block \a data with the id \a id (-1: the next one)
+    to search from \a startPos (-1: the start of the block, or its end with
+    FindBackwards). Matches in blocks with ids of the caller's choice are
+    announced by the id form of highlight() and by textFoundAtId(). With
+    FindIncremental the engine keeps every block, indexed by id, to search
+    them again while the pattern grows; an id beyond the next free one is
+    ignored.
+*/
 void ZFind::setData(int id, const QString &data, int startPos)
 {
     Q_D(ZFind);
@@ -386,6 +491,13 @@ void ZFind::setData(int id, const QString &data, int startPos)
     d->currentId = id;
 }
 
+/*!
+    Searches for the next match from where the last one ended and returns
+    Match (after emitting highlight() and textFound()) or NoMatch when the
+    current text holds no more. Matches refused by validateMatch() are
+    skipped. After a match the "Find Next" prompt is shown unless the user
+    closed it.
+*/
 ZFind::Result ZFind::find()
 {
     Q_D(ZFind);
@@ -412,24 +524,40 @@ ZFind::Result ZFind::find()
     return d->runSearchLoop();
 }
 
+/*!
+    Returns the option flags.
+    \sa ZFind::Options
+*/
 long ZFind::options() const
 {
     Q_D(const ZFind);
     return d->options;
 }
 
+/*!
+    Sets the option flags to \a options; the next find() uses them. Nothing
+    else is reset.
+*/
 void ZFind::setOptions(long options)
 {
     Q_D(ZFind);
     d->options = options;
 }
 
+/*!
+    Returns the pattern searched for.
+*/
 QString ZFind::pattern() const
 {
     Q_D(const ZFind);
     return d->pattern;
 }
 
+/*!
+    Changes the pattern to \a pattern. A different pattern restarts the match
+    count, and the next find() searches from the current match on, so that
+    find-as-you-type can extend a match.
+*/
 void ZFind::setPattern(const QString &pattern)
 {
     Q_D(ZFind);
@@ -441,18 +569,31 @@ void ZFind::setPattern(const QString &pattern)
     setOptions(d->options);
 }
 
+/*!
+    Returns the number of matches found since the engine was created, the
+    pattern changed or resetCounts() was called.
+*/
 int ZFind::numMatches() const
 {
     Q_D(const ZFind);
     return int(d->matches);
 }
 
+/*!
+    Sets the match count to 0.
+*/
 void ZFind::resetCounts()
 {
     Q_D(ZFind);
     d->matches = 0;
 }
 
+/*!
+    Called for every candidate match of \a matchedLength characters at
+    \a index in \a text; returns true to accept it. The default accepts every
+    match; a subclass may refuse some (for example the part of a document
+    already searched), and the search then goes on one position further.
+*/
 bool ZFind::validateMatch(const QString &text, int index, int matchedLength)
 {
     Q_UNUSED(text)
@@ -461,17 +602,29 @@ bool ZFind::validateMatch(const QString &text, int index, int matchedLength)
     return true;
 }
 
+/*!
+    Returns the position of the current match, or where the next search
+    starts; -1 when the text is used up.
+*/
 int ZFind::index() const
 {
     Q_D(const ZFind);
     return d->index;
 }
 
+/*!
+    Returns the widget the engine was created with, the parent of its prompts.
+*/
 QWidget *ZFind::parentWidget() const
 {
     return qobject_cast<QWidget *>(parent());
 }
 
+/*!
+    Returns the parent for message boxes: the find dialog named at
+    construction while it exists, else the prompt when it is open, else
+    parentWidget().
+*/
 QWidget *ZFind::dialogsParent() const
 {
     Q_D(const ZFind);
@@ -482,6 +635,11 @@ QWidget *ZFind::dialogsParent() const
     return parentWidget();
 }
 
+/*!
+    Returns the modeless "Find Next" prompt, creating it when \a create is true
+    and there is none; otherwise returns null when there is none. The engine
+    owns the prompt; its Find button emits findNext().
+*/
 QDialog *ZFind::findNextDialog(bool create)
 {
     Q_D(ZFind);
@@ -494,6 +652,10 @@ QDialog *ZFind::findNextDialog(bool create)
     return prompt;
 }
 
+/*!
+    Closes the "Find Next" prompt (it is deleted later); no prompt is shown
+    again during this search.
+*/
 void ZFind::closeFindNextDialog()
 {
     Q_D(ZFind);
@@ -512,6 +674,10 @@ QString matchCountText(unsigned int matches)
 }
 }
 
+/*!
+    Tells the user how many matches were found, or that there were none, in
+    a message box.
+*/
 void ZFind::displayFinalDialog() const
 {
     Q_D(const ZFind);
@@ -523,6 +689,14 @@ void ZFind::displayFinalDialog() const
     ZMessageBox::information(dialogsParent(), message, QString(), QString(), ZMessageBox::Notify);
 }
 
+/*!
+    Asks the user at the end of the text whether to go on from the other end
+    and returns true when the answer is yes; the caller then hands the whole
+    text over again. Without FromCursor and without \a forceAsking it only
+    shows displayFinalDialog() and returns false. With \a showNumMatches the
+    question says how many matches were found, otherwise that the end (or the
+    start) of the document was reached. A yes clears FromCursor.
+*/
 bool ZFind::shouldRestart(bool forceAsking, bool showNumMatches) const
 {
     Q_D(const ZFind);
@@ -593,6 +767,11 @@ int ZFind::find(const QString &text, const QString &pattern, int index, long opt
     return found;
 }
 
+/*!
+    \overload
+    Returns the position of the next occurrence of \a pattern in \a text from
+    \a index, or -1; the length of the match goes to \a matchedLength.
+*/
 int ZFind::find(const QString &text, const QString &pattern, int index, long options,
                 int *matchedLength)
 {

@@ -473,6 +473,25 @@ void ZFindDialogPrivate::slotPlaceholdersAboutToShow()
 */
 
 /*!
+    \fn void ZFindDialog::optionsChanged()
+    Emitted when the user ticks or clears an option box.
+*/
+
+/*!
+    \fn void ZFindDialog::okClicked()
+    Emitted when the user asks to search (Find, or Replace in a replace
+    dialog) with a valid pattern, after it joined the history; read pattern()
+    and options() then. A modal dialog has been accepted; a modeless one stays
+    open, for its owner to hide.
+*/
+
+/*!
+    \fn void ZFindDialog::cancelClicked()
+    Emitted when the user closes the dialog with Close or Escape. The receiver
+    may delete the dialog.
+*/
+
+/*!
     Builds a find dialog (in replace mode when \a replaceDialog is true) with
     the options \a options, the pattern history \a findStrings (installed at
     the first show) and, with \a hasSelection, the "Selected text" option
@@ -487,8 +506,8 @@ ZFindDialog::ZFindDialog(QWidget *parent, long options, const QStringList &findS
 }
 
 /*!
-    \internal
-    For derived dialogs: takes ownership of \a dd.
+    For derived dialogs: builds the dialog as the public constructor does, with
+    \a dd, the private data of the derived class, which it takes ownership of.
 */
 ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
                          const QStringList &findStrings, bool hasSelection, bool replaceDialog)
@@ -500,6 +519,9 @@ ZFindDialog::ZFindDialog(ZFindDialogPrivate &dd, QWidget *parent, long options,
     setOptions(options);
 }
 
+/*!
+    Destroys the dialog.
+*/
 ZFindDialog::~ZFindDialog()
 {
     Q_D(ZFindDialog);
@@ -570,24 +592,40 @@ void ZFindDialog::setHasCursor(bool hasCursor)
     d->setOptionSupported(d->fromCursor, ZFind::FromCursor, hasCursor);
 }
 
+/*!
+    Offers the "Find backwards" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsBackwardsFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->findBackwards, ZFind::FindBackwards, supports);
 }
 
+/*!
+    Offers the "Case sensitive" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsCaseSensitiveFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->caseSensitive, ZFind::CaseSensitive, supports);
 }
 
+/*!
+    Offers the "Whole words only" option when \a supports is true; otherwise
+    disables and clears it.
+*/
 void ZFindDialog::setSupportsWholeWordsFind(bool supports)
 {
     Q_D(ZFindDialog);
     d->setOptionSupported(d->wholeWordsOnly, ZFind::WholeWordsOnly, supports);
 }
 
+/*!
+    Offers the "Regular expression" option and its edit button when
+    \a supports is true; otherwise hides, disables and clears them.
+*/
 void ZFindDialog::setSupportsRegularExpressionFind(bool supports)
 {
     Q_D(ZFindDialog);

@@ -92,6 +92,14 @@ int regExpFindLineByLine(const QString &text, QRegExp &expression, int index, lo
 }
 }
 
+/*!
+    \overload
+    Returns the position of the next match of the regular expression
+    \a pattern in \a text from \a index (the previous one with FindBackwards),
+    or -1; the length of the match goes to \a matchedLength. Kept for code
+    written against QRegExp; the pattern's own case sensitivity and syntax
+    apply, and WholeWordsOnly is honoured.
+*/
 int ZFind::find(const QString &text, const QRegExp &pattern, int index, long options,
                 int *matchedLength)
 {

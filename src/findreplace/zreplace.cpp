@@ -297,6 +297,22 @@ void ZReplacePrivate::slotReplaceAll()
 }
 
 /*!
+    \namespace ZReplaceOption
+    \brief The replace-only option bits, the values of ZReplaceDialog::Options,
+    for code that uses the replace engine without the dialog.
+*/
+
+/*!
+    \var ZReplaceOption::PromptOnReplace
+    Asks the user before each replacement.
+*/
+
+/*!
+    \var ZReplaceOption::BackReference
+    The replacement may hold back-references to the pattern's captured groups.
+*/
+
+/*!
     \class ZReplace
     \brief Replaces a pattern in text handed over by the application, with or
     without asking before each occurrence.
@@ -307,18 +323,49 @@ void ZReplacePrivate::slotReplaceAll()
     text and the length of the replaced occurrence.
 */
 
+/*!
+    \fn void ZReplace::replace(const QString &text, int replacementIndex, int replacedLength, int matchedLength)
+    Emitted for every replacement: \a matchedLength characters at
+    \a replacementIndex were replaced by \a replacedLength characters, and
+    \a text is the engine's text after the change. Always followed by
+    textReplaced() with the same arguments.
+*/
+
+/*!
+    \fn void ZReplace::textReplaced(const QString &text, int replacementIndex, int replacedLength, int matchedLength)
+    Emitted right after the replace() signal, with the same arguments; apply
+    the change to the document here: the inserted text is
+    <tt>text.mid(replacementIndex, replacedLength)</tt>, where
+    \a matchedLength characters were before.
+*/
+
+/*!
+    Creates an engine that replaces \a pattern with \a replacement, with the
+    ZFind::Options and ZReplaceDialog::Options flags \a options. The engine is a
+    child of \a parent, which is also the parent of its prompts. The
+    replacement may refer to the pattern's captured groups with
+    back-references when \a options holds BackReference.
+*/
 ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
                    QWidget *parent)
     : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent)
 {
 }
 
+/*!
+    Creates an engine as the constructor above does and remembers
+    \a replaceDialog, the dialog the replacement was started from, as the
+    parent of its message boxes (while it exists).
+*/
 ZReplace::ZReplace(const QString &pattern, const QString &replacement, long options,
                    QWidget *parent, QWidget *replaceDialog)
     : ZFind(*new ZReplacePrivate(replacement), pattern, options, parent, replaceDialog)
 {
 }
 
+/*!
+    Destroys the engine; its prompt is deleted later.
+*/
 ZReplace::~ZReplace() = default;
 
 /*!
@@ -331,6 +378,9 @@ int ZReplace::numReplacements() const
     return d->m_replacements;
 }
 
+/*!
+    Sets the match count and the replacement count to 0.
+*/
 void ZReplace::resetCounts()
 {
     Q_D(ZReplace);
@@ -392,6 +442,10 @@ QDialog *ZReplace::replaceNextDialog(bool create)
     return d->nextDialog();
 }
 
+/*!
+    Closes the "Replace" prompt (it is deleted later); no prompt is shown again
+    during this search.
+*/
 void ZReplace::closeReplaceNextDialog()
 {
     closeFindNextDialog();
@@ -444,6 +498,10 @@ bool ZReplace::shouldRestart(bool forceAsking, bool showNumMatches) const
     return alive && answer == ZMessageBox::PrimaryAction;
 }
 
+/*!
+    Tells the user in a message box how many replacements were done, or that
+    no text was replaced.
+*/
 void ZReplace::displayFinalDialog() const
 {
     Q_D(const ZReplace);
@@ -475,6 +533,13 @@ int ZReplace::replace(QString &text, const QString &pattern, const QString &repl
     return nextStart(found, inserted, options);
 }
 
+/*!
+    \overload
+    Replaces the first match of the regular expression \a pattern in \a text
+    from \a index with \a replacement, for code written against QRegExp.
+    Returns where the next search should start, or -1 when nothing matched;
+    the length of the inserted text goes to \a replacedLength.
+*/
 int ZReplace::replace(QString &text, const QRegExp &pattern, const QString &replacement,
                       int index, long options, int *replacedLength)
 {

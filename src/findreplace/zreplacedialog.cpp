@@ -111,6 +111,13 @@ bool ZReplaceDialogPrivate::slotOk()
 */
 
 /*!
+    \enum ZReplaceDialog::Options
+    The replace-only option flags. They share one \c long with ZFind::Options.
+    \value PromptOnReplace asks the user before each replacement.
+    \value BackReference the replacement may hold back-references to the pattern's captured groups.
+*/
+
+/*!
     Builds a replace dialog. Only the find flags of \a options are applied;
     "Prompt on replace" starts checked and "Use placeholders" unchecked until
     setOptions() is called. \a replaceStrings is installed at the first show.
@@ -123,8 +130,15 @@ ZReplaceDialog::ZReplaceDialog(QWidget *parent, long options, const QStringList 
     d->replaceStrings = replaceStrings;
 }
 
+/*!
+    Destroys the dialog.
+*/
 ZReplaceDialog::~ZReplaceDialog() = default;
 
+/*!
+    Returns the find options of the dialog together with PromptOnReplace and
+    BackReference as the user chose them.
+*/
 long ZReplaceDialog::options() const
 {
     Q_D(const ZReplaceDialog);
@@ -136,6 +150,10 @@ long ZReplaceDialog::options() const
     return options;
 }
 
+/*!
+    Sets the find options and the replace options PromptOnReplace and
+    BackReference from \a options.
+*/
 void ZReplaceDialog::setOptions(long options)
 {
     Q_D(ZReplaceDialog);
@@ -144,12 +162,19 @@ void ZReplaceDialog::setOptions(long options)
     d->backRef->setChecked(options & BackReference);
 }
 
+/*!
+    Returns the replacement text as the user typed it.
+*/
 QString ZReplaceDialog::replacement() const
 {
     Q_D(const ZReplaceDialog);
     return d->replace->currentText();
 }
 
+/*!
+    Replaces the replacement history by \a strings, newest first; an empty
+    list clears it.
+*/
 void ZReplaceDialog::setReplacementHistory(const QStringList &strings)
 {
     Q_D(ZReplaceDialog);
@@ -173,6 +198,10 @@ QStringList ZReplaceDialog::replacementHistory() const
     return history;
 }
 
+/*!
+    Returns an empty widget inside the replace group for the caller's own
+    controls, created on the first call. The dialog owns it.
+*/
 QWidget *ZReplaceDialog::replaceExtension() const
 {
     Q_D(const ZReplaceDialog);
@@ -184,6 +213,10 @@ QWidget *ZReplaceDialog::replaceExtension() const
     return d->replaceExtension;
 }
 
+/*!
+    Installs the replacement history given at construction at the first show
+    and hands \a e on to the find dialog.
+*/
 void ZReplaceDialog::showEvent(QShowEvent *e)
 {
     Q_D(ZReplaceDialog);

@@ -29,6 +29,16 @@ void ZPluralHandlingSpinBoxPrivate::updateSuffix(int value)
 }
 
 /*!
+    \class ZPluralHandlingSpinBox
+    \brief A QSpinBox whose suffix follows the plural rules of the user's
+    language, such as "1 minute" and "5 minutes".
+
+    Give it a translatable text with singular and plural forms, for example
+    <tt>setSuffix(zi18np(" minute", " minutes"))</tt>; the suffix is translated
+    again for every value.
+*/
+
+/*!
     Creates a spin box without a suffix.
 */
 ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(QWidget *parent)
@@ -36,6 +46,10 @@ ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(QWidget *parent)
 {
 }
 
+/*!
+    For derived spin boxes: creates the spin box with \a dd, the private data
+    of the derived class, which it takes ownership of.
+*/
 ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(ZPluralHandlingSpinBoxPrivate &dd, QWidget *parent)
     : QSpinBox(parent)
     , d(&dd)
@@ -44,6 +58,9 @@ ZPluralHandlingSpinBox::ZPluralHandlingSpinBox(ZPluralHandlingSpinBoxPrivate &dd
             [this](int value) { d->updateSuffix(value); });
 }
 
+/*!
+    Destroys the spin box.
+*/
 ZPluralHandlingSpinBox::~ZPluralHandlingSpinBox() = default;
 
 /*!

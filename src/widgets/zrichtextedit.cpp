@@ -249,6 +249,39 @@ ZRichTextEdit::ZRichTextEdit(const QString &text, QWidget *parent)
     d->init();
 }
 
+/*!
+    \class ZRichTextEdit
+    \brief A ZTextEdit for rich text: character and paragraph formatting, nested
+    lists, headings, links, horizontal rules, and clean HTML or Markdown out.
+
+    The editor starts in plain mode and goes to rich mode (textModeChanged())
+    as soon as formatting is applied; textOrHtml() then returns HTML, and
+    plain text before. The formatting slots work on the selection, or on the
+    word at the cursor, and do nothing while the editor is read-only. Files and
+    network addresses in loaded HTML are never read.
+*/
+
+/*!
+    \enum ZRichTextEdit::Mode
+    The kind of text the editor holds.
+    \value Plain plain text; pasted and dropped text arrives without formatting.
+    \value Rich formatted text; textOrHtml() returns HTML.
+*/
+
+/*!
+    \fn void ZRichTextEdit::textModeChanged(ZRichTextEdit::Mode mode)
+    Emitted whenever the editor changes to the mode \a mode.
+*/
+
+/*!
+    \fn void ZRichTextEdit::selectionFinished()
+    Declared for applications that want to tell when the user finished a
+    selection; the editor itself does not emit it.
+*/
+
+/*!
+    Creates an empty rich text editor in plain mode, a child of \a parent.
+*/
 ZRichTextEdit::ZRichTextEdit(QWidget *parent)
     : ZTextEdit(*new ZRichTextEditPrivate(this), parent)
 {
@@ -266,6 +299,10 @@ ZRichTextEdit::ZRichTextEdit(ZRichTextEditPrivate &dd, const QString &text, QWid
     d->init();
 }
 
+/*!
+    For derived widgets: creates an empty editor with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 ZRichTextEdit::ZRichTextEdit(ZRichTextEditPrivate &dd, QWidget *parent)
     : ZTextEdit(dd, parent)
 {
@@ -273,6 +310,9 @@ ZRichTextEdit::ZRichTextEdit(ZRichTextEditPrivate &dd, QWidget *parent)
     d->init();
 }
 
+/*!
+    Destroys the editor.
+*/
 ZRichTextEdit::~ZRichTextEdit() = default;
 
 /*!
@@ -285,24 +325,38 @@ void ZRichTextEdit::enableRichTextMode()
     d->activateRichText();
 }
 
+/*!
+    Returns whether the editor is in plain or in rich mode.
+*/
 ZRichTextEdit::Mode ZRichTextEdit::textMode() const
 {
     Q_D(const ZRichTextEdit);
     return d->mMode;
 }
 
+/*!
+    Returns true when the list item at the cursor can be indented one level
+    deeper.
+*/
 bool ZRichTextEdit::canIndentList() const
 {
     Q_D(const ZRichTextEdit);
     return d->nestedListHelper->canIndent();
 }
 
+/*!
+    Returns true when the list item at the cursor can move one level up (or
+    out of its list).
+*/
 bool ZRichTextEdit::canDedentList() const
 {
     Q_D(const ZRichTextEdit);
     return d->nestedListHelper->canDedent();
 }
 
+/*!
+    Aligns the paragraphs at the cursor to the left.
+*/
 void ZRichTextEdit::alignLeft()
 {
     Q_D(ZRichTextEdit);
@@ -312,6 +366,9 @@ void ZRichTextEdit::alignLeft()
     d->finishFormatting(true);
 }
 
+/*!
+    Centres the paragraphs at the cursor.
+*/
 void ZRichTextEdit::alignCenter()
 {
     Q_D(ZRichTextEdit);
@@ -321,6 +378,9 @@ void ZRichTextEdit::alignCenter()
     d->finishFormatting(true);
 }
 
+/*!
+    Aligns the paragraphs at the cursor to the right.
+*/
 void ZRichTextEdit::alignRight()
 {
     Q_D(ZRichTextEdit);
@@ -330,6 +390,9 @@ void ZRichTextEdit::alignRight()
     d->finishFormatting(true);
 }
 
+/*!
+    Justifies the paragraphs at the cursor.
+*/
 void ZRichTextEdit::alignJustify()
 {
     Q_D(ZRichTextEdit);
@@ -339,6 +402,9 @@ void ZRichTextEdit::alignJustify()
     d->finishFormatting(true);
 }
 
+/*!
+    Lays the paragraphs at the cursor out from right to left.
+*/
 void ZRichTextEdit::makeRightToLeft()
 {
     Q_D(ZRichTextEdit);
@@ -352,6 +418,9 @@ void ZRichTextEdit::makeRightToLeft()
     d->finishFormatting(true);
 }
 
+/*!
+    Lays the paragraphs at the cursor out from left to right.
+*/
 void ZRichTextEdit::makeLeftToRight()
 {
     Q_D(ZRichTextEdit);
@@ -379,6 +448,10 @@ void ZRichTextEdit::setListStyle(int _styleIndex)
     d->finishFormatting(true);
 }
 
+/*!
+    Indents the list item at the cursor one level deeper, making a list of the
+    paragraph when it is none.
+*/
 void ZRichTextEdit::indentListMore()
 {
     Q_D(ZRichTextEdit);
@@ -388,6 +461,10 @@ void ZRichTextEdit::indentListMore()
     d->activateRichText();
 }
 
+/*!
+    Moves the list item at the cursor one level up, out of the list at the
+    first level.
+*/
 void ZRichTextEdit::indentListLess()
 {
     Q_D(ZRichTextEdit);
@@ -396,6 +473,9 @@ void ZRichTextEdit::indentListLess()
     d->nestedListHelper->changeIndent(-1);
 }
 
+/*!
+    Sets the font family \a fontFamily on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setFontFamily(const QString &fontFamily)
 {
     Q_D(ZRichTextEdit);
@@ -407,6 +487,9 @@ void ZRichTextEdit::setFontFamily(const QString &fontFamily)
     d->finishFormatting(true);
 }
 
+/*!
+    Sets the font size \a size, in points, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setFontSize(int size)
 {
     Q_D(ZRichTextEdit);
@@ -418,6 +501,9 @@ void ZRichTextEdit::setFontSize(int size)
     d->finishFormatting(true);
 }
 
+/*!
+    Sets the font \a font on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setFont(const QFont &font)
 {
     Q_D(ZRichTextEdit);
@@ -429,6 +515,9 @@ void ZRichTextEdit::setFont(const QFont &font)
     d->finishFormatting(true);
 }
 
+/*!
+    Makes the text bold, or not bold, as \a bold says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextBold(bool bold)
 {
     Q_D(ZRichTextEdit);
@@ -440,6 +529,9 @@ void ZRichTextEdit::setTextBold(bool bold)
     d->finishFormatting(true);
 }
 
+/*!
+    Makes the text italic, or upright, as \a italic says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextItalic(bool italic)
 {
     Q_D(ZRichTextEdit);
@@ -451,6 +543,9 @@ void ZRichTextEdit::setTextItalic(bool italic)
     d->finishFormatting(true);
 }
 
+/*!
+    Underlines the text, or removes the underline, as \a underline says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextUnderline(bool underline)
 {
     Q_D(ZRichTextEdit);
@@ -462,6 +557,9 @@ void ZRichTextEdit::setTextUnderline(bool underline)
     d->finishFormatting(true);
 }
 
+/*!
+    Strikes the text out, or removes the line, as \a strikeOut says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextStrikeOut(bool strikeOut)
 {
     Q_D(ZRichTextEdit);
@@ -473,6 +571,9 @@ void ZRichTextEdit::setTextStrikeOut(bool strikeOut)
     d->finishFormatting(true);
 }
 
+/*!
+    Sets the text colour \a color on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextForegroundColor(const QColor &color)
 {
     Q_D(ZRichTextEdit);
@@ -484,6 +585,9 @@ void ZRichTextEdit::setTextForegroundColor(const QColor &color)
     d->finishFormatting(true);
 }
 
+/*!
+    Sets the background colour \a color on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextBackgroundColor(const QColor &color)
 {
     Q_D(ZRichTextEdit);
@@ -495,6 +599,10 @@ void ZRichTextEdit::setTextBackgroundColor(const QColor &color)
     d->finishFormatting(true);
 }
 
+/*!
+    Raises the text to superscript, or back to the base line, as
+    \a superscript says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextSuperScript(bool superscript)
 {
     Q_D(ZRichTextEdit);
@@ -506,6 +614,10 @@ void ZRichTextEdit::setTextSuperScript(bool superscript)
     d->finishFormatting(true);
 }
 
+/*!
+    Lowers the text to subscript, or back to the base line, as \a subscript
+    says, on the selection, or on the word at the cursor when nothing is selected, and switches to rich mode; a read-only editor ignores it.
+*/
 void ZRichTextEdit::setTextSubScript(bool subscript)
 {
     Q_D(ZRichTextEdit);
@@ -556,6 +668,10 @@ void ZRichTextEdit::setHeadingLevel(int level)
     d->finishFormatting(true);
 }
 
+/*!
+    Inserts a horizontal rule at the cursor, followed by a paragraph in the
+    format of the current one, and switches to rich mode.
+*/
 void ZRichTextEdit::insertHorizontalRule()
 {
     Q_D(ZRichTextEdit);
@@ -572,6 +688,11 @@ void ZRichTextEdit::insertHorizontalRule()
     d->activateRichText();
 }
 
+/*!
+    Handles the list keys (Tab, Backspace and Return in list items), joins
+    paragraphs across a heading boundary and ends a heading with Return; other
+    keys in \a event go to ZTextEdit.
+*/
 void ZRichTextEdit::keyPressEvent(QKeyEvent *event)
 {
     Q_D(ZRichTextEdit);
@@ -654,6 +775,11 @@ void ZRichTextEdit::selectLinkText(QTextCursor *cursor) const
     }
 }
 
+/*!
+    \overload
+    Selects, in the editor, the link at the cursor, or the word at the cursor
+    when there is no link and no selection.
+*/
 void ZRichTextEdit::selectLinkText() const
 {
     Q_D(const ZRichTextEdit);
@@ -662,6 +788,10 @@ void ZRichTextEdit::selectLinkText() const
     const_cast<ZRichTextEditPrivate *>(d)->setTextCursor(cursor);
 }
 
+/*!
+    Returns the text of the link at the cursor, or the selection, or the word
+    at the cursor.
+*/
 QString ZRichTextEdit::currentLinkText() const
 {
     QTextCursor cursor = textCursor();
@@ -669,6 +799,9 @@ QString ZRichTextEdit::currentLinkText() const
     return cursor.selectedText();
 }
 
+/*!
+    Returns the address of the link at the cursor, or an empty string.
+*/
 QString ZRichTextEdit::currentLinkUrl() const
 {
     return textCursor().charFormat().anchorHref();
@@ -755,6 +888,10 @@ QString ZRichTextEdit::toCleanHtml() const
     return result;
 }
 
+/*!
+    Returns the text as clean HTML (toCleanHtml()) in rich mode, as plain text
+    in plain mode.
+*/
 QString ZRichTextEdit::textOrHtml() const
 {
     if (textMode() == Rich)
@@ -803,6 +940,10 @@ void ZRichTextEdit::setMarkdown(const QString &markdown)
                                           | QTextDocument::MarkdownNoHTML);
 }
 
+/*!
+    Switches to plain mode and replaces the content by its plain text (one
+    undo step); emits textModeChanged(). Does nothing in plain mode.
+*/
 void ZRichTextEdit::switchToPlainText()
 {
     Q_D(ZRichTextEdit);

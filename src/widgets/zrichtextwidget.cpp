@@ -631,6 +631,64 @@ void ZRichTextWidgetPrivate::_z_setHeadingLevel(int level)
 }
 
 /*!
+    \class ZRichTextWidget
+    \brief A ZRichTextEdit with a ready-made set of formatting actions for menus
+    and tool bars, and a format painter.
+
+    Choose the features with setRichTextSupport(), call createActions() and
+    put the actions where the user finds them. The widget owns the actions;
+    they follow the format at the cursor, and setActionsEnabled() switches
+    them all on or off.
+
+    \code
+    auto *editor = new ZRichTextWidget(window);
+    editor->setRichTextSupport(ZRichTextWidget::FullTextFormattingSupport
+                               | ZRichTextWidget::SupportAlignment);
+    toolBar->addActions(editor->createActions());
+    \endcode
+*/
+
+/*!
+    \enum ZRichTextWidget::RichTextSupportValues
+    The features createActions() makes actions for; combined in
+    ZRichTextWidget::RichTextSupport.
+    \value DisableRichText no actions.
+    \value SupportBold bold.
+    \value SupportItalic italic.
+    \value SupportUnderline underline.
+    \value SupportStrikeOut strike-out.
+    \value SupportFontFamily the font family.
+    \value SupportFontSize the font size.
+    \value SupportTextForegroundColor the text colour.
+    \value SupportTextBackgroundColor the text highlight (background) colour.
+    \value FullTextFormattingSupport the eight character formats above.
+    \value SupportChangeListStyle the list style.
+    \value SupportIndentLists indenting list items.
+    \value SupportDedentLists dedenting list items.
+    \value FullListSupport the three list features.
+    \value SupportAlignment paragraph alignment.
+    \value SupportRuleLine inserting a horizontal rule.
+    \value SupportHyperlinks adding and editing links.
+    \value SupportFormatPainting the format painter.
+    \value SupportToPlainText switching to plain text.
+    \value SupportSuperScriptAndSubScript superscript and subscript.
+    \value SupportDirection text direction (left to right or right to left).
+    \value SupportHeading the heading level.
+    \value FullSupport every feature.
+*/
+
+/*!
+    \typedef ZRichTextWidget::RichTextSupport
+    A set of ZRichTextWidget::RichTextSupportValues flags.
+*/
+
+/*!
+    \property ZRichTextWidget::richTextSupport
+    \brief the features the next createActions() call makes actions for;
+    FullSupport by default.
+*/
+
+/*!
     Creates a rich text widget supporting every feature; call createActions()
     for its actions.
 */
@@ -641,6 +699,10 @@ ZRichTextWidget::ZRichTextWidget(QWidget *parent)
     d->init();
 }
 
+/*!
+    Creates a rich text widget holding \a text, supporting every feature, a
+    child of \a parent; call createActions() for its actions.
+*/
 ZRichTextWidget::ZRichTextWidget(const QString &text, QWidget *parent)
     : ZRichTextEdit(*new ZRichTextWidgetPrivate(this), text, parent)
 {
@@ -658,6 +720,10 @@ ZRichTextWidget::ZRichTextWidget(ZRichTextWidgetPrivate &dd, const QString &text
     d->init();
 }
 
+/*!
+    For derived widgets: creates an empty widget with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 ZRichTextWidget::ZRichTextWidget(ZRichTextWidgetPrivate &dd, QWidget *parent)
     : ZRichTextEdit(dd, parent)
 {
@@ -667,6 +733,9 @@ ZRichTextWidget::ZRichTextWidget(ZRichTextWidgetPrivate &dd, QWidget *parent)
 
 // The private data goes before the editor's own signals stop: the state
 // updates must not run on it while the base classes are torn down.
+/*!
+    Destroys the widget and the actions it made.
+*/
 ZRichTextWidget::~ZRichTextWidget()
 {
     Q_D(ZRichTextWidget);
@@ -678,7 +747,9 @@ ZRichTextWidget::~ZRichTextWidget()
     Creates the actions of the features selected by richTextSupport(), in a
     fixed order, connected to this widget and following the text at the
     cursor. Actions of an earlier call stay alive, working and following the
-    text, but give their shortcuts to the new ones.
+    text, but give their shortcuts to the new ones. The widget owns every
+    action; each has an object name (such as "format_text_bold") by which it
+    can be found again.
 */
 QList<QAction *> ZRichTextWidget::createActions()
 {
@@ -709,6 +780,9 @@ void ZRichTextWidget::setRichTextSupport(const RichTextSupport &support)
     d->richTextSupport = support;
 }
 
+/*!
+    Returns the features the next createActions() call makes actions for.
+*/
 ZRichTextWidget::RichTextSupport ZRichTextWidget::richTextSupport() const
 {
     Q_D(const ZRichTextWidget);
@@ -747,6 +821,10 @@ void ZRichTextWidget::setActionsEnabled(bool enabled)
 /*!
     With the format painter armed, gives the selected text the format picked
     up and ends painting.
+*/
+/*!
+    Applies the format picked up by the format painter to the selection made
+    with the mouse, then hands \a event on.
 */
 void ZRichTextWidget::mouseReleaseEvent(QMouseEvent *event)
 {

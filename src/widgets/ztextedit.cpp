@@ -612,6 +612,69 @@ void ZTextEditPrivate::spellCheckerFinished()
     checker's settings say "checkerEnabledByDefault"; its checker is made at
     the first focus.
 */
+
+/*!
+    \property ZTextEdit::clickMessage
+    \brief the text shown in grey while the edit is empty; the same as
+    QTextEdit's placeholderText.
+*/
+
+/*!
+    \property ZTextEdit::checkSpellingEnabled
+    \brief whether misspelled words are marked as the user types.
+*/
+
+/*!
+    \property ZTextEdit::spellCheckingLanguage
+    \brief the language words are checked in; empty for the spell checker's
+    default.
+*/
+
+/*!
+    \fn void ZTextEdit::checkSpellingChanged(bool)
+    Emitted by setCheckSpellingEnabled() with the new setting, also when it did
+    not change.
+*/
+
+/*!
+    \fn void ZTextEdit::spellCheckStatus(const QString &)
+    Emitted with the spell checking dialog's status messages, for a status bar.
+*/
+
+/*!
+    \fn void ZTextEdit::languageChanged(const QString &language)
+    Emitted when the spell checking language becomes \a language, chosen in the
+    context menu, in the spell checking dialog or by setSpellCheckingLanguage().
+*/
+
+/*!
+    \fn void ZTextEdit::aboutToShowContextMenu(QMenu *menu)
+    Emitted before the context menu \a menu is shown, so that the application
+    can add entries of its own. The widget deletes the menu after it closed.
+*/
+
+/*!
+    \fn void ZTextEdit::spellCheckerAutoCorrect(const QString &currentWord, const QString &autoCorrectWord)
+    Emitted when the user asks the spell checking dialog to replace
+    \a currentWord by \a autoCorrectWord from now on (the dialog's
+    auto-correction button, see showAutoCorrectButton()).
+*/
+
+/*!
+    \fn void ZTextEdit::spellCheckingFinished()
+    Emitted when the spell checking dialog has gone through the whole text and
+    its corrections are in the document.
+*/
+
+/*!
+    \fn void ZTextEdit::spellCheckingCanceled()
+    Emitted when the user cancelled the spell checking dialog and the check's
+    own corrections have been taken back.
+*/
+/*!
+    Creates a text edit holding \a text (rich text is recognised as such), a
+    child of \a parent.
+*/
 ZTextEdit::ZTextEdit(const QString &text, QWidget *parent)
     : QTextEdit(text, parent)
     , d(new ZTextEditPrivate(this))
@@ -619,6 +682,9 @@ ZTextEdit::ZTextEdit(const QString &text, QWidget *parent)
     d->init();
 }
 
+/*!
+    Creates an empty text edit, a child of \a parent.
+*/
 ZTextEdit::ZTextEdit(QWidget *parent)
     : QTextEdit(parent)
     , d(new ZTextEditPrivate(this))
@@ -636,6 +702,10 @@ ZTextEdit::ZTextEdit(ZTextEditPrivate &dd, const QString &text, QWidget *parent)
     d->init();
 }
 
+/*!
+    For derived widgets: creates an empty edit with \a dd, the private data of
+    the derived class, which it takes ownership of.
+*/
 ZTextEdit::ZTextEdit(ZTextEditPrivate &dd, QWidget *parent)
     : QTextEdit(parent)
     , d(&dd)
@@ -643,6 +713,9 @@ ZTextEdit::ZTextEdit(ZTextEditPrivate &dd, QWidget *parent)
     d->init();
 }
 
+/*!
+    Destroys the edit and closes its find, replace and spell checking dialogs.
+*/
 ZTextEdit::~ZTextEdit()
 {
     // The private data goes before QTextEdit and its children.
@@ -665,6 +738,11 @@ void ZTextEdit::setReadOnly(bool readOnly)
     QTextEdit::setReadOnly(readOnly);
 }
 
+/*!
+    Switches automatic spell checking on or off as \a check says and emits
+    checkSpellingChanged(). The checker is made when the edit has the focus;
+    switching off removes the marks.
+*/
 void ZTextEdit::setCheckSpellingEnabled(bool check)
 {
     Q_D(ZTextEdit);
@@ -682,6 +760,9 @@ void ZTextEdit::setCheckSpellingEnabled(bool check)
         d->createHighlighterWithLanguage();
 }
 
+/*!
+    Returns true when automatic spell checking is on.
+*/
 bool ZTextEdit::checkSpellingEnabled() const
 {
     Q_D(const ZTextEdit);
@@ -698,6 +779,11 @@ bool ZTextEdit::shouldBlockBeSpellChecked(const QString &block) const
     return true;
 }
 
+/*!
+    Makes the background checker, an Orthon::Highlighter with its default
+    red marks. Reimplement it to check with a highlighter of your own (pass
+    it to setHighlighter()).
+*/
 void ZTextEdit::createHighlighter()
 {
     setHighlighter(new Orthon::Highlighter(this, QColor()));
@@ -718,6 +804,10 @@ void ZTextEdit::highlightWord(int length, int pos)
     ensureCursorVisible();
 }
 
+/*!
+    Returns the background checker, or null while automatic checking is off or
+    the edit has not had the focus yet. The edit owns it.
+*/
 Orthon::Highlighter *ZTextEdit::highlighter() const
 {
     Q_D(const ZTextEdit);
@@ -735,6 +825,10 @@ void ZTextEdit::setHighlighter(Orthon::Highlighter *_highLighter)
     addTextDecorator(new ZTextDecorator(this, _highLighter));
 }
 
+/*!
+    Returns the language words are checked in; empty for the spell checker's
+    default.
+*/
 const QString &ZTextEdit::spellCheckingLanguage() const
 {
     Q_D(const ZTextEdit);
@@ -752,18 +846,31 @@ void ZTextEdit::forceSpellChecking()
     d->checkSpelling(true);
 }
 
+/*!
+    Offers find and replace (the standard shortcuts and the context menu
+    entries) when \a enabled is true, the default; hides them otherwise.
+*/
 void ZTextEdit::enableFindReplace(bool enabled)
 {
     Q_D(ZTextEdit);
     d->findReplaceEnabled = enabled;
 }
 
+/*!
+    Shows the "Allow Tabulations" entry of the context menu when \a show is
+    true, the default. The entry decides whether Tab types a tab or moves the
+    focus.
+*/
 void ZTextEdit::showTabAction(bool show)
 {
     Q_D(ZTextEdit);
     d->showTabAction = show;
 }
 
+/*!
+    Shows the auto-correction button in the spell checking dialog when \a show
+    is true; off by default. See spellCheckerAutoCorrect().
+*/
 void ZTextEdit::showAutoCorrectButton(bool show)
 {
     Q_D(ZTextEdit);
@@ -798,6 +905,11 @@ void ZTextEdit::checkSpelling()
     d->checkSpelling(false);
 }
 
+/*!
+    Opens the spell checking settings as a modal dialog, with the icon named
+    \a windowIcon from the icon theme when it is given. An accepted dialog's
+    language becomes the spell checking language.
+*/
 void ZTextEdit::showSpellConfigDialog(const QString &windowIcon)
 {
     Q_D(ZTextEdit);
@@ -830,6 +942,10 @@ void ZTextEdit::addTextDecorator(Orthon::SpellCheckDecorator *decorator)
     delete old;
 }
 
+/*!
+    Removes the background checker and its marks; it is made again when
+    automatic checking is on and the edit gets the focus.
+*/
 void ZTextEdit::clearDecorator()
 {
     Q_D(ZTextEdit);
@@ -838,6 +954,10 @@ void ZTextEdit::clearDecorator()
     delete old;
 }
 
+/*!
+    Deletes from the cursor to the start of the word before it (the standard
+    "delete word back" shortcut).
+*/
 void ZTextEdit::deleteWordBack()
 {
     QTextCursor cursor = textCursor();
@@ -846,6 +966,10 @@ void ZTextEdit::deleteWordBack()
     cursor.removeSelectedText();
 }
 
+/*!
+    Deletes from the cursor to the start of the next word (the standard
+    "delete word forward" shortcut).
+*/
 void ZTextEdit::deleteWordForward()
 {
     QTextCursor cursor = textCursor();
@@ -854,6 +978,11 @@ void ZTextEdit::deleteWordForward()
     cursor.removeSelectedText();
 }
 
+/*!
+    Claims the standard shortcuts the edit handles itself before any action of
+    the window can take them, and follows read-only changes in its look;
+    hands \a ev on to QTextEdit and returns what it returns.
+*/
 bool ZTextEdit::event(QEvent *ev)
 {
     Q_D(ZTextEdit);
@@ -868,6 +997,11 @@ bool ZTextEdit::event(QEvent *ev)
     return QTextEdit::event(ev);
 }
 
+/*!
+    Handles the standard shortcuts in \a event, as the user configured them:
+    clipboard, undo and redo, word deletion, word, page and line movement,
+    find and replace, paste of the selection; other keys go to QTextEdit.
+*/
 void ZTextEdit::keyPressEvent(QKeyEvent *event)
 {
     Q_D(ZTextEdit);
@@ -878,6 +1012,10 @@ void ZTextEdit::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+/*!
+    Makes the background checker at the first focus when automatic checking is
+    on, then hands \a event on.
+*/
 void ZTextEdit::focusInEvent(QFocusEvent *event)
 {
     Q_D(ZTextEdit);
@@ -1081,6 +1219,10 @@ void ZTextEditPrivate::startReplaceSession()
     repDlg->close();
 }
 
+/*!
+    Opens the find dialog (Ctrl+F); nothing happens in an empty document. The
+    dialog belongs to the edit and is reused.
+*/
 void ZTextEdit::slotFind()
 {
     Q_D(ZTextEdit);
@@ -1095,6 +1237,10 @@ void ZTextEdit::slotFind()
     d->findDlg->show();
 }
 
+/*!
+    Starts a search with the find dialog's pattern and options and selects the
+    first match.
+*/
 void ZTextEdit::slotDoFind()
 {
     Q_D(ZTextEdit);
@@ -1105,6 +1251,10 @@ void ZTextEdit::slotDoFind()
         slotFindNext();
 }
 
+/*!
+    Selects the next match of the current search (F3); at the end tells the
+    user how many matches were found and ends the search.
+*/
 void ZTextEdit::slotFindNext()
 {
     Q_D(ZTextEdit);
@@ -1127,6 +1277,9 @@ void ZTextEdit::slotFindNext()
     d->endFindSession(session);
 }
 
+/*!
+    Selects the previous match of the current search (Shift+F3).
+*/
 void ZTextEdit::slotFindPrevious()
 {
     Q_D(ZTextEdit);
@@ -1140,6 +1293,10 @@ void ZTextEdit::slotFindPrevious()
         session->setOptions(options);
 }
 
+/*!
+    Opens the replace dialog (Ctrl+R); nothing happens in an empty document.
+    The dialog belongs to the edit and is reused.
+*/
 void ZTextEdit::replace()
 {
     Q_D(ZTextEdit);
@@ -1154,11 +1311,17 @@ void ZTextEdit::replace()
     d->repDlg->show();
 }
 
+/*!
+    The same as replace().
+*/
 void ZTextEdit::slotReplace()
 {
     replace();
 }
 
+/*!
+    Starts replacing with the replace dialog's pattern, replacement and options.
+*/
 void ZTextEdit::slotDoReplace()
 {
     Q_D(ZTextEdit);
@@ -1169,8 +1332,10 @@ void ZTextEdit::slotDoReplace()
         slotReplaceNext();
 }
 
-/*
-    Without prompting, one step replaces every occurrence: in one edit
+/*!
+    Does the next step of the current replacement: with "Prompt on replace"
+    it shows the next occurrence in the "Replace" prompt. Without prompting,
+    one step replaces every occurrence: in one edit
     block (one undo step), painted once, with the cursor put once at the
     start of the last replacement.
 */
@@ -1373,6 +1538,10 @@ QMenu *ZTextEdit::mousePopupMenu()
     return popup;
 }
 
+/*!
+    Shows the menu of mousePopupMenu() at the position of \a event, after
+    aboutToShowContextMenu(), and deletes it afterwards.
+*/
 void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // An entry, or a slot of aboutToShowContextMenu(), may delete the
