@@ -8,7 +8,6 @@
 #include "zreplace_p.h"
 #include "zreplaceall_p.h"
 #include "zmatchscan_p.h"
-#include "zfindnextdialog_p.h"
 #include "zreplaceoptions.h"
 
 #include <VantroConfigWidgets/zstandardaction.h>
@@ -1014,8 +1013,7 @@ void ZTextEditPrivate::announceMatchCount()
         return;
     const int current = matchCounter->ordinalOf(currentMatch);
     const int total = matchCounter->total();
-    if (auto *prompt = qobject_cast<ZFindNextDialog *>(find->findNextDialog(false)))
-        prompt->setMatchCount(current, total);
+    find->setMatchCount(current, total);
     Q_EMIT q->findMatchCountChanged(current, total);
 }
 
