@@ -30,7 +30,7 @@ const QString &documentText()
         QString all;
         all.reserve(5 * 1024 * 1024 + 1024);
         for (int i = 0; all.size() < 5 * 1024 * 1024; ++i) {
-            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, consectetur ").arg(i, 6, 10, QLatin1Char('0'));
+            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, ").arg(i, 6, 10, QLatin1Char('0'));
             all += (i % 2 == 0) ? QStringLiteral("needle") : QStringLiteral("thread");
             all += QLatin1Char('\n');
         }
@@ -53,20 +53,21 @@ public:
     }
 };
 
+std::unique_ptr<BenchEdit> theEdit;
+
 BenchEdit *sharedEdit()
 {
-    static std::unique_ptr<BenchEdit> edit;
-    if (!edit) {
-        edit.reset(new BenchEdit);
-        edit->setPlainText(documentText());
-        edit->resize(800, 600);
-        edit->show();
-        if (!QTest::qWaitForWindowExposed(edit.get()))
+    if (!theEdit) {
+        theEdit.reset(new BenchEdit);
+        theEdit->setPlainText(documentText());
+        theEdit->resize(800, 600);
+        theEdit->show();
+        if (!QTest::qWaitForWindowExposed(theEdit.get()))
             qWarning("The editor was not shown; the paint figures mean little.");
-        edit->setHighlightAllMatches(true);
+        theEdit->setHighlightAllMatches(true);
         QApplication::processEvents();
     }
-    return edit.get();
+    return theEdit.get();
 }
 
 void scrollPages(benchmark::State &state, bool session)
@@ -110,13 +111,12 @@ void typeKey(benchmark::State &state, bool session)
     QScrollBar *bar = edit->verticalScrollBar();
     for (auto _ : state) {
         state.PauseTiming();
-        if (session) {
+        if (session)
             edit->startFind(QStringLiteral("needle"), 0);
-        } else {
-            QTextCursor cursor = edit->textCursor();
-            cursor.setPosition(documentText().size() / 2);
-            edit->setTextCursor(cursor);
-        }
+        // The same place either way: moving the cursor keeps the session.
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(documentText().size() / 2);
+        edit->setTextCursor(cursor);
         bar->setValue(bar->maximum() / 2);
         edit->viewport()->repaint();
         state.ResumeTiming();
@@ -208,5 +208,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    theEdit.reset();
     return 0;
 }

@@ -213,7 +213,7 @@ void ZMatchCounter::runSlice()
         if (left <= 0)
             break;
         if (m_scan->next(left)) {
-            m_starts.append(m_offset + m_scan->matchStart());
+            m_starts.push_back(m_offset + m_scan->matchStart());
             continue;
         }
         if (m_scan->atEnd()) {

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <deque>
 #include <memory>
 
 /*
@@ -86,11 +87,11 @@ public:
 
     bool isComplete() const { return m_complete; }
     bool isRunning() const { return m_timer.isActive(); }
-    int total() const { return m_starts.size(); }
+    int total() const { return int(m_starts.size()); }
     // 1-based ordinal of the match that starts at position, 0 when none does
     // or the count is not complete.
     int ordinalOf(int position) const;
-    const QVector<int> &starts() const { return m_starts; }
+    QVector<int> starts() const { return QVector<int>(m_starts.cbegin(), m_starts.cend()); }
 
     // The work of one slice, in nanoseconds; and the longest slice so far.
     static constexpr qint64 sliceBudgetNs = 6000000;
@@ -108,7 +109,9 @@ private:
     QTimer m_timer;
     std::unique_ptr<ZMatchScan> m_scan;
     QString m_text;
-    QVector<int> m_starts;
+    // Grows without moving what it holds: no slice pays for copying
+    // millions of starts.
+    std::deque<int> m_starts;
     int m_offset = 0;
     bool m_complete = false;
     qint64 m_longestSlice = 0;

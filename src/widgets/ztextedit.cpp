@@ -22,6 +22,7 @@
 #include <Orthon/highlighter.h>
 #include <Orthon/speller.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -940,6 +941,24 @@ void offerSelection(Dialog *dialog, const QTextCursor &selection)
 constexpr int visibleContext = 1024;
 constexpr int longParagraph = 4096;
 
+// The block at height y of the document's layout, found by bisection (the
+// layout is as tall as its blocks, in order): the cost does not grow with
+// the document.
+QTextBlock blockAtHeight(QTextDocument *document, int y)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (layout->blockBoundingRect(document->findBlockByNumber(middle)).top() <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return document->findBlockByNumber(low);
+}
+
 QColor allMatchesColor(const QPalette &palette)
 {
     const QColor highlight = palette.color(QPalette::Highlight);
@@ -1042,10 +1061,13 @@ void ZTextEditPrivate::refreshVisibleMatches()
     Q_Q(ZTextEdit);
     QTextDocument *document = q->document();
     const QWidget *viewport = q->viewport();
-    const int top = q->cursorForPosition(QPoint(0, 0)).position();
-    const int bottom = q->cursorForPosition(QPoint(viewport->width(), viewport->height())).position();
-    const QTextBlock first = document->findBlock(top);
-    const QTextBlock last = document->findBlock(bottom);
+    const QTextBlock first = blockAtHeight(document, q->verticalScrollBar()->value());
+    const QTextBlock last = blockAtHeight(document, q->verticalScrollBar()->value() + viewport->height());
+    // Inside a long paragraph only the hit test tells where the view is.
+    const int top = first.length() > longParagraph ? q->cursorForPosition(QPoint(0, 0)).position() : first.position();
+    const int bottom = last.length() > longParagraph
+        ? q->cursorForPosition(QPoint(viewport->width(), viewport->height())).position()
+        : last.position() + last.length() - 1;
     int from = first.position();
     if (top - from > longParagraph)
         from = top - visibleContext;
