@@ -143,8 +143,12 @@ private Q_SLOTS:
     void caseConversionMatchesSed_data();
     void caseConversionMatchesSed();
     void staticApiKeepsEscapesWithoutTheOption();
+    void promptCountTexts_data();
+    void promptCountTexts();
+    void wholeDocumentSelection();
 
 private:
+    bool matchesArePainted(const QString &text);
     bool showEdit(const QString &text);
     bool findByTyping(const QString &pattern, long options);
     ZReplaceDialog *openReplaceDialog(const QString &pattern, const QString &replacement);
@@ -238,6 +242,8 @@ void tst_ZTextEditMatches::countMatchesTheEngine_data()
     QTest::newRow("look-behind") << "(?<=c)at" << re << 1;
     QTest::newRow("whole text") << "[\\s\\S]*" << re << 1;
     QTest::newRow("invalid expression") << "(cat" << re << 1;
+    QTest::newRow("catastrophic expression") << "(\\w+\\s?)+$" << re << 1;
+    QTest::newRow("long: catastrophic expression") << "(a|aa)+$" << re << 200;
     // Long enough for several stretches of the scan.
     QTest::newRow("long: plain") << "cat" << 0L << 4000;
     QTest::newRow("long: whole words") << "cat" << long(ZFind::WholeWordsOnly) << 4000;
@@ -366,31 +372,13 @@ void tst_ZTextEditMatches::visibleMatchesHighlightedWhileScrolling()
     QTRY_VERIFY(m_edit->verticalScrollBar()->value() > 0);
     QApplication::processEvents();
 
-    const QImage image = m_edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(matchesArePainted(text));
+    // Taller, the widget shows more lines, and their matches.
+    m_edit->resize(500, 700);
+    QTRY_COMPARE(m_edit->height(), 700);
+    QApplication::processEvents();
+    QVERIFY(matchesArePainted(text));
     const QRgb colour = allMatchesColour(m_edit->palette());
-    const QRect visible = m_edit->viewport()->rect();
-    const QTextCursor current = m_edit->textCursor();
-    int checked = 0;
-    for (int i = text.indexOf(QLatin1String("foo")); i >= 0; i = text.indexOf(QLatin1String("foo"), i + 1)) {
-        QTextCursor start(m_edit->document());
-        start.setPosition(i);
-        QTextCursor end(m_edit->document());
-        end.setPosition(i + 3);
-        const QRect a = m_edit->cursorRect(start);
-        const QRect b = m_edit->cursorRect(end);
-        const QRect word(QPoint(a.left() + 1, a.top() + 1), QPoint(b.left() - 1, a.bottom() - 1));
-        if (!visible.contains(word) || i == current.selectionStart())
-            continue;
-        QVERIFY2(shareOf(image, word, colour) > 0.3, qPrintable(QStringLiteral("match at %1").arg(i)));
-        // The word after it is no match.
-        QTextCursor barEnd(m_edit->document());
-        barEnd.setPosition(i + 7);
-        const QRect bar(QPoint(b.right() + 8, a.top() + 1), QPoint(m_edit->cursorRect(barEnd).left() - 1, a.bottom() - 1));
-        if (text.midRef(i + 4, 3) == QLatin1String("bar"))
-            QVERIFY(shareOf(image, bar, colour) < 0.01);
-        ++checked;
-    }
-    QVERIFY(checked > 10);
 
     // An edit ends the session: no highlight is left.
     press(m_edit.data(), Qt::Key_End);
@@ -558,6 +546,98 @@ void tst_ZTextEditMatches::staticApiKeepsEscapesWithoutTheOption()
     text = QStringLiteral("Foo bar");
     ZReplace::replace(text, QStringLiteral("foo"), QStringLiteral("baz"), 0, ZReplaceOption::PreserveCase, nullptr);
     QCOMPARE(text, QStringLiteral("Baz bar"));
+}
+
+
+// Every match that the viewport shows whole, but the current one, is painted
+// in the highlight colour; the word after it is not.
+bool tst_ZTextEditMatches::matchesArePainted(const QString &text)
+{
+    const QImage image = m_edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb colour = allMatchesColour(m_edit->palette());
+    const QRect visible = m_edit->viewport()->rect();
+    const QTextCursor current = m_edit->textCursor();
+    int checked = 0;
+    for (int i = text.indexOf(QLatin1String("foo")); i >= 0; i = text.indexOf(QLatin1String("foo"), i + 1)) {
+        QTextCursor start(m_edit->document());
+        start.setPosition(i);
+        QTextCursor end(m_edit->document());
+        end.setPosition(i + 3);
+        const QRect a = m_edit->cursorRect(start);
+        const QRect b = m_edit->cursorRect(end);
+        const QRect word(QPoint(a.left() + 1, a.top() + 1), QPoint(b.left() - 1, a.bottom() - 1));
+        if (!visible.contains(word) || i == current.selectionStart())
+            continue;
+        if (shareOf(image, word, colour) <= 0.3) {
+            qWarning("match at %d not highlighted", i);
+            return false;
+        }
+        QTextCursor barEnd(m_edit->document());
+        barEnd.setPosition(i + 7);
+        const QRect bar(QPoint(b.right() + 8, a.top() + 1), QPoint(m_edit->cursorRect(barEnd).left() - 1, a.bottom() - 1));
+        if (text.midRef(i + 4, 3) == QLatin1String("bar") && shareOf(image, bar, colour) >= 0.01) {
+            qWarning("no match at %d, but highlighted", i + 4);
+            return false;
+        }
+        ++checked;
+    }
+    // A viewport's worth of lines, each with two matches.
+    return checked > 2 * (visible.height() / m_edit->fontMetrics().height()) - 6;
+}
+
+void tst_ZTextEditMatches::promptCountTexts_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ordinal") << 3 << 17 << "Match 3 of 17";
+    QTest::newRow("total only") << 0 << 17 << "17 matches";
+    QTest::newRow("one") << 0 << 1 << "1 match";
+    QTest::newRow("nothing") << 0 << -1 << "";
+}
+
+// The engine's prompt shows what its owner counted, also when the count
+// came before the prompt.
+void tst_ZTextEditMatches::promptCountTexts()
+{
+    QFETCH(int, current);
+    QFETCH(int, total);
+    QFETCH(QString, expected);
+
+    QWidget parent;
+    ZFind engine(QStringLiteral("cat"), 0, &parent);
+    engine.setMatchCount(current, total);
+    engine.setData(QStringLiteral("a cat"));
+    QCOMPARE(engine.find(), ZFind::Match);
+    QDialog *prompt = engine.findNextDialog();
+    QVERIFY(prompt);
+    auto *label = prompt->findChild<QLabel *>(QStringLiteral("matchCount"));
+    QVERIFY(label);
+    QCOMPARE(label->isHidden(), expected.isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(label->text(), expected);
+    engine.setMatchCount(1, 2);
+    QCOMPARE(label->text(), QStringLiteral("Match 1 of 2"));
+    QVERIFY(!label->isHidden());
+}
+
+void tst_ZTextEditMatches::wholeDocumentSelection()
+{
+    const QString text = QStringLiteral("cat dog\nbird cat\n").repeated(20000);
+    QVERIFY(showEdit(text));
+    press(m_edit.data(), Qt::Key_A, Qt::ControlModifier);
+    press(m_edit.data(), Qt::Key_F, Qt::ControlModifier);
+    auto *dialog = m_edit->findChild<ZFindDialog *>();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    QCheckBox *selected = checkBox(dialog, QStringLiteral("&Selected text"));
+    QVERIFY(selected && selected->isChecked());
+    QSignalSpy counts(m_edit.data(), &ZTextEdit::findMatchCountChanged);
+    typeInto(findField(dialog), QStringLiteral("cat"));
+    click(okButton(dialog));
+    QVERIFY(counts.count() > 0 || counts.wait(60000));
+    QCOMPARE(counts.last().at(1).toInt(), 40000);
+    QCOMPARE(counts.last().at(0).toInt(), 1);
 }
 
 QTEST_MAIN(tst_ZTextEditMatches)
