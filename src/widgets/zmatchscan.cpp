@@ -13,6 +13,11 @@ namespace
 // A stretch large enough that most steps need one search only, small enough
 // that one search stays far below a frame.
 constexpr int initialWindow = 64 * 1024;
+int initialWindowFor(const QString &pattern)
+{
+    return std::max(initialWindow, 4 * int(pattern.size()));
+}
+
 // Units the whole-words test may look at after a plain match.
 constexpr int wordTestMargin = 2;
 }
@@ -36,7 +41,7 @@ void ZMatchScan::start(const QString &text, int index)
 {
     m_text = text;
     m_index = m_valid && index >= 0 && index <= text.size() ? index : -1;
-    m_window = std::max(initialWindow, 4 * int(m_pattern.size()));
+    m_window = initialWindowFor(m_pattern);
     m_checked = m_expression && !QStringView(m_text).isValidUtf16();
     m_matchStart = -1;
     m_matchLength = 0;
@@ -66,10 +71,14 @@ bool ZMatchScan::next(qint64 budgetNs)
         }
         if (step == Step::Found) {
             stepPastMatch();
+            m_window = initialWindowFor(m_pattern);
             return true;
         }
+        // A longer stretch only for the search that needed it.
         if (step == Step::Retry)
             m_window = m_window > (1 << 28) ? m_window : m_window * 4;
+        else
+            m_window = initialWindowFor(m_pattern);
         if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
             return false;
     }
