@@ -427,6 +427,20 @@ void ZReplacePrivate::slotReplaceAll()
 */
 
 /*!
+    \var ZReplaceOption::PreserveCase
+    A replacement of a word written in capitals, or with a capital first
+    letter, is written the same way; other words get the replacement as
+    typed. Off unless set.
+*/
+
+/*!
+    \var ZReplaceOption::CaseConversion
+    With back-references, "\\U" and "\\L" up to "\\E" write the following
+    text in upper or lower case, "\\u" and "\\l" the next character. Off
+    unless set.
+*/
+
+/*!
     \class ZReplace
     \brief Replaces a pattern in text handed over by the application, with or
     without asking before each occurrence.

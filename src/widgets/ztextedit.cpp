@@ -1303,6 +1303,15 @@ long ZTextEditPrivate::caseOptions() const
 }
 
 /*!
+    \fn void ZTextEdit::findMatchCountChanged(int current, int total)
+
+    Emitted when the find session's count is complete or the match shown
+    changes: \a current is the 1-based ordinal of the match shown (0 when
+    none is shown yet), \a total the number of matches in the document.
+    Both are 0 when the session ends.
+*/
+
+/*!
     Sets whether every match of the active find session in the visible part
     of the document is highlighted, behind the selection of the current one.
     Off by default.
@@ -1317,6 +1326,11 @@ void ZTextEdit::setHighlightAllMatches(bool highlight)
     viewport()->update();
 }
 
+/*!
+    Returns whether every visible match of the active find session is
+    highlighted.
+    \sa setHighlightAllMatches()
+*/
 bool ZTextEdit::highlightAllMatches() const
 {
     Q_D(const ZTextEdit);
@@ -1343,6 +1357,10 @@ int ZTextEdit::currentFindMatch() const
     return d->find && d->matchCounter ? d->matchCounter->ordinalOf(d->currentMatch) : 0;
 }
 
+/*!
+    Paints the highlights of the visible matches behind the text, then the
+    text itself.
+*/
 void ZTextEdit::paintEvent(QPaintEvent *event)
 {
     Q_D(ZTextEdit);
