@@ -647,9 +647,26 @@ QDialog *ZFind::findNextDialog(bool create)
         return d->dialog;
 
     auto *prompt = new ZFindNextDialog(d->pattern, parentWidget());
+    prompt->setMatchCount(d->matchCountCurrent, d->matchCountTotal);
     connect(prompt->findButton(), &QPushButton::clicked, this, &ZFind::findNext);
     d->adoptPrompt(prompt);
     return prompt;
+}
+
+/*!
+    Has the find-next prompt show "Match \a current of \a total" under its
+    buttons, or "\a total matches" while \a current is 0; a negative
+    \a total shows nothing (the default). The engine does not count: its
+    owner does, for instance in slices over a document too large to count
+    at once.
+*/
+void ZFind::setMatchCount(int current, int total)
+{
+    Q_D(ZFind);
+    d->matchCountCurrent = current;
+    d->matchCountTotal = total;
+    if (auto *prompt = qobject_cast<ZFindNextDialog *>(d->dialog))
+        prompt->setMatchCount(current, total);
 }
 
 /*!

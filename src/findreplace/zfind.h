@@ -56,6 +56,7 @@ public:
     int index() const;
 
     QDialog *findNextDialog(bool create = false);
+    void setMatchCount(int current, int total);
     void closeFindNextDialog();
 
     static int find(const QString &text, const QString &pattern, int index, long options,

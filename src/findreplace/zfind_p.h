@@ -102,6 +102,10 @@ public:
     // next search looks for the match before it rather than one that starts
     // at or before index.
     bool searchBeforeIndex = false;
+    // What the find-next prompt shows under its buttons; a negative total
+    // shows nothing.
+    int matchCountCurrent = 0;
+    int matchCountTotal = -1;
 };
 
 #endif

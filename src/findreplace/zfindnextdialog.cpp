@@ -28,6 +28,10 @@ ZFindNextDialog::ZFindNextDialog(const QString &pattern, QWidget *parent)
     ZGuiItem::assign(buttonBox->addButton(QDialogButtonBox::Close), ZStandardGuiItem::close());
     m_findButton->setDefault(true);
     layout->addWidget(buttonBox);
+    m_matchCount = new QLabel(this);
+    m_matchCount->setObjectName(QStringLiteral("matchCount"));
+    m_matchCount->hide();
+    layout->addWidget(m_matchCount);
 
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -36,4 +40,23 @@ ZFindNextDialog::ZFindNextDialog(const QString &pattern, QWidget *parent)
 QPushButton *ZFindNextDialog::findButton() const
 {
     return m_findButton;
+}
+
+void ZFindNextDialog::setMatchCount(int current, int total)
+{
+    if (total < 0) {
+        m_matchCount->clear();
+        m_matchCount->hide();
+        return;
+    }
+    if (current > 0)
+        m_matchCount->setText(zi18np("Match %2 of %1", "Match %2 of %1").subs(total).subs(current).toString());
+    else
+        m_matchCount->setText(zi18np("1 match", "%1 matches").subs(total).toString());
+    m_matchCount->show();
+}
+
+QString ZFindNextDialog::matchCountText() const
+{
+    return m_matchCount->isHidden() ? QString() : m_matchCount->text();
 }

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 // The small modeless prompt shown between matches: its Find button asks for
@@ -25,8 +26,14 @@ public:
 
     QPushButton *findButton() const;
 
+    // Shows "Match current of total" under the buttons ("total matches"
+    // while current is 0); a negative total hides the line.
+    void setMatchCount(int current, int total);
+    QString matchCountText() const;
+
 private:
     QPushButton *m_findButton = nullptr;
+    QLabel *m_matchCount = nullptr;
 };
 
 #endif

@@ -23,10 +23,64 @@ namespace
 using ZReplaceOption::BackReference;
 using ZReplaceOption::PromptOnReplace;
 
+using ZReplaceOption::CaseConversion;
+using ZReplaceOption::PreserveCase;
+
 bool mayHoldBackReferences(const QString &replacement, long options)
 {
-    return (options & BackReference) && replacement.contains(QLatin1Char('\\'));
+    return (options & (BackReference | CaseConversion)) && replacement.contains(QLatin1Char('\\'));
 }
+
+// The case conversion in force while a replacement is expanded.
+class CaseWriter
+{
+public:
+    explicit CaseWriter(QString &out)
+        : m_out(out)
+    {
+    }
+
+    // \U, \L, \E, \u or \l; false for any other character.
+    bool takeEscape(QChar c)
+    {
+        switch (c.unicode()) {
+        case 'U': m_run = Run::Upper; return true;
+        case 'L': m_run = Run::Lower; return true;
+        case 'E': m_run = Run::None; m_next = Run::None; return true;
+        case 'u': m_next = Run::Upper; return true;
+        case 'l': m_next = Run::Lower; return true;
+        default: return false;
+        }
+    }
+
+    void write(QStringView piece)
+    {
+        if (piece.isEmpty())
+            return;
+        if (m_run == Run::None && m_next == Run::None) {
+            m_out.append(piece);
+            return;
+        }
+        QString text = piece.toString();
+        if (m_run == Run::Upper)
+            text = text.toUpper();
+        else if (m_run == Run::Lower)
+            text = text.toLower();
+        if (m_next != Run::None) {
+            const int first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+            const QString head = text.left(first);
+            text.replace(0, first, m_next == Run::Upper ? head.toUpper() : head.toLower());
+            m_next = Run::None;
+        }
+        m_out.append(text);
+    }
+
+private:
+    enum class Run { None, Upper, Lower };
+    QString &m_out;
+    Run m_run = Run::None;
+    Run m_next = Run::None;
+};
 
 /*
     One pass over the replacement: a backslash followed by a digit N that
@@ -34,29 +88,83 @@ bool mayHoldBackReferences(const QString &replacement, long options)
     else is copied as written, so a reference to a missing group stays, "\10"
     is group 1 and then "0" and a double backslash is no escape (its second
     backslash can start a reference). Inserted text is never looked at again:
-    a captured "\2" stays "\2".
+    a captured "\2" stays "\2". With references off (highestGroup < 0) only
+    the case escapes are read, and those only with caseEscapes.
 */
 template<typename CapturedText>
 QString expandReferences(const QString &replacement, int highestGroup,
-                         CapturedText capturedText)
+                         CapturedText capturedText, bool caseEscapes = false)
 {
     QString expanded;
     expanded.reserve(replacement.size());
+    CaseWriter writer(expanded);
     const int size = replacement.size();
     int copiedUpTo = 0;
     for (int i = 0; i + 1 < size; ++i) {
         if (replacement.at(i) != QLatin1Char('\\'))
             continue;
-        const int group = replacement.at(i + 1).unicode() - '0';
-        if (group < 0 || group > 9 || group > highestGroup)
+        const QChar next = replacement.at(i + 1);
+        const int group = next.unicode() - '0';
+        const bool reference = group >= 0 && group <= 9 && group <= highestGroup;
+        if (!reference && !(caseEscapes && QStringLiteral("ULEul").contains(next)))
             continue;
-        expanded.append(QStringView(replacement).mid(copiedUpTo, i - copiedUpTo));
-        expanded.append(capturedText(group));
+        writer.write(QStringView(replacement).mid(copiedUpTo, i - copiedUpTo));
+        if (reference)
+            writer.write(capturedText(group));
+        else
+            writer.takeEscape(next);
         copiedUpTo = i + 2;
         ++i;
     }
-    expanded.append(QStringView(replacement).mid(copiedUpTo));
+    writer.write(QStringView(replacement).mid(copiedUpTo));
     return expanded;
+}
+
+int highestReference(int groups, long options)
+{
+    return (options & BackReference) ? groups : -1;
+}
+
+/*
+    The replacement in the case of the occurrence: all capitals (two letters
+    or more) give all capitals, a capital first letter followed by small ones
+    (or a lone capital) gives a capital first letter; small letters and mixed
+    case leave the replacement as written.
+*/
+QString inCaseOf(QStringView occurrence, const QString &replacement)
+{
+    int upper = 0;
+    int lower = 0;
+    bool firstIsUpper = false;
+    for (const QChar c : occurrence) {
+        if (c.isUpper()) {
+            firstIsUpper = firstIsUpper || (upper == 0 && lower == 0);
+            ++upper;
+        } else if (c.isLower()) {
+            ++lower;
+        }
+    }
+    if (upper >= 2 && lower == 0)
+        return replacement.toUpper();
+    if (upper == 1 && firstIsUpper) {
+        QString result = replacement;
+        for (int i = 0; i < result.size(); ++i) {
+            if (!result.at(i).isLetter())
+                continue;
+            const int length = result.at(i).isHighSurrogate() && i + 1 < result.size() ? 2 : 1;
+            result.replace(i, length, result.mid(i, length).toUpper());
+            break;
+        }
+        return result;
+    }
+    return replacement;
+}
+
+QString withCaseOf(const QString &text, int index, int length, const QString &expanded, long options)
+{
+    if (!(options & PreserveCase))
+        return expanded;
+    return inCaseOf(QStringView(text).mid(index, length), expanded);
 }
 
 // Expands the back-references of replacement for the occurrence of length
@@ -65,14 +173,19 @@ QString expandedReplacement(const QString &text, const QString &replacement, int
                             int length, long options, const QRegularExpressionMatch *match)
 {
     if (!mayHoldBackReferences(replacement, options))
-        return replacement;
+        return withCaseOf(text, index, length, replacement, options);
+    const bool caseEscapes = options & CaseConversion;
     const auto matchedText = [&](int) { return text.mid(index, length); };
+    QString expanded;
     if (!(options & ZFind::RegularExpression))
-        return expandReferences(replacement, 0, matchedText);
-    if (!match)
-        return replacement;
-    return expandReferences(replacement, match->regularExpression().captureCount(),
-                            [match](int group) { return match->captured(group); });
+        expanded = expandReferences(replacement, highestReference(0, options), matchedText, caseEscapes);
+    else if (!match)
+        expanded = caseEscapes ? expandReferences(replacement, -1, matchedText, true) : replacement;
+    else
+        expanded = expandReferences(replacement,
+                                    highestReference(match->regularExpression().captureCount(), options),
+                                    [match](int group) { return match->captured(group); }, caseEscapes);
+    return withCaseOf(text, index, length, expanded, options);
 }
 
 // The legacy flavour: "\0" is the matched text, "\N" the expression's
@@ -81,12 +194,13 @@ QString expandedReplacement(const QString &text, const QString &replacement, int
                             int length, long options, const QRegExp &pattern)
 {
     if (!mayHoldBackReferences(replacement, options))
-        return replacement;
+        return withCaseOf(text, index, length, replacement, options);
     const QStringList captures = pattern.capturedTexts();
-    return expandReferences(replacement, std::max(0, int(captures.size()) - 1),
-                            [&](int group) {
-                                return group == 0 ? text.mid(index, length) : captures.at(group);
-                            });
+    const QString expanded = expandReferences(
+        replacement, highestReference(std::max(0, int(captures.size()) - 1), options),
+        [&](int group) { return group == 0 ? text.mid(index, length) : captures.at(group); },
+        options & CaseConversion);
+    return withCaseOf(text, index, length, expanded, options);
 }
 
 // Replaces the occurrence and returns the length of the text put in its place.
@@ -310,6 +424,20 @@ void ZReplacePrivate::slotReplaceAll()
 /*!
     \var ZReplaceOption::BackReference
     The replacement may hold back-references to the pattern's captured groups.
+*/
+
+/*!
+    \var ZReplaceOption::PreserveCase
+    A replacement of a word written in capitals, or with a capital first
+    letter, is written the same way; other words get the replacement as
+    typed. Off unless set.
+*/
+
+/*!
+    \var ZReplaceOption::CaseConversion
+    With back-references, "\\U" and "\\L" up to "\\E" write the following
+    text in upper or lower case, "\\u" and "\\l" the next character. Off
+    unless set.
 */
 
 /*!

@@ -8,6 +8,12 @@ namespace ZReplaceOption
 {
 constexpr long PromptOnReplace = 256;
 constexpr long BackReference = 512;
+// A replacement takes the case of the occurrence it replaces: all capitals,
+// or a capital first letter; any other occurrence gets it as written.
+constexpr long PreserveCase = 1024;
+// \U and \L convert the case of the replacement up to \E, \u and \l that
+// of its next character (captured text included).
+constexpr long CaseConversion = 2048;
 }
 
 #endif

@@ -7,6 +7,8 @@
 #include "zreplacedialog.h"
 #include "zreplace_p.h"
 #include "zreplaceall_p.h"
+#include "zmatchscan_p.h"
+#include "zreplaceoptions.h"
 
 #include <VantroConfigWidgets/zstandardaction.h>
 #include <VantroConfigWidgets/zstandardshortcut.h>
@@ -20,7 +22,12 @@
 #include <Orthon/highlighter.h>
 #include <Orthon/speller.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -1051,6 +1058,318 @@ long startRuleOptions()
 {
     return ZFind::FromCursor | ZFind::FindBackwards;
 }
+
+bool spansLines(const QTextCursor &selection)
+{
+    if (selection.isNull() || !selection.hasSelection())
+        return false;
+    const QTextDocument *document = selection.document();
+    return document->findBlock(selection.selectionStart()) != document->findBlock(selection.selectionEnd());
+}
+
+// "Selected text" is offered with a selection, and checked for one over
+// several lines: a search in a few words is rarely meant to stay in them.
+template<typename Dialog>
+void offerSelection(Dialog *dialog, const QTextCursor &selection)
+{
+    const bool hasSelection = !selection.isNull() && selection.hasSelection();
+    dialog->setHasSelection(hasSelection);
+    const long options = dialog->options();
+    dialog->setOptions(spansLines(selection) ? options | ZFind::SelectedText : options & ~long(ZFind::SelectedText));
+}
+
+// Around the visible text, so that matches running into it are found whole;
+// a long paragraph is read only near the visible part.
+constexpr int visibleContext = 1024;
+constexpr int longParagraph = 4096;
+
+// The block at height y of the document's layout, found by bisection (the
+// layout is as tall as its blocks, in order): the cost does not grow with
+// the document.
+QTextBlock blockAtHeight(QTextDocument *document, int y)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (layout->blockBoundingRect(document->findBlockByNumber(middle)).top() <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return document->findBlockByNumber(low);
+}
+
+QColor allMatchesColor(const QPalette &palette)
+{
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
+    return QColor(mix(highlight.red(), base.red()), mix(highlight.green(), base.green()),
+                  mix(highlight.blue(), base.blue()));
+}
+}
+
+void ZTextEditPrivate::noteSelectionScope()
+{
+    Q_Q(ZTextEdit);
+    const QTextCursor cursor = q->textCursor();
+    selectionScope = cursor.hasSelection() ? cursor : QTextCursor();
+}
+
+ZTextEditPrivate::Scope ZTextEditPrivate::scopeFor(long options) const
+{
+    Q_Q(const ZTextEdit);
+    Scope scope;
+    if (!(options & ZFind::SelectedText) || selectionScope.isNull() || !selectionScope.hasSelection()
+        || selectionScope.document() != q->document())
+        return scope;
+    scope.start = selectionScope.selectionStart();
+    scope.end = selectionScope.selectionEnd();
+    return scope;
+}
+
+QString ZTextEditPrivate::scopeText(const Scope &scope) const
+{
+    Q_Q(const ZTextEdit);
+    if (scope.end < 0)
+        return q->toPlainText();
+    return plainTextOf(selection(q->document(), scope.start, scope.end - scope.start));
+}
+
+bool ZTextEditPrivate::showsAllMatches() const
+{
+    return highlightAll && find;
+}
+
+void ZTextEditPrivate::startMatchCount(const QString &sessionText)
+{
+    Q_Q(ZTextEdit);
+    if (!matchCounter) {
+        matchCounter = new ZMatchCounter(q);
+        QObject::connect(matchCounter, &ZMatchCounter::finished, q, [this] { announceMatchCount(); });
+    }
+    if (matchCounter->isRunning() || matchCounter->isComplete())
+        return;
+    matchCounter->start(sessionText, find->pattern(), find->options(), findScope.start);
+    if (showsAllMatches()) {
+        visibleMatchesStale = true;
+        q->viewport()->update();
+    }
+}
+
+void ZTextEditPrivate::noteCurrentMatch(int start)
+{
+    currentMatch = start;
+    announceMatchCount();
+}
+
+// Nothing is announced before the count is complete: a partial count would
+// be a wrong one.
+void ZTextEditPrivate::announceMatchCount()
+{
+    Q_Q(ZTextEdit);
+    if (!find || !matchCounter || !matchCounter->isComplete())
+        return;
+    const int current = matchCounter->ordinalOf(currentMatch);
+    const int total = matchCounter->total();
+    find->setMatchCount(current, total);
+    Q_EMIT q->findMatchCountChanged(current, total);
+}
+
+void ZTextEditPrivate::stopMatchOverview()
+{
+    Q_Q(ZTextEdit);
+    const bool announced = matchCounter && matchCounter->isComplete();
+    if (matchCounter)
+        matchCounter->stop();
+    currentMatch = -1;
+    visibleMatches.clear();
+    visibleMatchesStale = true;
+    if (highlightAll)
+        q->viewport()->update();
+    if (announced)
+        Q_EMIT q->findMatchCountChanged(0, 0);
+}
+
+/*
+    Finds the matches of the text in and around the viewport again when that
+    text moved or changed: the work is bounded by what is visible, whatever
+    the document's size.
+*/
+void ZTextEditPrivate::refreshVisibleMatches()
+{
+    Q_Q(ZTextEdit);
+    QTextDocument *document = q->document();
+    const QWidget *viewport = q->viewport();
+    const QTextBlock first = blockAtHeight(document, q->verticalScrollBar()->value());
+    const QTextBlock last = blockAtHeight(document, q->verticalScrollBar()->value() + viewport->height());
+    // Inside a long paragraph only the hit test tells where the view is.
+    const int top = first.length() > longParagraph ? q->cursorForPosition(QPoint(0, 0)).position() : first.position();
+    const int bottom = last.length() > longParagraph
+        ? q->cursorForPosition(QPoint(viewport->width(), viewport->height())).position()
+        : last.position() + last.length() - 1;
+    int from = first.position();
+    if (top - from > longParagraph)
+        from = top - visibleContext;
+    int to = last.position() + last.length() - 1;
+    if (to - bottom > longParagraph)
+        to = bottom + visibleContext;
+    from = std::max(from, findScope.start);
+    if (findScope.end >= 0)
+        to = std::min(to, findScope.end);
+    to = std::min(to, document->characterCount() - 1);
+    if (!visibleMatchesStale && from == visibleFrom && to == visibleTo)
+        return;
+    visibleMatchesStale = false;
+    visibleFrom = from;
+    visibleTo = to;
+    visibleMatches.clear();
+    if (to <= from)
+        return;
+    const QString text = plainTextOf(selection(document, from, to - from));
+    ZMatchScan scan(find->pattern(), find->options());
+    scan.start(text);
+    while (scan.next())
+        visibleMatches.append(qMakePair(from + scan.matchStart(), scan.matchLength()));
+}
+
+// Behind the text: the selection of the current match is painted over it.
+void ZTextEditPrivate::paintVisibleMatches(QPainter *painter)
+{
+    Q_Q(ZTextEdit);
+    refreshVisibleMatches();
+    if (visibleMatches.isEmpty())
+        return;
+    const QTextDocument *document = q->document();
+    const QColor color = allMatchesColor(q->palette());
+    const QPointF offset(-q->horizontalScrollBar()->value(), -q->verticalScrollBar()->value());
+    for (const auto &match : qAsConst(visibleMatches)) {
+        const int end = match.first + match.second;
+        int position = match.first;
+        for (QTextBlock block = document->findBlock(position); block.isValid() && position < end;
+             block = block.next()) {
+            const int blockEnd = block.position() + block.length() - 1;
+            const QTextLayout *layout = block.layout();
+            const int a = position - block.position();
+            const int b = std::min(end, blockEnd) - block.position();
+            position = blockEnd + 1;
+            if (!layout || a >= b || layout->lineCount() == 0)
+                continue;
+            const int firstLine = std::max(0, layout->lineForTextPosition(a).lineNumber());
+            int lastLine = layout->lineForTextPosition(b).lineNumber();
+            if (lastLine < 0)
+                lastLine = layout->lineCount() - 1;
+            for (int i = firstLine; i <= lastLine; ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int lineStart = std::max(a, line.textStart());
+                const int lineEnd = std::min(b, line.textStart() + line.textLength());
+                if (lineStart >= lineEnd)
+                    continue;
+                const qreal x1 = line.cursorToX(lineStart);
+                const qreal x2 = line.cursorToX(lineEnd);
+                QRectF rect(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+                painter->fillRect(rect.translated(layout->position() + offset), color);
+            }
+        }
+    }
+}
+
+void ZTextEditPrivate::addCaseOptions(ZReplaceDialog *dialog)
+{
+    QWidget *extension = dialog->findExtension();
+    auto *layout = new QHBoxLayout(extension);
+    layout->setContentsMargins(0, 0, 0, 0);
+    preserveCase = new QCheckBox(zi18n("Preserve case").toString(), extension);
+    preserveCase->setObjectName(QStringLiteral("preserveCase"));
+    caseConversion = new QCheckBox(zi18n("Case conversion in placeholders").toString(), extension);
+    caseConversion->setObjectName(QStringLiteral("caseConversion"));
+    caseConversion->setToolTip(zi18n("\\U and \\L change the case of what follows up to \\E, "
+                                     "\\u and \\l that of the next character").toString());
+    layout->addWidget(preserveCase);
+    layout->addWidget(caseConversion);
+    layout->addStretch();
+}
+
+long ZTextEditPrivate::caseOptions() const
+{
+    long options = 0;
+    if (preserveCase && preserveCase->isChecked())
+        options |= ZReplaceOption::PreserveCase;
+    if (caseConversion && caseConversion->isChecked())
+        options |= ZReplaceOption::CaseConversion;
+    return options;
+}
+
+/*!
+    \fn void ZTextEdit::findMatchCountChanged(int current, int total)
+
+    Emitted when the find session's count is complete or the match shown
+    changes: \a current is the 1-based ordinal of the match shown (0 when
+    none is shown yet), \a total the number of matches in the document.
+    Both are 0 when the session ends.
+*/
+
+/*!
+    Sets whether every match of the active find session in the visible part
+    of the document is highlighted, behind the selection of the current one.
+    Off by default.
+*/
+void ZTextEdit::setHighlightAllMatches(bool highlight)
+{
+    Q_D(ZTextEdit);
+    if (d->highlightAll == highlight)
+        return;
+    d->highlightAll = highlight;
+    d->visibleMatchesStale = true;
+    viewport()->update();
+}
+
+/*!
+    Returns whether every visible match of the active find session is
+    highlighted.
+    \sa setHighlightAllMatches()
+*/
+bool ZTextEdit::highlightAllMatches() const
+{
+    Q_D(const ZTextEdit);
+    return d->highlightAll;
+}
+
+/*!
+    The number of matches of the active find session, or -1 while it is
+    being counted or without a session.
+*/
+int ZTextEdit::findMatchCount() const
+{
+    Q_D(const ZTextEdit);
+    return d->find && d->matchCounter && d->matchCounter->isComplete() ? d->matchCounter->total() : -1;
+}
+
+/*!
+    The 1-based ordinal of the match the find session shows, 0 when it is
+    not known (no match shown yet, or the count is not complete).
+*/
+int ZTextEdit::currentFindMatch() const
+{
+    Q_D(const ZTextEdit);
+    return d->find && d->matchCounter ? d->matchCounter->ordinalOf(d->currentMatch) : 0;
+}
+
+/*!
+    Paints the highlights of the visible matches behind the text, then the
+    text itself.
+*/
+void ZTextEdit::paintEvent(QPaintEvent *event)
+{
+    Q_D(ZTextEdit);
+    if (d->showsAllMatches()) {
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        d->paintVisibleMatches(&painter);
+    }
+    QTextEdit::paintEvent(event);
 }
 
 void ZTextEditPrivate::selectRange(int start, int length)
@@ -1074,13 +1393,14 @@ void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex
                                        int matchedLength)
 {
     Q_Q(ZTextEdit);
-    if (!isInDocument(q->document(), replacementIndex, matchedLength)) {
+    const int position = replacementIndex + repScope.start;
+    if (!isInDocument(q->document(), position, matchedLength)) {
         // Out of step with the document: better no replacement than one in
         // the wrong place.
         endSessionsOfOutdatedText();
         return;
     }
-    applyReplacement(replacementIndex, matchedLength, text.mid(replacementIndex, replacedLength));
+    applyReplacement(position, matchedLength, text.mid(replacementIndex, replacedLength));
 }
 
 // Positions count UTF-16 units, as the session's do; moving by characters
@@ -1153,8 +1473,10 @@ void ZTextEditPrivate::endFindSession(ZFind *session)
     if (!session)
         return;
     retire(session);
-    if (find == session)
+    if (find == session) {
         find = nullptr;
+        stopMatchOverview();
+    }
 }
 
 void ZTextEditPrivate::endReplaceSession(ZReplace *session)
@@ -1183,9 +1505,13 @@ void ZTextEditPrivate::startFindSession()
     if (pattern.isEmpty())
         return;
     find = new ZFind(pattern, findDlg->options(), q);
-    findIndex = sessionStart(find->options());
+    findScope = scopeFor(find->options());
+    findIndex = findScope.end >= 0 ? 0 : sessionStart(find->options());
+    if (findScope.end >= 0 && (find->options() & ZFind::FindBackwards))
+        findIndex = findScope.end - findScope.start;
     QObject::connect(find, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
-        slotFindHighlight(text, index, length);
+        slotFindHighlight(text, index + findScope.start, length);
+        noteCurrentMatch(index + findScope.start);
     });
     QObject::connect(find, &ZFind::findNext, q, &ZTextEdit::slotFindNext);
     watchForOutsideEdits(find);
@@ -1205,10 +1531,14 @@ void ZTextEditPrivate::startReplaceSession()
         q->ensureCursorVisible();
         return;
     }
-    replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()), repDlg->options(), q);
-    repIndex = sessionStart(replace->options());
+    replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()),
+                                   repDlg->options() | caseOptions(), q);
+    repScope = scopeFor(replace->options());
+    repIndex = repScope.end >= 0 ? 0 : sessionStart(replace->options());
+    if (repScope.end >= 0 && (replace->options() & ZFind::FindBackwards))
+        repIndex = repScope.end - repScope.start;
     QObject::connect(replace, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
-        slotFindHighlight(text, index, length);
+        slotFindHighlight(text, index + repScope.start, length);
     });
     QObject::connect(replace, &ZFind::findNext, q, &ZTextEdit::slotReplaceNext);
     QObject::connect(replace, qOverload<const QString &, int, int, int>(&ZReplace::replace), q,
@@ -1234,6 +1564,8 @@ void ZTextEdit::slotFind()
         d->findDlg = new ZFindDialog(this, 0, QStringList(), false, false);
         connect(d->findDlg, &ZFindDialog::okClicked, this, &ZTextEdit::slotDoFind);
     }
+    d->noteSelectionScope();
+    offerSelection(d->findDlg, d->selectionScope);
     d->findDlg->show();
 }
 
@@ -1265,12 +1597,20 @@ void ZTextEdit::slotFindNext()
         d->endFindSession(session);
         return;
     }
-    if (session->needData())
-        session->setData(toPlainText(), d->findIndex);
+    if (session->needData()) {
+        const QString text = d->scopeText(d->findScope);
+        session->setData(text, d->findIndex);
+        d->startMatchCount(text);
+    }
     const QPointer<ZTextEdit> self(this);
     const ZFind::Result result = session->find();
-    if (!self || !session || result == ZFind::Match)
+    if (!self || !session)
         return;
+    if (result == ZFind::Match) {
+        // The prompt comes with the first match.
+        d->announceMatchCount();
+        return;
+    }
     session->displayFinalDialog();
     if (!self || !session)
         return;
@@ -1306,8 +1646,11 @@ void ZTextEdit::replace()
         d->repDlg->activateWindow();
     } else {
         d->repDlg = new ZReplaceDialog(this, 0, QStringList(), QStringList(), false);
+        d->addCaseOptions(d->repDlg);
         connect(d->repDlg, &ZFindDialog::okClicked, this, &ZTextEdit::slotDoReplace);
     }
+    d->noteSelectionScope();
+    offerSelection(d->repDlg, d->selectionScope);
     d->repDlg->show();
 }
 
@@ -1597,13 +1940,15 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
     const ZReplaceAllPass pass(session->pattern(), session->replacement(), session->options());
     if (!pass.isSupported()) {
         if (session->needData())
-            session->setData(q->toPlainText(), repIndex);
+            session->setData(scopeText(repScope), repIndex);
         return session->replace();
     }
     const int start = session->needData() ? repIndex : session->index();
-    const int count = pass.run(q->toPlainText(), start, [this](int position, int removedLength, const QString &insertion) {
-        applyReplacement(position, removedLength, insertion);
-    });
+    const int offset = repScope.start;
+    const int count = pass.run(scopeText(repScope), start,
+                               [this, offset](int position, int removedLength, const QString &insertion) {
+                                   applyReplacement(position + offset, removedLength, insertion);
+                               });
     session->addPassReplacements(count);
     // The session's text is used up: a further step starts afresh.
     return ZFind::NoMatch;

@@ -45,6 +45,11 @@ public:
     void showTabAction(bool show);
     void showAutoCorrectButton(bool show);
 
+    void setHighlightAllMatches(bool highlight);
+    bool highlightAllMatches() const;
+    int findMatchCount() const;
+    int currentFindMatch() const;
+
 Q_SIGNALS:
     void checkSpellingChanged(bool);
     void spellCheckStatus(const QString &);
@@ -53,6 +58,7 @@ Q_SIGNALS:
     void spellCheckerAutoCorrect(const QString &currentWord, const QString &autoCorrectWord);
     void spellCheckingFinished();
     void spellCheckingCanceled();
+    void findMatchCountChanged(int current, int total);
 
 public Q_SLOTS:
     void setSpellCheckingLanguage(const QString &language);
@@ -83,6 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     const std::unique_ptr<ZTextEditPrivate> d;
 

@@ -27,6 +27,9 @@
 #include <QVector>
 
 class QAction;
+class QCheckBox;
+class QPainter;
+class ZMatchCounter;
 class QKeyEvent;
 class QTextToSpeech;
 class ZFindDialog;
@@ -145,6 +148,27 @@ public:
     void endFindSession(ZFind *session);
     void endReplaceSession(ZReplace *session);
 
+    // The part of the document a session searches.
+    struct Scope {
+        int start = 0;
+        int end = -1;  // -1: to the end of the document
+    };
+    void noteSelectionScope();
+    Scope scopeFor(long options) const;
+    QString scopeText(const Scope &scope) const;
+
+    // All matches shown, and their count.
+    void startMatchCount(const QString &sessionText);
+    void matchCountFinished();
+    void noteCurrentMatch(int start);
+    void announceMatchCount();
+    void stopMatchOverview();
+    bool showsAllMatches() const;
+    void refreshVisibleMatches();
+    void paintVisibleMatches(QPainter *painter);
+    void addCaseOptions(ZReplaceDialog *dialog);
+    long caseOptions() const;
+
     void checkSpelling(bool force);
     void spellCheckerMisspelling(ZDialogSpellCheck *check, const QString &text, int pos);
     void spellCheckerCorrected(ZDialogSpellCheck *check, const QString &oldWord, int pos, const QString &newWord);
@@ -192,6 +216,22 @@ public:
     // The palette the read-only look applied, to tell it from one the
     // application set meanwhile.
     QPalette readOnlyPalette;
+    // While a find session is active: the matches in and around the visible
+    // part of the document (start, length), found again when that part
+    // changes, and the count of all of them.
+    bool highlightAll = false;
+    QVector<QPair<int, int>> visibleMatches;
+    int visibleFrom = -1;
+    int visibleTo = -1;
+    bool visibleMatchesStale = true;
+    ZMatchCounter *matchCounter = nullptr;
+    int currentMatch = -1;  // document position of the match shown
+    Scope findScope;
+    Scope repScope;
+    // The selection when a dialog was last opened, followed through edits.
+    QTextCursor selectionScope;
+    QCheckBox *preserveCase = nullptr;
+    QCheckBox *caseConversion = nullptr;
     // The dialog checks still open; each dialog owns its check.
     QList<QPointer<Orthon::Dialog>> spellDialogs;
 };
