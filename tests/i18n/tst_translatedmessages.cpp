@@ -52,6 +52,17 @@ QStringList buttonTexts(QWidget *window)
     return texts;
 }
 
+QStringList labelTexts(QWidget *window)
+{
+    QStringList texts;
+    const auto labels = window->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
 QString labelText(QWidget *window)
 {
     const auto labels = window->findChildren<QLabel *>();
@@ -119,6 +130,8 @@ private Q_SLOTS:
     void cleanup();
     void findPrompts_data();
     void findPrompts();
+    void promptMatchCount_data();
+    void promptMatchCount();
     void placeholderRefusal_data();
     void placeholderRefusal();
     void contextMenu_data();
@@ -234,6 +247,45 @@ void tst_TranslatedMessages::findPrompts()
     QCOMPARE(answerer.last().title, questionTitle);
     QCOMPARE(answerer.last().text, question);
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_TranslatedMessages::promptMatchCount_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("de, second of three") << QByteArray("de") << 2 << 3 << "Treffer 2 von 3";
+    QTest::newRow("de, one in all") << QByteArray("de") << 0 << 1 << "1 Treffer";
+    QTest::newRow("de, none") << QByteArray("de") << 0 << 0 << "0 Treffer";
+    QTest::newRow("fr, second of three") << QByteArray("fr") << 2 << 3 << "Occurrence 2 sur 3";
+    QTest::newRow("fr, one in all") << QByteArray("fr") << 0 << 1 << "1 occurrence";
+    // French counts nothing in the singular.
+    QTest::newRow("fr, none") << QByteArray("fr") << 0 << 0 << "0 occurrence";
+    QTest::newRow("fr, two in all") << QByteArray("fr") << 0 << 2 << "2 occurrences";
+}
+
+// The count the find-next prompt shows beside its question.
+void tst_TranslatedMessages::promptMatchCount()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(int, current);
+    QFETCH(int, total);
+    QFETCH(QString, expected);
+
+    QueloraTest::switchLanguage(language.constData());
+    QWidget parent;
+    QVERIFY(showAndActivate(&parent));
+    ZFind find(QStringLiteral("a"), 0, &parent);
+    find.setData(QStringLiteral("a"));
+    QCOMPARE(find.find(), ZFind::Match);
+    QDialog *prompt = find.findNextDialog(false);
+    QVERIFY(prompt);
+    QVERIFY(QTest::qWaitForWindowExposed(prompt));
+    find.setMatchCount(current, total);
+    const QStringList labels = labelTexts(prompt);
+    QVERIFY2(labels.contains(expected), qPrintable(labels.join(QLatin1Char('|'))));
 }
 
 void tst_TranslatedMessages::placeholderRefusal_data()
