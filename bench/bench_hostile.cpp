@@ -126,29 +126,39 @@ QString nestedHtml(const QString &open, const QString &close, int depth)
     return open.repeated(depth) + QStringLiteral("inside") + close.repeated(depth);
 }
 
-void BM_NestedHtml(benchmark::State &state)
+// Loads ourHtml into a fresh rich text editor against QTextDocument::setHtml
+// of qtHtml; lost(editor) names what the editor lost, or is null.
+template<typename Lost>
+void compareHtmlLoading(benchmark::State &state, const QString &ourHtml, const QString &qtHtml, Lost lost)
 {
-    const int depth = int(state.range(0));
-    const QString html = nestedHtml(QStringLiteral("<span>"), QStringLiteral("</span>"), depth);
     double editorSeconds = 0;
     double qtSeconds = 0;
     for (auto _ : state) {
         ZRichTextEdit edit;
         auto start = Clock::now();
-        edit.setTextOrHtml(html);
+        edit.setTextOrHtml(ourHtml);
         const double seconds = secondsSince(start);
         editorSeconds += seconds;
         QTextDocument document;
         start = Clock::now();
-        document.setHtml(html);
+        document.setHtml(qtHtml);
         qtSeconds += secondsSince(start);
-        if (!edit.toPlainText().contains(QStringLiteral("inside"))) {
-            state.SkipWithError("the text inside was lost");
+        if (const char *error = lost(edit)) {
+            state.SkipWithError(error);
             return;
         }
         state.SetIterationTime(seconds);
     }
     state.counters["ratio"] = editorSeconds / qtSeconds;
+}
+
+void BM_NestedHtml(benchmark::State &state)
+{
+    const int depth = int(state.range(0));
+    const QString html = nestedHtml(QStringLiteral("<span>"), QStringLiteral("</span>"), depth);
+    compareHtmlLoading(state, html, html, [](const ZRichTextEdit &edit) -> const char * {
+        return edit.toPlainText().contains(QStringLiteral("inside")) ? nullptr : "the text inside was lost";
+    });
 }
 
 QString nestedListHtml(int depth)
@@ -165,25 +175,9 @@ void BM_NestedListHtml(benchmark::State &state)
 {
     const int depth = int(state.range(0));
     const QString html = nestedListHtml(depth);
-    double editorSeconds = 0;
-    double qtSeconds = 0;
-    for (auto _ : state) {
-        ZRichTextEdit edit;
-        auto start = Clock::now();
-        edit.setTextOrHtml(html);
-        const double seconds = secondsSince(start);
-        editorSeconds += seconds;
-        QTextDocument document;
-        start = Clock::now();
-        document.setHtml(html);
-        qtSeconds += secondsSince(start);
-        if (edit.document()->blockCount() != depth) {
-            state.SkipWithError("list items were lost");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.counters["ratio"] = editorSeconds / qtSeconds;
+    compareHtmlLoading(state, html, html, [depth](const ZRichTextEdit &edit) -> const char * {
+        return edit.document()->blockCount() == depth ? nullptr : "list items were lost";
+    });
 }
 
 void BM_CleanHtmlOfNestedList(benchmark::State &state)
@@ -218,25 +212,9 @@ void BM_ReloadCleanHtmlOfNestedList(benchmark::State &state)
     edit.setTextOrHtml(nestedListHtml(depth));
     const QString clean = edit.toCleanHtml();
     const QString qtHtml = edit.document()->toHtml();
-    double cleanSeconds = 0;
-    double qtSeconds = 0;
-    for (auto _ : state) {
-        ZRichTextEdit reloaded;
-        auto start = Clock::now();
-        reloaded.setTextOrHtml(clean);
-        const double seconds = secondsSince(start);
-        cleanSeconds += seconds;
-        QTextDocument document;
-        start = Clock::now();
-        document.setHtml(qtHtml);
-        qtSeconds += secondsSince(start);
-        if (reloaded.toPlainText() != edit.toPlainText()) {
-            state.SkipWithError("reloading lost text");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.counters["ratio"] = cleanSeconds / qtSeconds;
+    compareHtmlLoading(state, clean, qtHtml, [&edit](const ZRichTextEdit &reloaded) -> const char * {
+        return reloaded.toPlainText() == edit.toPlainText() ? nullptr : "reloading lost text";
+    });
 }
 
 void BM_SpellCheck5MBParagraph(benchmark::State &state)

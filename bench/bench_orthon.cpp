@@ -6,6 +6,8 @@
 // same editor without one, and the memory a second speller of a language
 // costs against the first. Run it on an X server (xvfb-run).
 
+#include "benchprose.h"
+
 #include <Orthon/backgroundchecker.h>
 #include <Orthon/highlighter.h>
 #include <Orthon/speller.h>
@@ -16,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QStandardPaths>
@@ -31,42 +32,11 @@
 
 namespace
 {
-QStringList dictionaryWords()
-{
-    QFile file(QStringLiteral("/usr/share/hunspell/en_US.dic"));
-    QStringList words;
-    if (!file.open(QIODevice::ReadOnly))
-        return words;
-    file.readLine(); // count
-    while (!file.atEnd()) {
-        const QString word = QString::fromUtf8(file.readLine()).section(QLatin1Char('/'), 0, 0).trimmed();
-        if (word.size() > 1 && word.at(0).isLower() && !word.contains(QLatin1Char('\'')))
-            words.append(word);
-    }
-    return words;
-}
-
 // About 1 MB of English in 20,000 paragraphs, 7,800 distinct words drawn
 // with a skewed frequency as in real prose, and one misspelling per paragraph.
 const QStringList &paragraphs()
 {
-    static const QStringList text = [] {
-        QStringList all = dictionaryWords();
-        QRandomGenerator random(42);
-        std::shuffle(all.begin(), all.end(), std::mt19937(7));
-        const QStringList vocabulary = all.mid(0, 7800);
-        QStringList result;
-        for (int p = 0; p < 20000; ++p) {
-            QStringList words;
-            for (int w = 0; w < 7; ++w) {
-                const double u = random.generateDouble();
-                words.append(vocabulary.at(int(vocabulary.size() * u * u * u)));
-            }
-            words.insert(3, QStringLiteral("mispeled%1").arg(QChar(QLatin1Char('a' + p % 26))));
-            result.append(words.join(QLatin1Char(' ')) + QLatin1Char('.'));
-        }
-        return result;
-    }();
+    static const QStringList text = BenchProse::paragraphs(7);
     return text;
 }
 

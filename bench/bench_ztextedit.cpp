@@ -7,6 +7,8 @@
 // document, after a language change and after leaving read-only mode. Run it
 // on an X server (xvfb-run).
 
+#include "benchprose.h"
+
 #include <ztextedit.h>
 
 #include <Orthon/highlighter.h>
@@ -18,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,47 +29,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
-QStringList dictionaryWords()
-{
-    QFile file(QStringLiteral("/usr/share/hunspell/en_US.dic"));
-    QStringList words;
-    if (!file.open(QIODevice::ReadOnly))
-        return words;
-    file.readLine(); // count
-    while (!file.atEnd()) {
-        const QString word = QString::fromUtf8(file.readLine()).section(QLatin1Char('/'), 0, 0).trimmed();
-        if (word.size() > 1 && word.at(0).isLower() && !word.contains(QLatin1Char('\'')))
-            words.append(word);
-    }
-    return words;
-}
-
-// About 1 MB of English in 20,000 paragraphs, words drawn with a skewed
-// frequency as in real prose, and one misspelling per paragraph.
+// About 1 MB of English in 20,000 paragraphs of six words and a misspelling.
 const QString &documentText()
 {
-    static const QString text = [] {
-        QStringList all = dictionaryWords();
-        std::shuffle(all.begin(), all.end(), std::mt19937(7));
-        const QStringList vocabulary = all.mid(0, 7800);
-        QRandomGenerator random(42);
-        QStringList paragraphs;
-        for (int p = 0; p < 20000; ++p) {
-            QStringList words;
-            for (int w = 0; w < 6; ++w) {
-                const double u = random.generateDouble();
-                words.append(vocabulary.at(int(vocabulary.size() * u * u * u)));
-            }
-            words.insert(3, QStringLiteral("mispeled%1").arg(QChar(QLatin1Char('a' + p % 26))));
-            paragraphs.append(words.join(QLatin1Char(' ')) + QLatin1Char('.'));
-        }
-        return paragraphs.join(QLatin1Char('\n'));
-    }();
+    static const QString text = BenchProse::paragraphs(6).join(QLatin1Char('\n'));
     return text;
 }
 

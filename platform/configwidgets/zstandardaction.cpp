@@ -5,8 +5,11 @@
 #include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QStyle>
+#include <QThread>
 
 namespace {
 
@@ -81,13 +84,75 @@ QString toolTipFor(ZStandardAction::StandardAction id)
     return QString();
 }
 
+// What the style's icons depend on: the style itself (a replaced style is
+// gone, so its guard reads null), the layout direction, and the icon theme
+// it may take them from.
+struct StyleIconContext {
+    QPointer<QStyle> style;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QString themeName;
+    QString fallbackThemeName;
+    QStringList themeSearchPaths;
+    QStringList fallbackSearchPaths;
+
+    static StyleIconContext current()
+    {
+        return {QApplication::style(),          QGuiApplication::layoutDirection(), QIcon::themeName(),
+                QIcon::fallbackThemeName(),     QIcon::themeSearchPaths(),          QIcon::fallbackSearchPaths()};
+    }
+
+    bool operator==(const StyleIconContext &other) const
+    {
+        return style && style == other.style && direction == other.direction && themeName == other.themeName
+            && fallbackThemeName == other.fallbackThemeName && themeSearchPaths == other.themeSearchPaths
+            && fallbackSearchPaths == other.fallbackSearchPaths;
+    }
+};
+
+// The style decodes its images for every icon it makes, which costs more
+// than building a whole menu: each is made once per context and shared. The
+// cache goes with the application, before its pixmaps would outlive it.
+class StyleIconCache : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static QIcon icon(QStyle::StandardPixmap pixmap)
+    {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (QThread::currentThread() != application->thread())
+            return QApplication::style()->standardIcon(pixmap);
+        static QPointer<StyleIconCache> cache;
+        if (!cache)
+            cache = new StyleIconCache(application);
+        return cache->cachedIcon(pixmap);
+    }
+
+private:
+    QIcon cachedIcon(QStyle::StandardPixmap pixmap)
+    {
+        StyleIconContext context = StyleIconContext::current();
+        if (!(context == m_context)) {
+            m_icons.clear();
+            m_context = std::move(context);
+        }
+        auto cached = m_icons.find(pixmap);
+        if (cached == m_icons.end())
+            cached = m_icons.insert(pixmap, QApplication::style()->standardIcon(pixmap));
+        return cached.value();
+    }
+
+    StyleIconContext m_context;
+    QHash<int, QIcon> m_icons;
+};
+
 QIcon iconFor(const ActionEntry &entry)
 {
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.iconName));
     if (icon.isNull())
         icon = QIcon::fromTheme(QString::fromLatin1(entry.fallbackIconName));
     if (icon.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance()))
-        icon = QApplication::style()->standardIcon(entry.styleIcon);
+        icon = StyleIconCache::icon(entry.styleIcon);
     return icon;
 }
 

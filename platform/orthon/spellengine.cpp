@@ -3,6 +3,7 @@
 #include <enchant.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QWeakPointer>
@@ -170,6 +171,47 @@ QStringList SpellEngine::languages() const
     return m_languages;
 }
 
+// Menus ask on every build, and each name takes a locale look-up: the map
+// is made once for the current list of languages.
+QMap<QString, QString> SpellEngine::dictionaries() const
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_dictionaryNamesValid) {
+        m_dictionaryNames.clear();
+        for (const QString &language : m_languages) {
+            QString name = displayName(language);
+            if (m_dictionaryNames.contains(name))
+                name += QLatin1String(" [") + language + QLatin1Char(']');
+            m_dictionaryNames.insert(name, language);
+        }
+        m_dictionaryNamesValid = true;
+    }
+    return m_dictionaryNames;
+}
+
+QString SpellEngine::displayName(const QString &language)
+{
+    const QString tag = normalizedLanguage(language);
+    const QLocale locale(tag);
+    if (tag.isEmpty() || locale.language() == QLocale::C)
+        return language;
+    QString name = QLocale::languageToString(locale.language());
+    const QString region = tag.section(QLatin1Char('_'), 1);
+    if (!region.isEmpty()) {
+        // An unknown region falls back to the language's main country, whose
+        // name would then be wrong: show the code instead.
+        const QString regionName = locale.name() == tag ? QLocale::countryToString(locale.country()) : region;
+        name += QLatin1String(" (") + regionName + QLatin1Char(')');
+    }
+    return name;
+}
+
+void SpellEngine::dropLanguage(const QString &language)
+{
+    m_languages.removeAll(language);
+    m_dictionaryNamesValid = false;
+}
+
 LoadedDictionary *SpellEngine::acquire(const QString &language)
 {
     const QString tag = normalizedLanguage(language);
@@ -184,13 +226,13 @@ LoadedDictionary *SpellEngine::acquire(const QString &language)
         enchant_broker_set_ordering(m_broker, utf8Tag.constData(), ProviderOrdering);
         EnchantDict *dict = enchant_broker_request_dict(m_broker, utf8Tag.constData());
         if (!dict) {
-            m_languages.removeAll(tag); // listed, but does not load
+            dropLanguage(tag); // listed, but does not load
             return nullptr;
         }
         QString provider;
         if (!describesLanguage(dict, tag, &provider)) {
             enchant_broker_free_dict(m_broker, dict);
-            m_languages.removeAll(tag);
+            dropLanguage(tag);
             return nullptr;
         }
         dictionary = new LoadedDictionary;

@@ -10,6 +10,7 @@
 #include "personaldictionary_p.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -38,6 +39,9 @@ public:
 
     QStringList providers() const;
     QStringList languages() const;
+    // Display name -> language, for every language in languages().
+    QMap<QString, QString> dictionaries() const;
+    static QString displayName(const QString &language);
 
     LoadedDictionary *acquire(const QString &language);
     void release(LoadedDictionary *dictionary);
@@ -65,11 +69,16 @@ private:
     SpellEngine();
     bool isAccepted(const QString &word) const;
     void forgetCachedResults();
+    void dropLanguage(const QString &language);
 
     mutable QMutex m_mutex;
     str_enchant_broker *m_broker = nullptr;
     QStringList m_providers;
     QStringList m_languages;
+    // Follows m_languages; the engine rereads the installed languages only
+    // when it is made again, and with it this map.
+    mutable QMap<QString, QString> m_dictionaryNames;
+    mutable bool m_dictionaryNamesValid = false;
     QHash<QString, LoadedDictionary *> m_dictionaries;
     PersonalDictionary m_personal;
     QSet<QString> m_sessionWords; // case-folded

@@ -196,19 +196,7 @@ QStringList Speller::availableLanguages() const
 */
 QString Speller::displayNameForLanguage(const QString &language)
 {
-    const QString tag = SpellEngine::normalizedLanguage(language);
-    const QLocale locale(tag);
-    if (tag.isEmpty() || locale.language() == QLocale::C)
-        return language;
-    QString name = QLocale::languageToString(locale.language());
-    const QString region = tag.section(QLatin1Char('_'), 1);
-    if (!region.isEmpty()) {
-        // An unknown region falls back to the language's main country, whose
-        // name would then be wrong: show the code instead.
-        const QString regionName = locale.name() == tag ? QLocale::countryToString(locale.country()) : region;
-        name += QLatin1String(" (") + regionName + QLatin1Char(')');
-    }
-    return name;
+    return SpellEngine::displayName(language);
 }
 
 /*!
@@ -217,15 +205,8 @@ QString Speller::displayNameForLanguage(const QString &language)
 */
 QMap<QString, QString> Speller::availableDictionaries() const
 {
-    QMap<QString, QString> dictionaries;
-    const QStringList languages = availableLanguages();
-    for (const QString &language : languages) {
-        QString name = displayNameForLanguage(language);
-        if (dictionaries.contains(name))
-            name += QLatin1String(" [") + language + QLatin1Char(']');
-        dictionaries.insert(name, language);
-    }
-    return dictionaries;
+    Q_D(const Speller);
+    return d->engine->dictionaries();
 }
 
 /*!

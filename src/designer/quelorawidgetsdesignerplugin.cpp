@@ -7,26 +7,58 @@
 
 #include <QIcon>
 
+class ZDesignerWidgetFactoryBasePrivate
+{
+public:
+    bool initialized = false;
+};
+
+ZDesignerWidgetFactoryBase::ZDesignerWidgetFactoryBase(QObject *parent)
+    : QObject(parent)
+    , d(new ZDesignerWidgetFactoryBasePrivate)
+{
+}
+
+ZDesignerWidgetFactoryBase::~ZDesignerWidgetFactoryBase() = default;
+
 // Texts shown by Qt Designer are not translated: they name the library's
 // classes, as the rest of Qt Designer's widget box does.
-static QString widgetBoxGroup()
+QString ZDesignerWidgetFactoryBase::group() const
 {
     return QStringLiteral("Input (Vantro5)");
 }
 
+QIcon ZDesignerWidgetFactoryBase::icon() const
+{
+    return QIcon();
+}
+
+bool ZDesignerWidgetFactoryBase::isContainer() const
+{
+    return false;
+}
+
+bool ZDesignerWidgetFactoryBase::isInitialized() const
+{
+    Q_D(const ZDesignerWidgetFactoryBase);
+    return d->initialized;
+}
+
+void ZDesignerWidgetFactoryBase::initialize(QDesignerFormEditorInterface *formEditor)
+{
+    Q_UNUSED(formEditor)
+    Q_D(ZDesignerWidgetFactoryBase);
+    d->initialized = true;
+}
+
 ZRichTextEditQtDesignerWidgetFactory::ZRichTextEditQtDesignerWidgetFactory(QObject *parent)
-    : QObject(parent)
+    : ZDesignerWidgetFactoryBase(parent)
 {
 }
 
 QString ZRichTextEditQtDesignerWidgetFactory::name() const
 {
     return QStringLiteral("ZRichTextEdit");
-}
-
-QString ZRichTextEditQtDesignerWidgetFactory::group() const
-{
-    return widgetBoxGroup();
 }
 
 QString ZRichTextEditQtDesignerWidgetFactory::toolTip() const
@@ -44,45 +76,19 @@ QString ZRichTextEditQtDesignerWidgetFactory::includeFile() const
     return QStringLiteral("zrichtextedit.h");
 }
 
-QIcon ZRichTextEditQtDesignerWidgetFactory::icon() const
-{
-    return QIcon();
-}
-
-bool ZRichTextEditQtDesignerWidgetFactory::isContainer() const
-{
-    return false;
-}
-
 QWidget *ZRichTextEditQtDesignerWidgetFactory::createWidget(QWidget *parent)
 {
     return new ZRichTextEdit(parent);
 }
 
-bool ZRichTextEditQtDesignerWidgetFactory::isInitialized() const
-{
-    return m_initialized;
-}
-
-void ZRichTextEditQtDesignerWidgetFactory::initialize(QDesignerFormEditorInterface *formEditor)
-{
-    Q_UNUSED(formEditor)
-    m_initialized = true;
-}
-
 ZRichTextWidgetQtDesignerWidgetFactory::ZRichTextWidgetQtDesignerWidgetFactory(QObject *parent)
-    : QObject(parent)
+    : ZDesignerWidgetFactoryBase(parent)
 {
 }
 
 QString ZRichTextWidgetQtDesignerWidgetFactory::name() const
 {
     return QStringLiteral("ZRichTextWidget");
-}
-
-QString ZRichTextWidgetQtDesignerWidgetFactory::group() const
-{
-    return widgetBoxGroup();
 }
 
 QString ZRichTextWidgetQtDesignerWidgetFactory::toolTip() const
@@ -100,45 +106,19 @@ QString ZRichTextWidgetQtDesignerWidgetFactory::includeFile() const
     return QStringLiteral("zrichtextwidget.h");
 }
 
-QIcon ZRichTextWidgetQtDesignerWidgetFactory::icon() const
-{
-    return QIcon();
-}
-
-bool ZRichTextWidgetQtDesignerWidgetFactory::isContainer() const
-{
-    return false;
-}
-
 QWidget *ZRichTextWidgetQtDesignerWidgetFactory::createWidget(QWidget *parent)
 {
     return new ZRichTextWidget(parent);
 }
 
-bool ZRichTextWidgetQtDesignerWidgetFactory::isInitialized() const
-{
-    return m_initialized;
-}
-
-void ZRichTextWidgetQtDesignerWidgetFactory::initialize(QDesignerFormEditorInterface *formEditor)
-{
-    Q_UNUSED(formEditor)
-    m_initialized = true;
-}
-
 ZTextEditQtDesignerWidgetFactory::ZTextEditQtDesignerWidgetFactory(QObject *parent)
-    : QObject(parent)
+    : ZDesignerWidgetFactoryBase(parent)
 {
 }
 
 QString ZTextEditQtDesignerWidgetFactory::name() const
 {
     return QStringLiteral("ZTextEdit");
-}
-
-QString ZTextEditQtDesignerWidgetFactory::group() const
-{
-    return widgetBoxGroup();
 }
 
 QString ZTextEditQtDesignerWidgetFactory::toolTip() const
@@ -162,40 +142,19 @@ QIcon ZTextEditQtDesignerWidgetFactory::icon() const
     return QIcon(QStringLiteral(":/QueloraWidgets/designer/ztextedit.png"));
 }
 
-bool ZTextEditQtDesignerWidgetFactory::isContainer() const
-{
-    return false;
-}
-
 QWidget *ZTextEditQtDesignerWidgetFactory::createWidget(QWidget *parent)
 {
     return new ZTextEdit(parent);
 }
 
-bool ZTextEditQtDesignerWidgetFactory::isInitialized() const
-{
-    return m_initialized;
-}
-
-void ZTextEditQtDesignerWidgetFactory::initialize(QDesignerFormEditorInterface *formEditor)
-{
-    Q_UNUSED(formEditor)
-    m_initialized = true;
-}
-
 ZPluralHandlingSpinBoxQtDesignerWidgetFactory::ZPluralHandlingSpinBoxQtDesignerWidgetFactory(QObject *parent)
-    : QObject(parent)
+    : ZDesignerWidgetFactoryBase(parent)
 {
 }
 
 QString ZPluralHandlingSpinBoxQtDesignerWidgetFactory::name() const
 {
     return QStringLiteral("ZPluralHandlingSpinBox");
-}
-
-QString ZPluralHandlingSpinBoxQtDesignerWidgetFactory::group() const
-{
-    return widgetBoxGroup();
 }
 
 QString ZPluralHandlingSpinBoxQtDesignerWidgetFactory::toolTip() const
@@ -213,30 +172,9 @@ QString ZPluralHandlingSpinBoxQtDesignerWidgetFactory::includeFile() const
     return QStringLiteral("zpluralhandlingspinbox.h");
 }
 
-QIcon ZPluralHandlingSpinBoxQtDesignerWidgetFactory::icon() const
-{
-    return QIcon();
-}
-
-bool ZPluralHandlingSpinBoxQtDesignerWidgetFactory::isContainer() const
-{
-    return false;
-}
-
 QWidget *ZPluralHandlingSpinBoxQtDesignerWidgetFactory::createWidget(QWidget *parent)
 {
     return new ZPluralHandlingSpinBox(parent);
-}
-
-bool ZPluralHandlingSpinBoxQtDesignerWidgetFactory::isInitialized() const
-{
-    return m_initialized;
-}
-
-void ZPluralHandlingSpinBoxQtDesignerWidgetFactory::initialize(QDesignerFormEditorInterface *formEditor)
-{
-    Q_UNUSED(formEditor)
-    m_initialized = true;
 }
 
 // The order is the order of the widget box entries.

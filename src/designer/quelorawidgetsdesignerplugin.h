@@ -11,96 +11,90 @@
 #include <QList>
 #include <QObject>
 
-class ZRichTextEditQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+#include <memory>
+
+class ZDesignerWidgetFactoryBasePrivate;
+
+// What every widget box entry shares: the group, no icon, not a container,
+// and the initialised flag Qt Designer sets once. The derived factories only
+// describe their widget and make it.
+class ZDesignerWidgetFactoryBase : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
     Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+public:
+    explicit ZDesignerWidgetFactoryBase(QObject *parent = nullptr);
+    ~ZDesignerWidgetFactoryBase() override;
+
+    QString group() const override;
+    QIcon icon() const override;
+    bool isContainer() const override;
+    bool isInitialized() const override;
+    void initialize(QDesignerFormEditorInterface *formEditor) override;
+
+protected:
+    const std::unique_ptr<ZDesignerWidgetFactoryBasePrivate> d;
+
+private:
+    Q_DECLARE_PRIVATE_D(d, ZDesignerWidgetFactoryBase)
+};
+
+class ZRichTextEditQtDesignerWidgetFactory : public ZDesignerWidgetFactoryBase
+{
+    Q_OBJECT
 
 public:
     explicit ZRichTextEditQtDesignerWidgetFactory(QObject *parent = nullptr);
 
     QString name() const override;
-    QString group() const override;
     QString toolTip() const override;
     QString whatsThis() const override;
     QString includeFile() const override;
-    QIcon icon() const override;
-    bool isContainer() const override;
     QWidget *createWidget(QWidget *parent) override;
-    bool isInitialized() const override;
-    void initialize(QDesignerFormEditorInterface *formEditor) override;
-
-private:
-    bool m_initialized = false;
 };
 
-class ZRichTextWidgetQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+class ZRichTextWidgetQtDesignerWidgetFactory : public ZDesignerWidgetFactoryBase
 {
     Q_OBJECT
-    Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
     explicit ZRichTextWidgetQtDesignerWidgetFactory(QObject *parent = nullptr);
 
     QString name() const override;
-    QString group() const override;
     QString toolTip() const override;
     QString whatsThis() const override;
     QString includeFile() const override;
-    QIcon icon() const override;
-    bool isContainer() const override;
     QWidget *createWidget(QWidget *parent) override;
-    bool isInitialized() const override;
-    void initialize(QDesignerFormEditorInterface *formEditor) override;
-
-private:
-    bool m_initialized = false;
 };
 
-class ZTextEditQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+class ZTextEditQtDesignerWidgetFactory : public ZDesignerWidgetFactoryBase
 {
     Q_OBJECT
-    Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
     explicit ZTextEditQtDesignerWidgetFactory(QObject *parent = nullptr);
 
     QString name() const override;
-    QString group() const override;
     QString toolTip() const override;
     QString whatsThis() const override;
     QString includeFile() const override;
     QIcon icon() const override;
-    bool isContainer() const override;
     QWidget *createWidget(QWidget *parent) override;
-    bool isInitialized() const override;
-    void initialize(QDesignerFormEditorInterface *formEditor) override;
-
-private:
-    bool m_initialized = false;
 };
 
-class ZPluralHandlingSpinBoxQtDesignerWidgetFactory : public QObject, public QDesignerCustomWidgetInterface
+class ZPluralHandlingSpinBoxQtDesignerWidgetFactory : public ZDesignerWidgetFactoryBase
 {
     Q_OBJECT
-    Q_INTERFACES(QDesignerCustomWidgetInterface)
 
 public:
     explicit ZPluralHandlingSpinBoxQtDesignerWidgetFactory(QObject *parent = nullptr);
 
     QString name() const override;
-    QString group() const override;
     QString toolTip() const override;
     QString whatsThis() const override;
     QString includeFile() const override;
-    QIcon icon() const override;
-    bool isContainer() const override;
     QWidget *createWidget(QWidget *parent) override;
-    bool isInitialized() const override;
-    void initialize(QDesignerFormEditorInterface *formEditor) override;
-
-private:
-    bool m_initialized = false;
 };
 
 // moc writes the plug-in's metadata and both entry points from the

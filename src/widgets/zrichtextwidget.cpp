@@ -315,21 +315,26 @@ void ZRichTextWidgetPrivate::createDirectionActions()
     if (!supports(ZRichTextWidget::SupportDirection))
         return;
     auto *group = new QActionGroup(q);
-    action_direction_ltr
-        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-ltr")),
-                                      zi18nc("@action", "Left-to-Right").toString(), q),
-                    "direction_ltr");
-    action_direction_ltr->setIconText(zi18nc("@label left-to-right", "Left-to-Right").toString());
-    group->addAction(action_direction_ltr);
-    QObject::connect(action_direction_ltr, &QAction::triggered, q, &ZRichTextEdit::makeLeftToRight);
+    action_direction_ltr = addDirectionAction(group, "format-text-direction-ltr", zi18nc("@action", "Left-to-Right"),
+                                              zi18nc("@label left-to-right", "Left-to-Right"), "direction_ltr",
+                                              &ZRichTextEdit::makeLeftToRight);
+    action_direction_rtl = addDirectionAction(group, "format-text-direction-rtl", zi18nc("@action", "Right-to-Left"),
+                                              zi18nc("@label right-to-left", "Right-to-Left"), "direction_rtl",
+                                              &ZRichTextEdit::makeRightToLeft);
+}
 
-    action_direction_rtl
-        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-direction-rtl")),
-                                      zi18nc("@action", "Right-to-Left").toString(), q),
-                    "direction_rtl");
-    action_direction_rtl->setIconText(zi18nc("@label right-to-left", "Right-to-Left").toString());
-    group->addAction(action_direction_rtl);
-    QObject::connect(action_direction_rtl, &QAction::triggered, q, &ZRichTextEdit::makeRightToLeft);
+ZToggleAction *ZRichTextWidgetPrivate::addDirectionAction(QActionGroup *group, const char *iconName,
+                                                          const ZLocalizedString &text,
+                                                          const ZLocalizedString &iconText, const char *objectName,
+                                                          void (ZRichTextEdit::*slot)())
+{
+    Q_Q(ZRichTextWidget);
+    auto *action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(iconName)), text.toString(), q),
+                             objectName);
+    action->setIconText(iconText.toString());
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, q, slot);
+    return action;
 }
 
 void ZRichTextWidgetPrivate::createListActions()
@@ -357,22 +362,26 @@ void ZRichTextWidgetPrivate::createListActions()
                          [this](int index) { _z_setListStyle(index); });
         QObject::connect(action_list_style, &QAction::triggered, q, [this] { updateMiscActions(); });
     }
-    action_list_indent = nullptr;
-    if (supports(ZRichTextWidget::SupportIndentLists)) {
-        action_list_indent = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-indent-more")),
-                                                   zi18nc("@action", "Increase Indent").toString(), q),
-                                       "format_list_indent_more");
-        QObject::connect(action_list_indent, &QAction::triggered, q, &ZRichTextEdit::indentListMore);
-        QObject::connect(action_list_indent, &QAction::triggered, q, [this] { updateMiscActions(); });
-    }
-    action_list_dedent = nullptr;
-    if (supports(ZRichTextWidget::SupportDedentLists)) {
-        action_list_dedent = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-indent-less")),
-                                                   zi18nc("@action", "Decrease Indent").toString(), q),
-                                       "format_list_indent_less");
-        QObject::connect(action_list_dedent, &QAction::triggered, q, &ZRichTextEdit::indentListLess);
-        QObject::connect(action_list_dedent, &QAction::triggered, q, [this] { updateMiscActions(); });
-    }
+    action_list_indent = supports(ZRichTextWidget::SupportIndentLists)
+        ? addListIndentAction("format-indent-more", zi18nc("@action", "Increase Indent"),
+                              "format_list_indent_more", &ZRichTextEdit::indentListMore)
+        : nullptr;
+    action_list_dedent = supports(ZRichTextWidget::SupportDedentLists)
+        ? addListIndentAction("format-indent-less", zi18nc("@action", "Decrease Indent"),
+                              "format_list_indent_less", &ZRichTextEdit::indentListLess)
+        : nullptr;
+}
+
+// The list actions change the list under the cursor, so the list style entry
+// follows at once.
+QAction *ZRichTextWidgetPrivate::addListIndentAction(const char *iconName, const ZLocalizedString &text,
+                                                     const char *objectName, void (ZRichTextEdit::*slot)())
+{
+    Q_Q(ZRichTextWidget);
+    auto *action = addAction(new QAction(QIcon::fromTheme(QLatin1String(iconName)), text.toString(), q), objectName);
+    QObject::connect(action, &QAction::triggered, q, slot);
+    QObject::connect(action, &QAction::triggered, q, [this] { updateMiscActions(); });
+    return action;
 }
 
 void ZRichTextWidgetPrivate::createInsertActions()

@@ -19,9 +19,11 @@
 #include <QVector>
 
 class QAction;
+class QActionGroup;
 class QColor;
 class ZFontAction;
 class ZFontSizeAction;
+class ZLocalizedString;
 class ZSelectAction;
 class ZToggleAction;
 
@@ -122,6 +124,11 @@ private:
     void connectStateUpdates();
     template<typename Action>
     Action *addAction(Action *action, const char *objectName);
+    ZToggleAction *addDirectionAction(QActionGroup *group, const char *iconName, const ZLocalizedString &text,
+                                      const ZLocalizedString &iconText, const char *objectName,
+                                      void (ZRichTextEdit::*slot)());
+    QAction *addListIndentAction(const char *iconName, const ZLocalizedString &text, const char *objectName,
+                                 void (ZRichTextEdit::*slot)());
     bool supports(ZRichTextWidget::RichTextSupportValues feature) const;
     QColor askForColor(const QColor &currentColor, bool *widgetGone);
     void setCursorShapeForPainter();

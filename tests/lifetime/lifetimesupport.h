@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -51,6 +53,22 @@ inline void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Nothing of a test may outlive it: a window it left open, a prompt or a
+// box included, is reported and deleted.
+inline void deleteWindowsLeftOpen()
+{
+    QList<QPointer<QWidget>> windows;
+    const auto topLevels = QApplication::topLevelWidgets();
+    for (QWidget *window : topLevels)
+        windows.append(window);
+    for (const QPointer<QWidget> &window : qAsConst(windows)) {
+        if (window && window->isVisible()) {
+            qWarning("left open: %s", window->metaObject()->className());
+            delete window.data();
+        }
+    }
 }
 
 inline QAbstractButton *buttonNamed(QWidget *window, const QString &objectName)

@@ -116,17 +116,7 @@ void tst_LifetimeEngines::initTestCase()
 void tst_LifetimeEngines::cleanup()
 {
     LifetimeTest::processDeferredDeletes();
-    // Nothing of a test may outlive it: prompts and boxes included.
-    QList<QPointer<QWidget>> windows;
-    const auto topLevels = QApplication::topLevelWidgets();
-    for (QWidget *window : topLevels)
-        windows.append(window);
-    for (const QPointer<QWidget> &window : qAsConst(windows)) {
-        if (window && window->isVisible()) {
-            qWarning("left open: %s", window->metaObject()->className());
-            delete window.data();
-        }
-    }
+    LifetimeTest::deleteWindowsLeftOpen();
 }
 
 /*

@@ -171,16 +171,7 @@ void tst_LifetimeWidgets::init()
 void tst_LifetimeWidgets::cleanup()
 {
     LifetimeTest::processDeferredDeletes();
-    QList<QPointer<QWidget>> windows;
-    const auto topLevels = QApplication::topLevelWidgets();
-    for (QWidget *window : topLevels)
-        windows.append(window);
-    for (const QPointer<QWidget> &window : qAsConst(windows)) {
-        if (window && window->isVisible()) {
-            qWarning("left open: %s", window->metaObject()->className());
-            delete window.data();
-        }
-    }
+    LifetimeTest::deleteWindowsLeftOpen();
     LifetimeTest::processDeferredDeletes();
 }
 

@@ -3,15 +3,43 @@
 
 #include <testlanguage.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ZStandardAction::StandardAction)
+Q_DECLARE_METATYPE(QStyle::StandardPixmap)
+
+namespace
+{
+// Draws every standard icon as one flat colour, unlike any built-in style.
+class FlatIconStyle : public QProxyStyle
+{
+public:
+    FlatIconStyle()
+        : QProxyStyle(QStringLiteral("Fusion"))
+    {
+    }
+
+    QIcon standardIcon(StandardPixmap, const QStyleOption * = nullptr, const QWidget * = nullptr) const override
+    {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::magenta);
+        return QIcon(pixmap);
+    }
+};
+
+QImage imageOf(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+}
 
 class tst_ZStandardAction : public QObject
 {
@@ -26,6 +54,8 @@ private Q_SLOTS:
     void shortcutTriggersInAWindow();
     void shortcutsFollowTheConfiguration();
     void textsAreTranslated();
+    void fallbackIconFollowsTheStyle_data();
+    void fallbackIconFollowsTheStyle();
 
 private:
     QTemporaryDir configHome;
@@ -162,6 +192,77 @@ void tst_ZStandardAction::textsAreTranslated()
     const QString english = ZStandardAction::findNext(&parent)->toolTip();
     QCOMPARE(german, QString::fromUtf8("Das nächste Vorkommen suchen"));
     QCOMPARE(english, QStringLiteral("Find the next occurrence"));
+}
+
+void tst_ZStandardAction::fallbackIconFollowsTheStyle_data()
+{
+    QTest::addColumn<ZStandardAction::StandardAction>("id");
+    QTest::addColumn<QStyle::StandardPixmap>("pixmap");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("find, style replaced") << ZStandardAction::Find << QStyle::SP_FileDialogContentsView << "style";
+    QTest::newRow("find next, style replaced") << ZStandardAction::FindNext << QStyle::SP_ArrowDown << "style";
+    // The style takes the clear icon from the theme, by layout direction.
+    QTest::newRow("clear, theme set") << ZStandardAction::Clear << QStyle::SP_LineEditClearButton << "theme";
+    QTest::newRow("clear, right to left") << ZStandardAction::Clear << QStyle::SP_LineEditClearButton
+                                          << "direction";
+}
+
+// The style's icon is made once and shared, but a new style, icon theme or
+// layout direction gives new actions the icon the style makes then.
+void tst_ZStandardAction::fallbackIconFollowsTheStyle()
+{
+    QFETCH(ZStandardAction::StandardAction, id);
+    QFETCH(QStyle::StandardPixmap, pixmap);
+    QFETCH(QString, change);
+    // A theme with only the style's left-to-right clear icon.
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    const QString theme = themes.filePath(QStringLiteral("flat"));
+    QVERIFY(QDir().mkpath(theme + QStringLiteral("/16x16/actions")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Flat\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QPixmap green(16, 16);
+    green.fill(Qt::green);
+    QVERIFY(green.save(theme + QStringLiteral("/16x16/actions/edit-clear-locationbar-rtl.png")));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const auto useTheme = [&] {
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("flat"));
+    };
+    if (change == QLatin1String("direction"))
+        useTheme();
+
+    QObject parent;
+    const QString styleName = QApplication::style()->objectName();
+    const QImage before = imageOf(ZStandardAction::create(id, &parent)->icon());
+    if (before != imageOf(QApplication::style()->standardIcon(pixmap)))
+        QSKIP("the installed icon theme has the icon");
+    QCOMPARE(imageOf(ZStandardAction::create(id, &parent)->icon()), before);
+
+    if (change == QLatin1String("style"))
+        QApplication::setStyle(new FlatIconStyle);
+    else if (change == QLatin1String("theme"))
+        useTheme();
+    else
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QImage expected = imageOf(QApplication::style()->standardIcon(pixmap));
+    const QImage after = imageOf(ZStandardAction::create(id, &parent)->icon());
+    QApplication::setStyle(styleName);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+
+    QVERIFY(expected != before);
+    QCOMPARE(after, expected);
+    if (change == QLatin1String("direction"))
+        useTheme();
+    QCOMPARE(imageOf(ZStandardAction::create(id, &parent)->icon()), before);
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 QTEST_MAIN(tst_ZStandardAction)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void reportsBackendsAndTheProviderInUse();
     void languageEntryOfTheOrderingFileDoesNotWin();
     void listsOnlyDictionariesThatLoad();
+    void dictionaryListFollowsTheInstalledOnes();
     void displayNames_data();
     void displayNames();
     void defaultLanguage_data();
@@ -110,6 +111,33 @@ void tst_OrthonSpeller::listsOnlyDictionariesThatLoad()
         QVERIFY2(loaded.isValid(), qPrintable(language));
         QCOMPARE(loaded.language(), language);
     }
+}
+
+// The list is made once while spellers live; one installed or removed
+// meanwhile shows once the last speller is gone and the next reads the disk.
+void tst_OrthonSpeller::dictionaryListFollowsTheInstalledOnes()
+{
+    const QString added = QStringLiteral("eo_XX");
+    const QString name = Speller::displayNameForLanguage(added);
+    const QString base = m_env.configDirectory() + QStringLiteral("/hunspell/");
+    const QStringList files = {base + added + QStringLiteral(".aff"), base + added + QStringLiteral(".dic")};
+    QMap<QString, QString> before;
+    {
+        Speller speller;
+        before = speller.availableDictionaries();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(!before.contains(name));
+        for (const QString &file : files)
+            QVERIFY(QFile::copy(base + QStringLiteral("eo") + file.right(4), file));
+        QCOMPARE(speller.availableDictionaries(), before);
+        QCOMPARE(Speller().availableDictionaries(), before);
+    }
+    QMap<QString, QString> expected = before;
+    expected.insert(name, added);
+    QCOMPARE(Speller().availableDictionaries(), expected);
+    for (const QString &file : files)
+        QVERIFY(QFile::remove(file));
+    QCOMPARE(Speller().availableDictionaries(), before);
 }
 
 void tst_OrthonSpeller::displayNames_data()
