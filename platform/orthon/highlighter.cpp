@@ -33,6 +33,8 @@ static const int MarksThroughSetFormat = 64;
 static const int SmallDocumentBlocks = 1000;
 static const int VisibleMargin = 3;
 static const int MaximumVisibleBlocks = 300;
+// How often marks waiting for Qt's layout of a long document look again.
+static const int LayoutPollMs = 100;
 
 static quint64 nextStamp()
 {
@@ -312,6 +314,16 @@ void HighlighterPrivate::scheduleShow()
         sliceTimer.start();
 }
 
+// Qt lays out a long document lazily, from the top, in timer steps. A
+// paragraph it has not reached yet lies below everything laid out, so it
+// cannot be on screen; asking for its geometry, or marking it dirty, would
+// lay it out (and everything before it) at once and restart Qt's steps from
+// their smallest size.
+static bool isLaidOut(const QTextBlock &block)
+{
+    return block.isValid() && block.layout() && block.layout()->lineCount() > 0;
+}
+
 QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 {
     const QTextEdit *textEdit = edit.get();
@@ -327,7 +339,7 @@ QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
         : document->findBlock(qMax(0, layout->hitTest(QPointF(0, top), Qt::FuzzyHit)));
     const qreal bottom = top + textEdit->viewport()->height();
     QTextBlock last = first;
-    for (int i = 0; last.next().isValid() && i < MaximumVisibleBlocks; ++i) {
+    for (int i = 0; isLaidOut(last.next()) && i < MaximumVisibleBlocks; ++i) {
         if (layout->blockBoundingRect(last).bottom() >= bottom)
             break;
         last = last.next();
@@ -342,12 +354,23 @@ void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
     QTextDocument *document = q->document();
     if (!document)
         return;
+    // Laying a paragraph out again while Qt still works down a long
+    // document stalls Qt's own steps: every later keystroke then lays out
+    // what is left. Paragraphs Qt has laid out get their marks once it is
+    // done (it reports the final size, which shows them again).
+    const QTextBlock lastBlock = document->lastBlock();
+    const bool layoutSettled = !lastBlock.isVisible() || isLaidOut(lastBlock);
     int from = -1;
     int to = -1;
     for (const QTextBlock &block : blocks) {
         SpellBlockData *data = dataFor(block);
         if (!data || !block.layout() || !block.layout()->preeditAreaText().isEmpty())
             continue;
+        const bool laidOut = isLaidOut(block);
+        if (laidOut && !layoutSettled) {
+            showOnceLaidOut();
+            continue;
+        }
         const QVector<WordRange> marks = wantedMarks(block, data);
         if (marks == data->shown)
             continue;
@@ -360,13 +383,30 @@ void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
             range.format = misspelledFormat;
             ranges.append(range);
         }
+        // A paragraph not laid out yet takes its formats when Qt gets to
+        // it; only those laid out need laying out again.
         block.layout()->setFormats(ranges);
         data->shown = marks;
+        if (!laidOut)
+            continue;
         from = from < 0 ? block.position() : qMin(from, block.position());
         to = qMax(to, block.position() + block.length());
     }
     if (from >= 0)
         document->markContentsDirty(from, to - from);
+}
+
+// Qt's final size report normally shows the waiting marks; this catches a
+// layout that finishes without one.
+void HighlighterPrivate::showOnceLaidOut()
+{
+    if (waitingForLayout)
+        return;
+    waitingForLayout = true;
+    QTimer::singleShot(LayoutPollMs, q, [this] {
+        waitingForLayout = false;
+        scheduleShow();
+    });
 }
 
 void HighlighterPrivate::showMarkedHeavily()

@@ -87,6 +87,7 @@ public:
     QPair<int, int> visibleBlockNumbers() const;
     void show(const QVector<QTextBlock> &blocks);
     void showMarkedHeavily();
+    void showOnceLaidOut();
 
     // The decorator's side of the pair: it tells the highlighter whose
     // isSpellCheckingEnabledForBlock() to ask (null: none).
@@ -107,6 +108,7 @@ public:
     bool inContentsChange = false;
     DocumentChange change; // the one being reported, while inContentsChange
     QVector<QTextBlock> markedHeavily; // their marks are set once Qt is done with them
+    bool waitingForLayout = false;
     bool editTurnOpen = false;
     qint64 editTurnSpentNs = 0;
     // The word being typed (document positions), marked once the cursor

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void dictionaryAndIgnoreUnmarkEverywhere();
     void decoratorFilterSkipsParagraphs();
     void longDocumentShowsVisibleMarksFirst();
+    void longDocumentLayoutFinishesWhileChecking();
     void recheckLeavesUnchangedParagraphsAlone();
     void editsInALongParagraphGiveTheFullCheckMarks();
 
@@ -382,6 +383,33 @@ void tst_OrthonHighlighter::longDocumentShowsVisibleMarksFirst()
     const QTextBlock shown = edit->cursorForPosition(QPoint(0, 0)).block();
     QVERIFY2(shown.blockNumber() > lastMarked + 50, qPrintable(QString::number(shown.blockNumber())));
     QTRY_COMPARE(marksIn(shown), QStringLiteral("mistkae"));
+}
+
+// Qt lays a long document out in timer steps. A highlighter put on it at
+// once must not stall those steps (each keystroke would then lay out all
+// that is left), and the marks still come, on screen and further down.
+void tst_OrthonHighlighter::longDocumentLayoutFinishesWhileChecking()
+{
+    QTextEdit *edit = makeEdit();
+    QVERIFY(edit);
+    QStringList paragraphs;
+    for (int i = 0; i < 20000; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1 with a mistkae in it").arg(i));
+    edit->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    const QTextBlock last = edit->document()->lastBlock();
+    QVERIFY(last.layout()->lineCount() == 0);
+    auto *highlighter = new Highlighter(edit);
+    highlighter->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(*highlighter));
+    QTRY_VERIFY_WITH_TIMEOUT(last.layout()->lineCount() > 0, 30000);
+    QTRY_COMPARE(marksIn(edit->document()->firstBlock()), QStringLiteral("mistkae"));
+    QTextCursor cursor(last);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+    QTRY_COMPARE(marksIn(last), QStringLiteral("mistkae"));
+    QTest::keyClicks(edit, QStringLiteral(" wrng more"));
+    QTRY_COMPARE(marksIn(last), QStringLiteral("mistkae wrng"));
 }
 
 // Re-checking after a change that concerns no word of the document must
