@@ -65,13 +65,14 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
 }
 
 // The edit builds its own context menu; we let it, and put the spelling
-// entries at the top of that menu when it is polished (see eventFilter).
-// When the edit shows no menu that is a child of it or of its viewport,
-// the spelling entries get a menu of their own.
+// entries at the top of that menu when it is polished (see eventFilter), or
+// when the edit asks for them meanwhile (createSpellingActions()). When the
+// edit shows no menu that we could extend, the spelling entries get a menu of
+// their own.
 bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMenuEvent *event)
 {
     QTextEdit *textEdit = edit.get();
-    if (forwarding || !textEdit)
+    if (forwarding || !handlesContextMenu || !textEdit)
         return false;
     const QPoint position = event->reason() == QContextMenuEvent::Mouse
         ? event->pos()
@@ -79,15 +80,25 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMe
     pendingWord = misspelledWordAt(position);
     if (pendingWord.isNull())
         return false;
+    // An entry of the edit's menu may delete us (checking switched off) or
+    // the edit, and us with it.
+    const QPointer<SpellCheckDecorator> alive(q);
     menuExtended = false;
     forwarding = true;
     QCoreApplication::sendEvent(receiver, event);
+    if (!alive)
+        return true;
     forwarding = false;
     textEdit = edit.get();
     if (!menuExtended && !pendingWord.isNull() && textEdit) {
-        QMenu menu(textEdit);
-        addSpellingEntries(&menu);
-        menu.exec(event->globalPos());
+        // Not a child of the edit: deleted with it, it would be freed in the
+        // middle of its own mouse event.
+        const QPointer<QMenu> menu = new QMenu;
+        addSpellingEntries(menu);
+        menu->exec(event->globalPos());
+        delete menu.data();
+        if (!alive)
+            return true;
     }
     pendingWord = QTextCursor();
     return true;
@@ -99,59 +110,64 @@ static QString menuText(const QString &text)
     return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
+QList<QAction *> SpellCheckDecoratorPrivate::spellingActions(const QTextCursor &wordCursor, QObject *parent)
 {
-    menuExtended = true;
     // QTextEdit's own menu is shown with popup() and acts after this event
     // returns: the entries keep their own cursor on the word.
-    const QTextCursor wordCursor = pendingWord;
     const QString word = wordCursor.selectedText();
-    QAction *before = menu->actions().value(0);
     QList<QAction *> entries;
     const QStringList suggestions = highlighter->suggestionsForWord(word);
     for (const QString &suggestion : suggestions) {
-        auto *action = new QAction(menuText(suggestion), menu);
+        auto *action = new QAction(menuText(suggestion), parent);
         action->setData(suggestion);
         QObject::connect(action, &QAction::triggered, q,
                          [this, wordCursor, suggestion] { replaceWord(wordCursor, suggestion); });
         entries.append(action);
     }
     if (suggestions.isEmpty()) {
-        auto *none = new QAction(zi18n("No suggestions").toString(), menu);
+        auto *none = new QAction(zi18n("No suggestions").toString(), parent);
         none->setEnabled(false);
         entries.append(none);
     }
-    auto *separator = new QAction(menu);
+    auto *separator = new QAction(parent);
     separator->setSeparator(true);
     entries.append(separator);
     QPointer<Highlighter> target = highlighter;
-    auto *add = new QAction(zi18n("Add to Dictionary").toString(), menu);
+    auto *add = new QAction(zi18n("Add to Dictionary").toString(), parent);
     QObject::connect(add, &QAction::triggered, q, [target, word] {
         if (target)
             target->addWordToDictionary(word);
     });
     entries.append(add);
-    auto *ignore = new QAction(zi18n("Ignore").toString(), menu);
+    auto *ignore = new QAction(zi18n("Ignore").toString(), parent);
     QObject::connect(ignore, &QAction::triggered, q, [target, word] {
         if (target)
             target->ignoreWord(word);
     });
     entries.append(ignore);
-    if (before) {
-        auto *last = new QAction(menu);
-        last->setSeparator(true);
-        entries.append(last);
-    }
-    menu->insertActions(before, entries);
+    return entries;
+}
+
+void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
+{
+    menuExtended = true;
+    QAction *before = menu->actions().value(0);
+    menu->insertActions(before, spellingActions(pendingWord, menu));
+    if (before)
+        menu->insertSeparator(before);
 }
 
 void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &replacement)
 {
-    QTextEdit *textEdit = edit.get();
-    if (!textEdit || cursor.isNull() || !cursor.hasSelection())
+    if (!edit.get() || cursor.isNull() || !cursor.hasSelection())
         return;
+    // A receiver of the document's signals may delete the edit, and us with it.
+    const QPointer<SpellCheckDecorator> alive(q);
     cursor.insertText(replacement);
-    textEdit->setTextCursor(cursor);
+    if (!alive)
+        return;
+    if (QTextEdit *textEdit = edit.get())
+        textEdit->setTextCursor(cursor);
 }
 
 /*!
@@ -241,9 +257,56 @@ void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 }
 
 /*!
+    Makes the spelling entries for the misspelled word at \a viewportPosition
+    (in the coordinates of the edit's viewport, as QTextEdit::cursorForPosition()
+    takes them), as children of \a parent: the suggestions (or a disabled "No
+    suggestions"), a separator, "Add to Dictionary" and "Ignore". Choosing a
+    suggestion replaces the word. Returns an empty list when the word there
+    is not marked as misspelled.
+
+    An edit that builds its own context menu calls this while it builds it,
+    and turns handlesContextMenu() off.
+*/
+QList<QAction *> SpellCheckDecorator::createSpellingActions(const QPoint &viewportPosition, QObject *parent)
+{
+    Q_D(SpellCheckDecorator);
+    const QTextCursor word = d->misspelledWordAt(viewportPosition);
+    if (word.isNull())
+        return {};
+    // Asked while the edit handles the event we forward: its menu has them.
+    if (d->forwarding)
+        d->menuExtended = true;
+    return d->spellingActions(word, parent);
+}
+
+/*!
+    Whether the decorator puts the spelling entries into the edit's context
+    menu itself when it opens over a misspelled word: true by default. The
+    entries go at the top of the menu the edit shows, or into a menu of their
+    own when the edit shows none the decorator can extend.
+*/
+bool SpellCheckDecorator::handlesContextMenu() const
+{
+    Q_D(const SpellCheckDecorator);
+    return d->handlesContextMenu;
+}
+
+/*!
+    Sets whether the decorator extends the edit's context menu itself to
+    \a handles. Turn it off for an edit that asks createSpellingActions()
+    while it builds its menu; the decorator then leaves context menu events
+    alone.
+*/
+void SpellCheckDecorator::setHandlesContextMenu(bool handles)
+{
+    Q_D(SpellCheckDecorator);
+    d->handlesContextMenu = handles;
+}
+
+/*!
     Adds the spelling entries to the edit's context menu when \a event opens
-    it over a misspelled word in \a watched (the edit or its viewport); returns
-    true when the event was handled here.
+    it over a misspelled word in \a watched (the edit or its viewport) and
+    handlesContextMenu() is on; returns true when the event was handled here.
 */
 bool SpellCheckDecorator::eventFilter(QObject *watched, QEvent *event)
 {

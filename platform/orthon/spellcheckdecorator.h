@@ -3,10 +3,13 @@
 
 #include <Orthon/orthon_export.h>
 
+#include <QList>
 #include <QObject>
 
 #include <memory>
 
+class QAction;
+class QPoint;
 class QTextEdit;
 
 namespace Orthon
@@ -26,6 +29,10 @@ public:
     QTextEdit *textEdit() const;
     Highlighter *highlighter() const;
     void setHighlighter(Highlighter *highlighter);
+
+    QList<QAction *> createSpellingActions(const QPoint &viewportPosition, QObject *parent);
+    bool handlesContextMenu() const;
+    void setHandlesContextMenu(bool handles);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

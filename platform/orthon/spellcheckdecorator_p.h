@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTextCursor>
 
+class QAction;
 class QContextMenuEvent;
 class QMenu;
 
@@ -29,6 +30,7 @@ public:
     void attach(Highlighter *highlighter);
     QTextCursor misspelledWordAt(const QPoint &viewportPosition) const;
     bool handleContextMenu(QObject *receiver, QContextMenuEvent *event);
+    QList<QAction *> spellingActions(const QTextCursor &wordCursor, QObject *parent);
     void addSpellingEntries(QMenu *menu);
     void replaceWord(QTextCursor cursor, const QString &replacement);
 
@@ -41,6 +43,8 @@ public:
     QTextCursor pendingWord; // the misspelled word the open context menu is about
     bool forwarding = false;
     bool menuExtended = false;
+    // Off for an edit that asks createSpellingActions() itself.
+    bool handlesContextMenu = true;
 };
 
 } // namespace Orthon

@@ -937,7 +937,8 @@ void ZTextEdit::showSpellConfigDialog(const QString &windowIcon)
 
 /*!
     Makes \a decorator the background checker; the widget owns it and
-    deletes the one it had before.
+    deletes the one it had before. The widget's context menu offers the
+    decorator's spelling entries for a misspelled word.
 */
 void ZTextEdit::addTextDecorator(Orthon::SpellCheckDecorator *decorator)
 {
@@ -946,6 +947,9 @@ void ZTextEdit::addTextDecorator(Orthon::SpellCheckDecorator *decorator)
         return;
     Orthon::SpellCheckDecorator *old = d->decorator;
     d->decorator = decorator;
+    // contextMenuEvent() asks it for the entries: one menu, built here.
+    if (decorator)
+        decorator->setHandlesContextMenu(false);
     delete old;
 }
 
@@ -1842,6 +1846,31 @@ void ZTextEditPrivate::addSpeakEntry(QMenu *popup, bool emptyDocument)
     QObject::connect(speakAction, &QAction::triggered, q, &ZTextEdit::slotSpeakText);
 }
 
+// The point of the viewport a context menu is about: the pointer's for a
+// click, the text cursor's for the Menu key.
+QPoint ZTextEditPrivate::menuWordPosition(const QContextMenuEvent *event) const
+{
+    Q_Q(const ZTextEdit);
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return q->viewport()->mapFromGlobal(event->globalPos());
+    return q->cursorRect().center();
+}
+
+// Over a misspelled word, its suggestions, "Add to Dictionary" and "Ignore"
+// go at the top of the menu.
+void ZTextEditPrivate::addSpellingSuggestions(QMenu *popup, const QPoint &viewportPosition)
+{
+    if (!decorator)
+        return;
+    const QList<QAction *> entries = decorator->createSpellingActions(viewportPosition, popup);
+    if (entries.isEmpty())
+        return;
+    QAction *first = popup->actions().value(0);
+    popup->insertActions(first, entries);
+    if (first)
+        popup->insertSeparator(first);
+}
+
 void ZTextEditPrivate::menuActivated(QAction *action)
 {
     Q_Q(ZTextEdit);
@@ -1883,10 +1912,13 @@ QMenu *ZTextEdit::mousePopupMenu()
 
 /*!
     Shows the menu of mousePopupMenu() at the position of \a event, after
-    aboutToShowContextMenu(), and deletes it afterwards.
+    aboutToShowContextMenu(), and deletes it afterwards. Over a word that
+    automatic checking marks as misspelled, the menu starts with the word's
+    suggestions, "Add to Dictionary" and "Ignore".
 */
 void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
+    Q_D(ZTextEdit);
     // An entry, or a slot of aboutToShowContextMenu(), may delete the
     // widget. The menu is no child of it meanwhile: deleted with the widget,
     // it would be freed in the middle of its own mouse event.
@@ -1896,6 +1928,7 @@ void ZTextEdit::contextMenuEvent(QContextMenuEvent *event)
         return;
     if (popup->parent() == this)
         popup->setParent(nullptr, popup->windowFlags());
+    d->addSpellingSuggestions(popup, d->menuWordPosition(event));
     Q_EMIT aboutToShowContextMenu(popup);
     if (self && popup)
         popup->exec(event->globalPos());

@@ -28,6 +28,7 @@
 
 class QAction;
 class QCheckBox;
+class QContextMenuEvent;
 class QPainter;
 class ZMatchCounter;
 class QKeyEvent;
@@ -133,6 +134,8 @@ public:
     QMenu *createLanguagesMenu(QMenu *popup);
     void addFindEntries(QMenu *popup, bool emptyDocument);
     void addSpeakEntry(QMenu *popup, bool emptyDocument);
+    QPoint menuWordPosition(const QContextMenuEvent *event) const;
+    void addSpellingSuggestions(QMenu *popup, const QPoint &viewportPosition);
 
     void slotFindHighlight(const QString &text, int matchingIndex, int matchingLength);
     void slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength);
