@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "xserver.h"
+#include <xserver.h>
 
 namespace
 {

@@ -29,9 +29,31 @@ void XServer::movePointer(const QPoint &global)
     XFlush(m_display);
 }
 
+void XServer::click(const QPoint &global, Button button)
+{
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    XFlush(m_display);
+}
+
+static KeySym keySymbol(XServer::Key key)
+{
+    switch (key) {
+    case XServer::Shift:
+        return XK_Shift_L;
+    case XServer::Tab:
+        return XK_Tab;
+    case XServer::Menu:
+        return XK_Menu;
+    default:
+        return KeySym(key);
+    }
+}
+
 void XServer::tap(Key key)
 {
-    const KeySym symbol = key == Shift ? XK_Shift_L : key == Tab ? XK_Tab : KeySym(key);
+    const KeySym symbol = keySymbol(key);
     const KeyCode code = XKeysymToKeycode(m_display, symbol);
     XTestFakeKeyEvent(m_display, code, True, CurrentTime);
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);

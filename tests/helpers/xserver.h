@@ -12,6 +12,9 @@ public:
     using Key = int;
     static const Key Shift = -1;
     static const Key Tab = -2;
+    static const Key Menu = -3;
+    // Pointer buttons as X numbers them.
+    enum Button { LeftButton = 1, RightButton = 3 };
 
     XServer();
     ~XServer();
@@ -20,6 +23,8 @@ public:
 
     bool isValid() const;
     void movePointer(const QPoint &global);
+    // Moves the pointer to global and presses and releases button there.
+    void click(const QPoint &global, Button button);
     void tap(Key key);
     // Whether the pointer the server shows has any visible pixel.
     bool pointerVisible();
