@@ -1,5 +1,9 @@
 #include "xserver.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -31,10 +35,17 @@ void XServer::movePointer(const QPoint &global)
 
 void XServer::click(const QPoint &global, Button button)
 {
+    if (m_sinceClick.isValid() && button == m_lastButton) {
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        // Nothing to report if it times out: the click is then just sent.
+        static_cast<void>(QTest::qWaitFor([this, interval] { return m_sinceClick.elapsed() > interval; }, interval + 1000));
+    }
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
     XFlush(m_display);
+    m_lastButton = button;
+    m_sinceClick.start();
 }
 
 static KeySym keySymbol(XServer::Key key)

@@ -1,6 +1,7 @@
 #ifndef QUELORA_TEST_XSERVER_H
 #define QUELORA_TEST_XSERVER_H
 
+#include <QElapsedTimer>
 #include <QPoint>
 
 // Input injected into the X server the test runs on (XTest) and the pointer
@@ -23,7 +24,9 @@ public:
 
     bool isValid() const;
     void movePointer(const QPoint &global);
-    // Moves the pointer to global and presses and releases button there.
+    // Moves the pointer to global and presses and releases button there. A
+    // click that Qt would take as the second of a double click with the one
+    // before waits until it no longer can.
     void click(const QPoint &global, Button button);
     void tap(Key key);
     // Whether the pointer the server shows has any visible pixel.
@@ -31,6 +34,8 @@ public:
 
 private:
     struct _XDisplay *m_display;
+    QElapsedTimer m_sinceClick;
+    Button m_lastButton = LeftButton;
 };
 
 #endif

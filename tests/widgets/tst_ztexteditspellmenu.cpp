@@ -12,6 +12,7 @@
 
 #include <Orthon/highlighter.h>
 
+#include <menucounter.h>
 #include <menutext.h>
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
@@ -71,30 +72,6 @@ QStringList entryTexts(const QMenu *menu)
         texts << (action->isSeparator() ? QStringLiteral("|") : QueloraTest::readableEntryText(action));
     return texts;
 }
-
-// Every top-level menu that comes on screen; any after the first is closed
-// at once, so a second menu is counted instead of waiting for an answer.
-class MenuCounter : public QObject
-{
-public:
-    MenuCounter() { qApp->installEventFilter(this); }
-    ~MenuCounter() override { qApp->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *menu = qobject_cast<QMenu *>(watched);
-        if (menu && event->type() == QEvent::Show && !qobject_cast<QMenu *>(menu->parentWidget())) {
-            if (++m_count > 1)
-                QTimer::singleShot(0, menu, [menu] { menu->close(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    int m_count = 0;
-};
 
 // The paragraph's misspelling marks.
 int markCount(const QTextEdit *edit)
@@ -223,7 +200,7 @@ bool tst_ZTextEditSpellMenu::openMenu(Trigger trigger, int position, QueloraTest
 QStringList tst_ZTextEditSpellMenu::menuAt(Trigger trigger, int position, int *menus)
 {
     QStringList entries;
-    MenuCounter counter;
+    QueloraTest::MenuCounter counter;
     QueloraTest::PopupMenuChooser chooser{QString()};
     chooser.onShown([&entries](QMenu *menu) { entries = entryTexts(menu); });
     if (!openMenu(trigger, position, chooser))
@@ -307,7 +284,7 @@ void tst_ZTextEditSpellMenu::entriesActOnTheWord()
     QFETCH(QString, expectedText);
     QFETCH(bool, stored);
     QVERIFY(showChecked(kind));
-    MenuCounter counter;
+    QueloraTest::MenuCounter counter;
     QVERIFY(choose(trigger, MisspelledAt, entry));
     QCOMPARE(counter.count(), 1);
     QCOMPARE(m_edit->toPlainText(), expectedText);

@@ -1,3 +1,4 @@
+#include "menucounter.h"
 #include "menutext.h"
 #include "orthontestsupport.h"
 #include "popupmenuchooser.h"
@@ -11,8 +12,12 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <xserver.h>
+
 using Orthon::Highlighter;
 using Orthon::SpellCheckDecorator;
+
+Q_DECLARE_METATYPE(QContextMenuEvent::Reason)
 
 namespace
 {
@@ -24,6 +29,46 @@ protected:
     {
         QMenu *menu = createStandardContextMenu();
         menu->addAction(QStringLiteral("Custom Entry"));
+        menu->exec(event->globalPos());
+        delete menu;
+    }
+};
+
+// An application's menu whose entries delete the decorator or the edit.
+class ClosingMenuEdit : public QTextEdit
+{
+public:
+    QPointer<SpellCheckDecorator> decorator;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        const QPointer<QMenu> menu = createStandardContextMenu();
+        QObject::connect(menu->addAction(QStringLiteral("Stop Checking")), &QAction::triggered, this,
+                         [this] { delete decorator.data(); });
+        QObject::connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] { delete this; });
+        menu->setParent(nullptr, menu->windowFlags());
+        menu->exec(event->globalPos());
+        delete menu.data();
+    }
+};
+
+// An edit that builds the one menu itself and asks the decorator for the
+// word's entries while it does.
+class AskingEdit : public QTextEdit
+{
+public:
+    QPointer<SpellCheckDecorator> decorator;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        const QPoint position = event->reason() == QContextMenuEvent::Mouse
+            ? viewport()->mapFromGlobal(event->globalPos())
+            : cursorRect().center();
+        QAction *first = menu->actions().value(0);
+        menu->insertActions(first, decorator->createSpellingActions(position, menu));
         menu->exec(event->globalPos());
         delete menu;
     }
@@ -79,18 +124,25 @@ private Q_SLOTS:
     void addToDictionaryAndIgnore();
     void editTeardownEndsTheUse_data();
     void editTeardownEndsTheUse();
+    void entryDeletingTheDecoratorOrTheEdit_data();
+    void entryDeletingTheDecoratorOrTheEdit();
+    void editAskingForTheEntriesShowsOneMenu_data();
+    void editAskingForTheEntriesShowsOneMenu();
 
 private:
     QTextEdit *makeEdit(QTextEdit *edit, const QString &text);
     QStringList openMenuAt(int position, const QString &choice = QString(),
                            QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse);
     OrthonTest::SpellEnvironment m_env;
-    QTextEdit *m_edit = nullptr;
+    XServer m_server;
+    QPointer<QTextEdit> m_edit;
+    int m_menusShown = 0;
 };
 
 void tst_OrthonSpellCheckDecorator::initTestCase()
 {
     QVERIFY(m_env.setUp());
+    QVERIFY2(m_server.isValid(), "the X server offers no XTest");
 }
 
 void tst_OrthonSpellCheckDecorator::init()
@@ -100,8 +152,7 @@ void tst_OrthonSpellCheckDecorator::init()
 
 void tst_OrthonSpellCheckDecorator::cleanup()
 {
-    delete m_edit;
-    m_edit = nullptr;
+    delete m_edit.data();
 }
 
 QTextEdit *tst_OrthonSpellCheckDecorator::makeEdit(QTextEdit *edit, const QString &text)
@@ -112,38 +163,45 @@ QTextEdit *tst_OrthonSpellCheckDecorator::makeEdit(QTextEdit *edit, const QStrin
     m_edit->show();
     if (!QTest::qWaitForWindowExposed(m_edit))
         return nullptr;
+    // The Menu key goes to the focused edit.
+    m_edit->activateWindow();
+    m_edit->setFocus();
+    if (!QTest::qWaitForWindowActive(m_edit) || !QTest::qWaitFor([this] { return m_edit->hasFocus(); }))
+        return nullptr;
     return m_edit;
 }
 
-// Right-clicks the character at position, records the menu and picks the
-// entry choice (or closes the menu with Escape).
+// Right-clicks the character at position (or puts the cursor there and
+// presses the Menu key), records the menu and picks the entry choice (or
+// closes the menu with Escape). Returns once the edit has handled the whole
+// event; m_menusShown counts the menus that came up meanwhile.
 QStringList tst_OrthonSpellCheckDecorator::openMenuAt(int position, const QString &choice,
                                                       QContextMenuEvent::Reason reason)
 {
     QStringList shown;
     bool answered = false;
+    m_menusShown = 0;
     QueloraTest::PopupMenuChooser chooser(choice);
     chooser.onShown([&](QMenu *menu) {
         shown = entryTexts(menu);
         answered = true;
     });
+    const QueloraTest::MenuCounter counter;
     QTextCursor cursor(m_edit->document());
     cursor.setPosition(position);
     const QRect rect = m_edit->cursorRect(cursor);
     const QPoint point(rect.right() + 2, rect.center().y());
     if (reason == QContextMenuEvent::Mouse) {
-        // What the platform sends the widget for a right click.
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-        QCoreApplication::sendEvent(m_edit->viewport(), &event);
+        m_server.click(m_edit->viewport()->mapToGlobal(point), XServer::RightButton);
     } else {
-        // The Menu key: the event goes to the focused edit itself, at its cursor.
+        // The Menu key offers the word at the text cursor.
         m_edit->setTextCursor(cursor);
-        const QPoint at = m_edit->cursorRect().center();
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, m_edit->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(m_edit, &event);
+        m_server.tap(XServer::Menu);
     }
-    if (!QTest::qWaitFor([&answered] { return answered; }, 5000))
+    // Checked only when the outermost event loop runs again.
+    if (!QTest::qWaitFor([&] { return answered && !QApplication::activePopupWidget(); }, 5000))
         shown.append(QStringLiteral("<no menu>"));
+    m_menusShown = counter.count();
     return shown;
 }
 
@@ -222,6 +280,7 @@ void tst_OrthonSpellCheckDecorator::menuOnMisspelledWord()
     auto *decorator = new SpellCheckDecorator(edit);
     decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
     const QStringList menu = openMenuAt(4);
+    QCOMPARE(m_menusShown, 1);
     QVERIFY2(menu.size() > 4, qPrintable(menu.join(QLatin1Char(','))));
     const int separator = menu.indexOf(QStringLiteral("|"));
     QVERIFY(separator > 0 && separator <= 10);
@@ -292,7 +351,8 @@ void tst_OrthonSpellCheckDecorator::addToDictionaryAndIgnore()
     auto *decorator = new SpellCheckDecorator(edit);
     decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
     QTRY_COMPARE(edit->document()->lastBlock().layout()->formats().size(), 1);
-    openMenuAt(6, entry);
+    const QStringList menu = openMenuAt(6, entry);
+    QVERIFY2(menu.contains(entry), qPrintable(menu.join(QLatin1Char(','))));
     QCOMPARE(edit->toPlainText(), QStringLiteral("the %1 word\nand %1 again").arg(word));
     QTRY_VERIFY(edit->document()->firstBlock().layout()->formats().isEmpty());
     QTRY_VERIFY(edit->document()->lastBlock().layout()->formats().isEmpty());
@@ -352,6 +412,71 @@ void tst_OrthonSpellCheckDecorator::editTeardownEndsTheUse()
     QCOMPARE(highlightersEdit, static_cast<QTextEdit *>(nullptr));
     QVERIFY(!decorator);
     QVERIFY(!highlighter);
+}
+
+void tst_OrthonSpellCheckDecorator::entryDeletingTheDecoratorOrTheEdit_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("decorator deleted") << "Stop Checking";
+    QTest::newRow("edit deleted") << "Close";
+}
+
+// The entry acts while the decorator still forwards the event that opened
+// the menu.
+void tst_OrthonSpellCheckDecorator::entryDeletingTheDecoratorOrTheEdit()
+{
+    QFETCH(QString, entry);
+    auto *edit = new ClosingMenuEdit;
+    QVERIFY(makeEdit(edit, QStringLiteral("a speling error")));
+    edit->decorator = new SpellCheckDecorator(edit);
+    edit->decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QTRY_COMPARE(edit->document()->firstBlock().layout()->formats().size(), 1);
+    const QPointer<SpellCheckDecorator> decorator = edit->decorator;
+    // The application's menu is no child of the edit: the word's entries
+    // would come in a menu of their own after it, unless it is answered by
+    // an entry that deletes the decorator.
+    const QStringList menu = openMenuAt(4, entry);
+    QVERIFY2(menu.contains(entry), qPrintable(menu.join(QLatin1Char(','))));
+    QCOMPARE(m_menusShown, 1);
+    QVERIFY(!decorator);
+    QCOMPARE(m_edit.isNull(), entry == QLatin1String("Close"));
+    if (m_edit)
+        QVERIFY(m_edit->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+void tst_OrthonSpellCheckDecorator::editAskingForTheEntriesShowsOneMenu_data()
+{
+    QTest::addColumn<QContextMenuEvent::Reason>("reason");
+    QTest::newRow("right click") << QContextMenuEvent::Mouse;
+    QTest::newRow("Menu key") << QContextMenuEvent::Keyboard;
+}
+
+void tst_OrthonSpellCheckDecorator::editAskingForTheEntriesShowsOneMenu()
+{
+    QFETCH(QContextMenuEvent::Reason, reason);
+    auto *edit = new AskingEdit;
+    QVERIFY(makeEdit(edit, QStringLiteral("a speling error")));
+    edit->decorator = new SpellCheckDecorator(edit);
+    QVERIFY(edit->decorator->handlesContextMenu());
+    edit->decorator->setHandlesContextMenu(false);
+    QVERIFY(!edit->decorator->handlesContextMenu());
+    edit->decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QTRY_COMPARE(edit->document()->firstBlock().layout()->formats().size(), 1);
+
+    const QStringList menu = openMenuAt(4, QString(), reason);
+    QCOMPARE(m_menusShown, 1);
+    const int add = menu.indexOf(QStringLiteral("Add to Dictionary"));
+    QVERIFY2(add > 1, qPrintable(menu.join(QLatin1Char(','))));
+    QVERIFY(menu.mid(0, add).contains(QStringLiteral("spelling")));
+    QCOMPARE(menu.at(add + 1), QStringLiteral("Ignore"));
+    QVERIFY(menu.mid(add).contains(QStringLiteral("Select All")));
+    // Over a correct word there is nothing to add.
+    QVERIFY(edit->decorator->createSpellingActions(edit->cursorRect(QTextCursor(edit->document())).center(), edit)
+                .isEmpty());
+
+    openMenuAt(4, QStringLiteral("spelling"), reason);
+    QCOMPARE(m_menusShown, 1);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a spelling error"));
 }
 
 QTEST_MAIN(tst_OrthonSpellCheckDecorator)
