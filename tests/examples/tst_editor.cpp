@@ -113,6 +113,7 @@ private:
     QAction *action(const QString &objectName) const;
     void openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer);
     void typeAtTheEnd(const QString &text);
+    void findByTyping(const QString &pattern);
 
     QTemporaryDir m_dir;
     std::unique_ptr<EditorWindow> m_window;
@@ -166,6 +167,30 @@ void tst_Editor::typeAtTheEnd(const QString &text)
 {
     QTest::keyClick(m_window->editor(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(m_window->editor(), text);
+}
+
+// Ctrl+F in the editor, the pattern typed into the find dialog, Return.
+void tst_Editor::findByTyping(const QString &text)
+{
+    QTest::keyClick(m_window->editor(), Qt::Key_F, Qt::ControlModifier);
+    ZFindDialog *find = nullptr;
+    const auto findDialogs = m_window->findChildren<ZFindDialog *>();
+    for (ZFindDialog *dialog : findDialogs) {
+        if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
+            find = dialog;
+    }
+    QVERIFY2(find, "Ctrl+F opened no find dialog");
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    QComboBox *pattern = nullptr;
+    const auto labels = find->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text() == QLatin1String("&Text to find:"))
+            pattern = qobject_cast<QComboBox *>(label->buddy());
+    }
+    QVERIFY(pattern && pattern->lineEdit());
+    pattern->lineEdit()->selectAll();
+    QTest::keyClicks(pattern->lineEdit(), text);
+    QTest::keyClick(pattern->lineEdit(), Qt::Key_Return);
 }
 
 void tst_Editor::typedTextIsSavedAndReopened_data()
@@ -226,25 +251,9 @@ void tst_Editor::findAndReplaceThenSave()
     QVERIFY(activate(m_window.get()));
     QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
 
-    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
-    ZFindDialog *find = nullptr;
-    const auto findDialogs = m_window->findChildren<ZFindDialog *>();
-    for (ZFindDialog *dialog : findDialogs) {
-        if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
-            find = dialog;
-    }
-    QVERIFY2(find, "Ctrl+F opened no find dialog");
-    QVERIFY(QTest::qWaitForWindowActive(find));
-    QComboBox *pattern = nullptr;
-    const auto labels = find->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->text() == QLatin1String("&Text to find:"))
-            pattern = qobject_cast<QComboBox *>(label->buddy());
-    }
-    QVERIFY(pattern && pattern->lineEdit());
-    pattern->lineEdit()->selectAll();
-    QTest::keyClicks(pattern->lineEdit(), QStringLiteral("apple"));
-    QTest::keyClick(pattern->lineEdit(), Qt::Key_Return);
+    findByTyping(QStringLiteral("apple"));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(editor->textCursor().selectedText(), QStringLiteral("apple"));
     QCOMPARE(editor->textCursor().selectionStart(), original.indexOf(QLatin1String("apple")));
 
@@ -331,20 +340,9 @@ void tst_Editor::findNextEntriesAgreeAfterTheSearch()
     QCOMPARE(entriesEnabled(), disabled);
 
     QVERIFY(activate(m_window.get()));
-    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
-    ZFindDialog *find = nullptr;
-    const auto findDialogs = m_window->findChildren<ZFindDialog *>();
-    for (ZFindDialog *dialog : findDialogs) {
-        if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
-            find = dialog;
-    }
-    QVERIFY2(find, "Ctrl+F opened no find dialog");
-    QVERIFY(QTest::qWaitForWindowActive(find));
-    QLineEdit *pattern = find->findChild<QComboBox *>() ? find->findChild<QComboBox *>()->lineEdit() : nullptr;
-    QVERIFY(pattern);
-    pattern->selectAll();
-    QTest::keyClicks(pattern, QStringLiteral("step"));
-    QTest::keyClick(pattern, Qt::Key_Return);
+    findByTyping(QStringLiteral("step"));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(editor->textCursor().selectionStart(), starts.at(0));
     QCOMPARE(entriesEnabled(), enabled);
 
