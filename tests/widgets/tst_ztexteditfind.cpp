@@ -176,6 +176,15 @@ QList<int> occurrences(const QString &text, const QString &pattern)
     return starts;
 }
 
+// What the platform sends the edit for a right click in the middle; a
+// PopupMenuChooser the caller keeps alive answers the menu.
+void rightClick(QTextEdit *edit)
+{
+    const QPoint position = edit->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, edit->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(edit->viewport(), &event);
+}
+
 // Whether the find-next and find-previous entries of the menu a right
 // click opens are enabled; the menu is closed again.
 QPair<bool, bool> findNextEntriesEnabled(QTextEdit *edit)
@@ -193,9 +202,7 @@ QPair<bool, bool> findNextEntriesEnabled(QTextEdit *edit)
         }
         shown = true;
     });
-    const QPoint position = edit->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, position, edit->viewport()->mapToGlobal(position));
-    QCoreApplication::sendEvent(edit->viewport(), &event);
+    rightClick(edit);
     if (!QTest::qWaitFor([&shown] { return shown; }))
         qWarning("no context menu");
     return enabled;
@@ -595,8 +602,8 @@ void tst_ZTextEditFind::findNextEntriesFollowTheSearch()
     press(m_edit.data(), findNextKey);
     QCOMPARE(m_edit->textCursor().selectionStart(), 2);
 
-    // The menu's entry searches as the key does.
-    press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    // Once that search has ended too, the menu's entry searches again as
+    // the key does.
     answerer.clickButton(QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
     QCOMPARE(answerer.answered().size(), 2);
@@ -610,10 +617,18 @@ void tst_ZTextEditFind::findNextEntriesFollowTheSearch()
         }
         menu->close();
     });
-    const QPoint position = m_edit->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, position, m_edit->viewport()->mapToGlobal(position));
-    QCoreApplication::sendEvent(m_edit->viewport(), &event);
+    rightClick(m_edit.data());
     QCOMPARE(m_edit->textCursor().selectionStart(), 2);
+
+    // The application gives the edit documents of its own.
+    m_edit->setDocument(new QTextDocument(m_edit.data()));
+    QVERIFY(!m_edit->canFindNext());
+    QCOMPARE(available.size(), 4);
+    QCOMPARE(available.last().at(0).toBool(), false);
+    m_edit->setDocument(new QTextDocument(QStringLiteral("one step"), m_edit.data()));
+    QVERIFY(m_edit->canFindNext());
+    QCOMPARE(available.size(), 5);
+    QCOMPARE(available.last().at(0).toBool(), true);
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
