@@ -246,6 +246,11 @@ void EditorWindowPrivate::createEditActions()
         QAction *action = ZStandardAction::create(command.id, q);
         const char *slot = command.slot;
         QObject::connect(action, &QAction::triggered, q, [this, slot] { invokeEditorSlot(slot); });
+        if (command.id == ZStandardAction::FindNext || command.id == ZStandardAction::FindPrev) {
+            // Offered when the editor would search, as its context menu does.
+            action->setEnabled(editor->canFindNext());
+            QObject::connect(editor, &ZTextEdit::findNextAvailable, action, &QAction::setEnabled);
+        }
         menu->addAction(action);
         if (command.id == ZStandardAction::Find || command.id == ZStandardAction::Replace)
             toolBar->addAction(action);

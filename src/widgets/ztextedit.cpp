@@ -244,6 +244,8 @@ ZTextEditPrivate::ZTextEditPrivate(ZTextEdit *qq)
 
 ZTextEditPrivate::~ZTextEditPrivate()
 {
+    // QTextEdit outlives this object and may still report changes.
+    QObject::disconnect(textWatch);
     delete decorator;
     delete findDlg;
     delete find;
@@ -258,6 +260,8 @@ void ZTextEditPrivate::init()
     Q_Q(ZTextEdit);
     ZCursor::setAutoHideCursor(q, true, false);
     QObject::connect(q, &ZTextEdit::languageChanged, q, &ZTextEdit::setSpellCheckingLanguage);
+    // Find-next needs text to search.
+    textWatch = QObject::connect(q, &QTextEdit::textChanged, q, [this] { announceFindNextAvailable(); });
 }
 
 namespace
@@ -1362,6 +1366,24 @@ int ZTextEdit::currentFindMatch() const
 }
 
 /*!
+    Returns whether slotFindNext() and slotFindPrevious() would search: while
+    a search runs, and after one has ended as long as there is text. Menus
+    enable their find-next and find-previous entries with it.
+    \sa findNextAvailable()
+*/
+bool ZTextEdit::canFindNext() const
+{
+    Q_D(const ZTextEdit);
+    return d->canFindNext();
+}
+
+/*!
+    \fn void ZTextEdit::findNextAvailable(bool available)
+
+    Emitted when canFindNext() changes, with its new value.
+*/
+
+/*!
     Paints the highlights of the visible matches behind the text, then the
     text itself.
 */
@@ -1420,10 +1442,14 @@ void ZTextEditPrivate::applyReplacement(int position, int removedLength, const Q
     const bool wasApplying = applyingReplacement;
     applyingReplacement = true;
     QTextCursor cursor = q->textCursor();
+    // The removal and the insertion are one undo step: the text between
+    // them was never on screen.
+    cursor.beginEditBlock();
     cursor.setPosition(position);
     cursor.setPosition(position + removedLength, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.insertText(insertion);
+    cursor.endEditBlock();
     applyingReplacement = wasApplying;
     if (replace && (replace->options() & ZReplaceDialog::PromptOnReplace)) {
         q->setTextCursor(cursor);
@@ -1480,6 +1506,7 @@ void ZTextEditPrivate::endFindSession(ZFind *session)
     if (find == session) {
         find = nullptr;
         stopMatchOverview();
+        announceFindNextAvailable();
     }
 }
 
@@ -1488,8 +1515,10 @@ void ZTextEditPrivate::endReplaceSession(ZReplace *session)
     if (!session)
         return;
     retire(session);
-    if (replace == session)
+    if (replace == session) {
         replace = nullptr;
+        joinReplaceAll = false;
+    }
 }
 
 int ZTextEditPrivate::sessionStart(long options) const
@@ -1500,27 +1529,90 @@ int ZTextEditPrivate::sessionStart(long options) const
 
 void ZTextEditPrivate::startFindSession()
 {
+    lastFindPattern = findDlg->pattern();
+    lastFindOptions = findDlg->options();
+    beginFindSession(FindStart::ByOptions);
+    if (find)
+        findDlg->close();
+}
+
+// A session with the last pattern and options, which starts where the
+// options say or, going on after an ended search, at the cursor.
+void ZTextEditPrivate::beginFindSession(FindStart start)
+{
     Q_Q(ZTextEdit);
-    const QString pattern = findDlg->pattern();
     if (find) {
         find->closeFindNextDialog();
         endFindSession(find);
     }
-    if (pattern.isEmpty())
+    if (lastFindPattern.isEmpty()) {
+        announceFindNextAvailable();
         return;
-    find = new ZFind(pattern, findDlg->options(), q);
+    }
+    find = new ZFind(lastFindPattern, lastFindOptions, q);
     findScope = scopeFor(find->options());
-    findIndex = findScope.end >= 0 ? 0 : sessionStart(find->options());
-    if (findScope.end >= 0 && (find->options() & ZFind::FindBackwards))
-        findIndex = findScope.end - findScope.start;
+    if (start != FindStart::ByOptions) {
+        findIndex = startAtCursor(findScope, start == FindStart::BeforeCursor);
+    } else {
+        findIndex = findScope.end >= 0 ? 0 : sessionStart(find->options());
+        if (findScope.end >= 0 && (find->options() & ZFind::FindBackwards))
+            findIndex = findScope.end - findScope.start;
+    }
     QObject::connect(find, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
         slotFindHighlight(text, index + findScope.start, length);
         noteCurrentMatch(index + findScope.start);
     });
     QObject::connect(find, &ZFind::findNext, q, &ZTextEdit::slotFindNext);
     watchForOutsideEdits(find);
-    findDlg->close();
     find->closeFindNextDialog();
+    announceFindNextAvailable();
+}
+
+// After a search has ended, find-next and find-previous search again from
+// the cursor; reversed for a step against the search's direction.
+bool ZTextEditPrivate::resumeFind(bool reversed)
+{
+    if (find)
+        return true;
+    if (!canFindNext())
+        return false;
+    const bool backwards = bool(lastFindOptions & ZFind::FindBackwards) != reversed;
+    beginFindSession(backwards ? FindStart::BeforeCursor : FindStart::AfterCursor);
+    return find != nullptr;
+}
+
+// Where a search from the cursor starts in the text of scope: after the
+// selection forwards and before it backwards, so that the match shown is not
+// found again; -1 when nothing lies before the cursor.
+int ZTextEditPrivate::startAtCursor(const Scope &scope, bool backwards) const
+{
+    Q_Q(const ZTextEdit);
+    const QTextCursor cursor = q->textCursor();
+    const int end = scope.end >= 0 ? scope.end : q->document()->characterCount() - 1;
+    const int length = qMax(0, end - scope.start);
+    if (backwards) {
+        const int before = cursor.selectionStart() - scope.start - 1;
+        return before < 0 ? -1 : qMin(before, length);
+    }
+    return qBound(0, cursor.selectionEnd() - scope.start, length);
+}
+
+// Whether find-next would search: during a search, and after one while
+// there is text.
+bool ZTextEditPrivate::canFindNext() const
+{
+    Q_Q(const ZTextEdit);
+    return !q->document()->isEmpty() && (find || !lastFindPattern.isEmpty());
+}
+
+void ZTextEditPrivate::announceFindNextAvailable()
+{
+    Q_Q(ZTextEdit);
+    const bool available = canFindNext();
+    if (available == findNextAnnounced)
+        return;
+    findNextAnnounced = available;
+    Q_EMIT q->findNextAvailable(available);
 }
 
 void ZTextEditPrivate::startReplaceSession()
@@ -1535,6 +1627,7 @@ void ZTextEditPrivate::startReplaceSession()
         q->ensureCursorVisible();
         return;
     }
+    joinReplaceAll = false;
     replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()),
                                    repDlg->options() | caseOptions(), q);
     repScope = scopeFor(replace->options());
@@ -1545,6 +1638,8 @@ void ZTextEditPrivate::startReplaceSession()
         slotFindHighlight(text, index + repScope.start, length);
     });
     QObject::connect(replace, &ZFind::findNext, q, &ZTextEdit::slotReplaceNext);
+    // Only the prompt's All changes the session's options.
+    QObject::connect(replace, &ZFind::optionsChanged, q, [this] { joinReplaceAll = true; });
     QObject::connect(replace, qOverload<const QString &, int, int, int>(&ZReplace::replace), q,
                      [this](const QString &text, int index, int replacedLength, int matchedLength) {
                          slotReplaceText(text, index, replacedLength, matchedLength);
@@ -1589,21 +1684,24 @@ void ZTextEdit::slotDoFind()
 
 /*!
     Selects the next match of the current search (F3); at the end tells the
-    user how many matches were found and ends the search.
+    user how many matches were found and ends the search. After a search has
+    ended it searches again, with the same pattern and options, from the
+    cursor. canFindNext() tells whether it would search.
 */
 void ZTextEdit::slotFindNext()
 {
     Q_D(ZTextEdit);
-    const QPointer<ZFind> session = d->find;
-    if (!session)
+    if (!d->find && !d->resumeFind(false))
         return;
+    const QPointer<ZFind> session = d->find;
     if (document()->isEmpty()) {
         d->endFindSession(session);
         return;
     }
     if (session->needData()) {
         const QString text = d->scopeText(d->findScope);
-        session->setData(text, d->findIndex);
+        // Going back from the very start there is nothing to search.
+        session->setData(d->findIndex < 0 ? QString() : text, d->findIndex);
         d->startMatchCount(text);
     }
     const QPointer<ZTextEdit> self(this);
@@ -1622,14 +1720,16 @@ void ZTextEdit::slotFindNext()
 }
 
 /*!
-    Selects the previous match of the current search (Shift+F3).
+    Selects the previous match of the current search (Shift+F3); after a
+    search has ended it searches again from the cursor, in the other
+    direction.
 */
 void ZTextEdit::slotFindPrevious()
 {
     Q_D(ZTextEdit);
-    const QPointer<ZFind> session = d->find;
-    if (!session)
+    if (!d->find && !d->resumeFind(true))
         return;
+    const QPointer<ZFind> session = d->find;
     const long options = session->options();
     session->setOptions(options ^ ZFind::FindBackwards);
     slotFindNext();
@@ -1697,10 +1797,16 @@ void ZTextEdit::slotReplaceNext()
     const bool prompting = session->options() & ZReplaceDialog::PromptOnReplace;
     QTextCursor block = textCursor();
     if (!prompting) {
-        block.beginEditBlock();
+        // All in the prompt replaced one occurrence, and this step replaces
+        // the rest: together they are one undo step.
+        if (d->joinReplaceAll)
+            block.joinPreviousEditBlock();
+        else
+            block.beginEditBlock();
         viewport()->setUpdatesEnabled(false);
         d->applyingReplacement = true;
     }
+    d->joinReplaceAll = false;
     const ZFind::Result result = d->runReplaceStep(session);
     if (!self)
         return;
@@ -1820,8 +1926,8 @@ void ZTextEditPrivate::addFindEntries(QMenu *popup, bool emptyDocument)
         findNextAction->setEnabled(false);
         findPrevAction->setEnabled(false);
     } else {
-        findNextAction->setEnabled(find != nullptr);
-        findPrevAction->setEnabled(find != nullptr);
+        findNextAction->setEnabled(canFindNext());
+        findPrevAction->setEnabled(canFindNext());
     }
     popup->addSeparator();
     popup->addAction(findAction);

@@ -49,6 +49,7 @@ public:
     bool highlightAllMatches() const;
     int findMatchCount() const;
     int currentFindMatch() const;
+    bool canFindNext() const;
 
 Q_SIGNALS:
     void checkSpellingChanged(bool);
@@ -59,6 +60,7 @@ Q_SIGNALS:
     void spellCheckingFinished();
     void spellCheckingCanceled();
     void findMatchCountChanged(int current, int total);
+    void findNextAvailable(bool available);
 
 public Q_SLOTS:
     void setSpellCheckingLanguage(const QString &language);

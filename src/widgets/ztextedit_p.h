@@ -142,6 +142,11 @@ public:
     void selectRange(int start, int length);
     int sessionStart(long options) const;
     void startFindSession();
+    enum class FindStart { ByOptions, AfterCursor, BeforeCursor };
+    void beginFindSession(FindStart start);
+    bool resumeFind(bool reversed);
+    bool canFindNext() const;
+    void announceFindNextAvailable();
     void startReplaceSession();
     ZFind::Result runReplaceStep(ZTextEditReplace *session);
     void applyReplacement(int position, int removedLength, const QString &insertion);
@@ -159,6 +164,7 @@ public:
     void noteSelectionScope();
     Scope scopeFor(long options) const;
     QString scopeText(const Scope &scope) const;
+    int startAtCursor(const Scope &scope, bool backwards) const;
 
     // All matches shown, and their count.
     void startMatchCount(const QString &sessionText);
@@ -210,6 +216,17 @@ public:
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;
+    // The pattern and options of the last search: once it has ended,
+    // find-next starts a new one with them from the cursor.
+    QString lastFindPattern;
+    long lastFindOptions = 0;
+    // What findNextAvailable() announced last, and the watch on the text
+    // that keeps it up to date.
+    bool findNextAnnounced = false;
+    QMetaObject::Connection textWatch;
+    // Set by the prompt's All: the replacements of the next step join the
+    // undo step of the occurrence All replaced.
+    bool joinReplaceAll = false;
     // Set while the widget applies a session's replacements, which are the
     // only edits the session knows of.
     bool applyingReplacement = false;

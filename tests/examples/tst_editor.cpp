@@ -7,12 +7,15 @@
 #include <Quelora/zreplacedialog.h>
 #include <Quelora/zrichtextwidget.h>
 
+#include <menutext.h>
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 #include <testlanguage.h>
 
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void typedTextIsSavedAndReopened_data();
     void typedTextIsSavedAndReopened();
     void findAndReplaceThenSave();
+    void findNextEntriesAgreeAfterTheSearch();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void closingWithChangesCanBeCancelled();
@@ -109,6 +113,7 @@ private:
     QAction *action(const QString &objectName) const;
     void openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer);
     void typeAtTheEnd(const QString &text);
+    void findByTyping(const QString &pattern);
 
     QTemporaryDir m_dir;
     std::unique_ptr<EditorWindow> m_window;
@@ -162,6 +167,30 @@ void tst_Editor::typeAtTheEnd(const QString &text)
 {
     QTest::keyClick(m_window->editor(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(m_window->editor(), text);
+}
+
+// Ctrl+F in the editor, the pattern typed into the find dialog, Return.
+void tst_Editor::findByTyping(const QString &text)
+{
+    QTest::keyClick(m_window->editor(), Qt::Key_F, Qt::ControlModifier);
+    ZFindDialog *find = nullptr;
+    const auto findDialogs = m_window->findChildren<ZFindDialog *>();
+    for (ZFindDialog *dialog : findDialogs) {
+        if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
+            find = dialog;
+    }
+    QVERIFY2(find, "Ctrl+F opened no find dialog");
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    QComboBox *pattern = nullptr;
+    const auto labels = find->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text() == QLatin1String("&Text to find:"))
+            pattern = qobject_cast<QComboBox *>(label->buddy());
+    }
+    QVERIFY(pattern && pattern->lineEdit());
+    pattern->lineEdit()->selectAll();
+    QTest::keyClicks(pattern->lineEdit(), text);
+    QTest::keyClick(pattern->lineEdit(), Qt::Key_Return);
 }
 
 void tst_Editor::typedTextIsSavedAndReopened_data()
@@ -222,25 +251,9 @@ void tst_Editor::findAndReplaceThenSave()
     QVERIFY(activate(m_window.get()));
     QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
 
-    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
-    ZFindDialog *find = nullptr;
-    const auto findDialogs = m_window->findChildren<ZFindDialog *>();
-    for (ZFindDialog *dialog : findDialogs) {
-        if (dialog->isVisible() && !qobject_cast<ZReplaceDialog *>(dialog))
-            find = dialog;
-    }
-    QVERIFY2(find, "Ctrl+F opened no find dialog");
-    QVERIFY(QTest::qWaitForWindowActive(find));
-    QComboBox *pattern = nullptr;
-    const auto labels = find->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->text() == QLatin1String("&Text to find:"))
-            pattern = qobject_cast<QComboBox *>(label->buddy());
-    }
-    QVERIFY(pattern && pattern->lineEdit());
-    pattern->lineEdit()->selectAll();
-    QTest::keyClicks(pattern->lineEdit(), QStringLiteral("apple"));
-    QTest::keyClick(pattern->lineEdit(), Qt::Key_Return);
+    findByTyping(QStringLiteral("apple"));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(editor->textCursor().selectedText(), QStringLiteral("apple"));
     QCOMPARE(editor->textCursor().selectionStart(), original.indexOf(QLatin1String("apple")));
 
@@ -288,6 +301,87 @@ void tst_Editor::findAndReplaceThenSave()
     QVERIFY(activate(m_window.get()));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readAll(file), expected);
+}
+
+// Once a search has ended, Edit ▸ Find Next searches again from the cursor;
+// the Edit menu and the editor's context menu offer find next and find
+// previous alike.
+void tst_Editor::findNextEntriesAgreeAfterTheSearch()
+{
+    ZRichTextWidget *editor = m_window->editor();
+    editor->setPlainText(QStringLiteral("One step, two steps, three steps."));
+    const QList<int> starts{4, 14, 27};
+    QAction *findNext = action(QStringLiteral("edit_find_next"));
+    QAction *findPrev = action(QStringLiteral("edit_find_prev"));
+    QVERIFY(findNext && findPrev);
+    // The enabled state of find next and find previous in the context menu
+    // a right click opens, and in the Edit menu.
+    const auto entriesEnabled = [&] {
+        QStringList states;
+        QueloraTest::PopupMenuChooser chooser{QString()};
+        chooser.onShown([&states](QMenu *menu) {
+            const auto entries = menu->actions();
+            for (const QAction *entry : entries) {
+                if (entry->objectName() == QLatin1String("edit_find_next")
+                    || entry->objectName() == QLatin1String("edit_find_prev"))
+                    states << QStringLiteral("%1 %2").arg(entry->objectName()).arg(entry->isEnabled());
+            }
+        });
+        const QPoint position = editor->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, editor->viewport()->mapToGlobal(position));
+        QCoreApplication::sendEvent(editor->viewport(), &event);
+        const QStringList editMenu{QStringLiteral("edit_find_next %1").arg(findNext->isEnabled()),
+                                   QStringLiteral("edit_find_prev %1").arg(findPrev->isEnabled())};
+        return states == editMenu ? states.join(QLatin1Char(' '))
+                                  : states.join(QLatin1Char(' ')) + QLatin1String(" | ") + editMenu.join(QLatin1Char(' '));
+    };
+    const QString enabled = QStringLiteral("edit_find_next 1 edit_find_prev 1");
+    const QString disabled = QStringLiteral("edit_find_next 0 edit_find_prev 0");
+    QCOMPARE(entriesEnabled(), disabled);
+
+    QVERIFY(activate(m_window.get()));
+    findByTyping(QStringLiteral("step"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(editor->textCursor().selectionStart(), starts.at(0));
+    QCOMPARE(entriesEnabled(), enabled);
+
+    QVERIFY(activate(m_window.get()));
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    for (int i = 0; i < starts.size(); ++i)
+        QTest::keyClick(editor, Qt::Key_F3);
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, QStringLiteral("3 matches found."));
+    QCOMPARE(entriesEnabled(), enabled);
+
+    // Edit ▸ Find Next from the start of the text, through the menu bar.
+    QVERIFY(activate(m_window.get()));
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QMenu *editMenu = nullptr;
+    const auto menus = m_window->menuBar()->actions();
+    for (QAction *menu : menus) {
+        if (menu->text() == QLatin1String("&Edit"))
+            editMenu = menu->menu();
+    }
+    QVERIFY(editMenu);
+    {
+        QueloraTest::PopupMenuChooser chooser(QueloraTest::readableEntryText(findNext));
+        QTest::mouseClick(m_window->menuBar(), Qt::LeftButton, {},
+                          m_window->menuBar()->actionGeometry(editMenu->menuAction()).center());
+        QTRY_VERIFY(chooser.shown());
+    }
+    QTRY_COMPARE(editor->textCursor().selectionStart(), starts.at(0));
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("step"));
+    QTest::keyClick(editor, Qt::Key_F3);
+    QCOMPARE(editor->textCursor().selectionStart(), starts.at(1));
+
+    // Without text there is nothing to search.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QVERIFY(editor->document()->isEmpty());
+    QCOMPARE(entriesEnabled(), disabled);
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void tst_Editor::unsavedChangesAreAskedAbout_data()

@@ -13,15 +13,20 @@
 #include <zreplacedialog.h>
 #include <ztextedit.h>
 
+#include <menutext.h>
 #include <modalanswerer.h>
+#include <popupmenuchooser.h>
 
 #include <algorithm>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -160,6 +165,50 @@ const QKeySequence findKey(Qt::CTRL | Qt::Key_F);
 const QKeySequence findNextKey(Qt::Key_F3);
 const QKeySequence findPrevKey(Qt::SHIFT | Qt::Key_F3);
 const QKeySequence replaceKey(Qt::CTRL | Qt::Key_R);
+const QKeySequence undoKey(Qt::CTRL | Qt::Key_Z);
+
+// Where pattern occurs in text, as QString finds it.
+QList<int> occurrences(const QString &text, const QString &pattern)
+{
+    QList<int> starts;
+    for (int at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern, at + 1))
+        starts.append(at);
+    return starts;
+}
+
+// What the platform sends the edit for a right click in the middle; a
+// PopupMenuChooser the caller keeps alive answers the menu.
+void rightClick(QTextEdit *edit)
+{
+    const QPoint position = edit->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, edit->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(edit->viewport(), &event);
+}
+
+// Whether the find-next and find-previous entries of the menu a right
+// click opens are enabled; the menu is closed again.
+QPair<bool, bool> findNextEntriesEnabled(QTextEdit *edit)
+{
+    QPair<bool, bool> enabled(false, false);
+    bool shown = false;
+    QueloraTest::PopupMenuChooser chooser{QString()};
+    chooser.onShown([&](QMenu *menu) {
+        const auto actions = menu->actions();
+        for (const QAction *action : actions) {
+            if (action->objectName() == QLatin1String("edit_find_next"))
+                enabled.first = action->isEnabled();
+            else if (action->objectName() == QLatin1String("edit_find_prev"))
+                enabled.second = action->isEnabled();
+        }
+        shown = true;
+    });
+    rightClick(edit);
+    if (!QTest::qWaitFor([&shown] { return shown; }))
+        qWarning("no context menu");
+    return enabled;
+}
+
+const QString noMatchesText = QStringLiteral("<qt>No matches found for '<b>step</b>'.</qt>");
 }
 
 class tst_ZTextEditFind : public QObject
@@ -177,6 +226,9 @@ private Q_SLOTS:
     void emptyDocumentShowsNothing();
     void emptyPatternDiscardsTheSession();
     void userEditEndsTheFindSession();
+    void findNextAfterTheSearchEnded_data();
+    void findNextAfterTheSearchEnded();
+    void findNextEntriesFollowTheSearch();
 
     void replacementEndsTheFindSession();
     void replaceAllFromTheDialog_data();
@@ -187,6 +239,8 @@ private Q_SLOTS:
     void promptAnsweredByClicks();
     void userEditBetweenPromptsEndsTheSession();
     void sessionStartedDuringTheClosingMessage();
+    void promptedReplacementsUndoThroughSeenStates_data();
+    void promptedReplacementsUndoThroughSeenStates();
 
     void onePassMatchesStepByStep_data();
     void onePassMatchesStepByStep();
@@ -312,8 +366,14 @@ void tst_ZTextEditFind::findFromTheDialog()
     QCOMPARE(answerer.answered().size(), 1);
     QCOMPARE(answerer.last().text, starts.size() == 1 ? QStringLiteral("1 match found.")
                                                       : QStringLiteral("%1 matches found.").arg(starts.size()));
+    // A new search from the last match finds nothing beyond it.
+    const QTextCursor last = m_edit->textCursor();
+    answerer.clickButton(QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
-    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("<qt>No matches found for '<b>%1</b>'.</qt>").arg(pattern.toHtmlEscaped()));
+    QCOMPARE(m_edit->textCursor(), last);
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -418,6 +478,160 @@ void tst_ZTextEditFind::userEditEndsTheFindSession()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
+void tst_ZTextEditFind::findNextAfterTheSearchEnded_data()
+{
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QKeySequence>("move"); // pressed once the search has ended
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<QList<int>>("matches"); // after each key: the match selected, -1 for none found
+
+    const QKeySequence none;
+    const QKeySequence home(Qt::CTRL | Qt::Key_Home);
+    const QKeySequence end(Qt::CTRL | Qt::Key_End);
+    const long backwards = ZFind::FindBackwards;
+    QTest::newRow("find next from the start") << 0L << home << QList<QKeySequence>{findNextKey, findNextKey}
+                                              << QList<int>{0, 1};
+    QTest::newRow("find previous from the last match")
+        << 0L << none << QList<QKeySequence>{findPrevKey, findPrevKey, findNextKey} << QList<int>{3, 2, 3};
+    QTest::newRow("find next after the last match") << 0L << none << QList<QKeySequence>{findNextKey}
+                                                    << QList<int>{-1};
+    QTest::newRow("backwards, find next from the end") << backwards << end
+                                                       << QList<QKeySequence>{findNextKey, findNextKey}
+                                                       << QList<int>{4, 3};
+    QTest::newRow("backwards, find next before the first match")
+        << backwards << none << QList<QKeySequence>{findNextKey} << QList<int>{-1};
+    QTest::newRow("backwards, find previous after the first match")
+        << backwards << none << QList<QKeySequence>{findPrevKey, findPrevKey} << QList<int>{1, 2};
+}
+
+// Once a search has ended with its report, the find keys search again with
+// its pattern and options, from the cursor.
+void tst_ZTextEditFind::findNextAfterTheSearchEnded()
+{
+    QFETCH(long, options);
+    QFETCH(QKeySequence, move);
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QList<int>, matches);
+
+    const QString text = QStringLiteral("step one, step two, step three, step four, step five");
+    const QList<int> starts = occurrences(text, QStringLiteral("step"));
+    QCOMPARE(starts.size(), 5);
+    QVERIFY(showEdit(text));
+    if (options & ZFind::FindBackwards)
+        press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_End));
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(findByTyping(QStringLiteral("step"), options));
+    for (int i = 0; i < starts.size() && answerer.answered().isEmpty(); ++i)
+        press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, QStringLiteral("5 matches found."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
+    QVERIFY(m_edit->canFindNext());
+
+    if (!move.isEmpty())
+        press(m_edit.data(), move);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QTextCursor before = m_edit->textCursor();
+        const int reports = answerer.answered().size();
+        if (matches.at(i) < 0)
+            answerer.clickButton(QStringLiteral("OK"));
+        press(m_edit.data(), keys.at(i));
+        const QTextCursor selection = m_edit->textCursor();
+        if (matches.at(i) < 0) {
+            // Nothing beyond the cursor: the report, and the selection stays.
+            QCOMPARE(answerer.answered().size(), reports + 1);
+            QCOMPARE(answerer.last().text, noMatchesText);
+            QCOMPARE(selection.anchor(), before.anchor());
+            QCOMPARE(selection.position(), before.position());
+            continue;
+        }
+        QCOMPARE(answerer.answered().size(), reports);
+        QCOMPARE(selection.selectionStart(), starts.at(matches.at(i)));
+        QCOMPARE(selection.selectedText(), QStringLiteral("step"));
+    }
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// The context menu offers find next and find previous exactly when they
+// would search, and the widget says so to the application's menus.
+void tst_ZTextEditFind::findNextEntriesFollowTheSearch()
+{
+    QVERIFY(showEdit(QStringLiteral("step, step")));
+    QSignalSpy available(m_edit.data(), &ZTextEdit::findNextAvailable);
+    const QPair<bool, bool> disabled(false, false);
+    const QPair<bool, bool> enabled(true, true);
+
+    // Nothing searched yet.
+    QVERIFY(!m_edit->canFindNext());
+    QCOMPARE(findNextEntriesEnabled(m_edit.data()), disabled);
+
+    ModalAnswerer answerer;
+    QVERIFY(findByTyping(QStringLiteral("step"), 0));
+    QVERIFY(m_edit->canFindNext());
+    QCOMPARE(findNextEntriesEnabled(m_edit.data()), enabled);
+    QCOMPARE(available.size(), 1);
+    QCOMPARE(available.last().at(0).toBool(), true);
+
+    // The search ends with its report; find next can search again.
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    answerer.clickButton(QStringLiteral("OK"));
+    press(m_edit.data(), findNextKey);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 1);
+    QVERIFY(m_edit->canFindNext());
+    QCOMPARE(findNextEntriesEnabled(m_edit.data()), enabled);
+
+    // No text, nothing to search; text typed again brings it back.
+    press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QTest::keyClick(m_edit.data(), Qt::Key_Delete);
+    QVERIFY(m_edit->toPlainText().isEmpty());
+    QVERIFY(!m_edit->canFindNext());
+    QCOMPARE(findNextEntriesEnabled(m_edit.data()), disabled);
+    QCOMPARE(available.size(), 2);
+    QCOMPARE(available.last().at(0).toBool(), false);
+    QTest::keyClicks(m_edit.data(), QStringLiteral("a step"));
+    QVERIFY(m_edit->canFindNext());
+    QCOMPARE(findNextEntriesEnabled(m_edit.data()), enabled);
+    QCOMPARE(available.size(), 3);
+    QCOMPARE(available.last().at(0).toBool(), true);
+    press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 2);
+
+    // Once that search has ended too, the menu's entry searches again as
+    // the key does.
+    answerer.clickButton(QStringLiteral("OK"));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 2);
+    press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    QueloraTest::PopupMenuChooser chooser{QString()};
+    chooser.handOver([](QMenu *menu) {
+        const auto actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->objectName() == QLatin1String("edit_find_next"))
+                return QueloraTest::clickEntry(menu, action);
+        }
+        menu->close();
+    });
+    rightClick(m_edit.data());
+    QCOMPARE(m_edit->textCursor().selectionStart(), 2);
+
+    // The application gives the edit documents of its own.
+    m_edit->setDocument(new QTextDocument(m_edit.data()));
+    QVERIFY(!m_edit->canFindNext());
+    QCOMPARE(available.size(), 4);
+    QCOMPARE(available.last().at(0).toBool(), false);
+    m_edit->setDocument(new QTextDocument(QStringLiteral("one step"), m_edit.data()));
+    QVERIFY(m_edit->canFindNext());
+    QCOMPARE(available.size(), 5);
+    QCOMPARE(available.last().at(0).toBool(), true);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
 // A replacement changes the text a find session searches: the session ends
 // instead of selecting stale positions.
 void tst_ZTextEditFind::replacementEndsTheFindSession()
@@ -431,9 +645,12 @@ void tst_ZTextEditFind::replacementEndsTheFindSession()
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("swox swox swox"));
     m_edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    // Find next searches the new text again.
+    answerer.clickButton(QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
     QVERIFY(!m_edit->textCursor().hasSelection());
-    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().text, QStringLiteral("<qt>No matches found for '<b>fox</b>'.</qt>"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -620,6 +837,66 @@ void tst_ZTextEditFind::sessionStartedDuringTheClosingMessage()
     QVERIFY(QTest::qWaitFor([&answerer] { return answerer.answered().size() == 2; }));
     QCOMPARE(answerer.last().text, replacementCountText(3));
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("c c c"));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::promptedReplacementsUndoThroughSeenStates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QStringList>("answers"); // the prompt's buttons, by object name, in turn
+
+    const QString text = QStringLiteral("Sub step a, step b, step c, step d");
+    const QString replace = QStringLiteral("replaceButton");
+    const QString skip = QStringLiteral("skipButton");
+    const QString all = QStringLiteral("allButton");
+    QString longText;
+    for (int i = 0; i < 2000; ++i)
+        longText += QStringLiteral("Sub step a, step b.\n");
+
+    QTest::newRow("replace each") << text << 0L << QStringList{replace, replace, replace, replace};
+    QTest::newRow("skips between") << text << 0L << QStringList{skip, replace, skip, replace};
+    QTest::newRow("all at the first") << text << 0L << QStringList{all};
+    QTest::newRow("all after replacements") << text << 0L << QStringList{replace, skip, all};
+    QTest::newRow("backwards, all after a replacement")
+        << text << long(ZFind::FindBackwards) << QStringList{replace, skip, all};
+    QTest::newRow("long text, all after replacements") << longText << 0L << QStringList{replace, replace, all};
+}
+
+// Every answer in the prompt that changes the text is one undo step, and
+// undoing goes back through exactly the states the user saw.
+void tst_ZTextEditFind::promptedReplacementsUndoThroughSeenStates()
+{
+    QFETCH(QString, text);
+    QFETCH(long, options);
+    QFETCH(QStringList, answers);
+
+    QVERIFY(showEdit(text));
+    if (options & ZFind::FindBackwards)
+        press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_End));
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(replaceByTyping(QStringLiteral("step"), QStringLiteral("stage"),
+                            options | ZReplaceDialog::PromptOnReplace));
+    QStringList seen{text};
+    for (const QString &answer : qAsConst(answers)) {
+        QVERIFY(QTest::qWaitFor([&answer] { return promptButton(qPrintable(answer)) != nullptr; }));
+        click(promptButton(qPrintable(answer)));
+        if (m_edit->toPlainText() != seen.last())
+            seen.append(m_edit->toPlainText());
+    }
+    // The last answer finished the text: the report ends the session.
+    QVERIFY(QTest::qWaitFor([&answerer] { return !answerer.answered().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([] { return replacePrompt() == nullptr; }));
+
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    while (seen.size() > 1) {
+        seen.removeLast();
+        press(m_edit.data(), undoKey);
+        QCOMPARE(m_edit->toPlainText(), seen.last());
+    }
+    QVERIFY(!m_edit->document()->isUndoAvailable());
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
