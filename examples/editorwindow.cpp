@@ -257,7 +257,6 @@ void EditorWindowPrivate::createFormatActions()
 {
     Q_Q(EditorWindow);
     const QList<QAction *> actions = editor->createActions();
-    DemoIcons::fillMissingIcons(actions);
 
     QMenu *menu = q->menuBar()->addMenu(zi18nc("@title:menu", "F&ormat").toString());
     q->addToolBarBreak();
