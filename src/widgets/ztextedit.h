@@ -59,6 +59,7 @@ Q_SIGNALS:
     void spellCheckingFinished();
     void spellCheckingCanceled();
     void findMatchCountChanged(int current, int total);
+    void speechErrorOccurred(const QString &message);
 
 public Q_SLOTS:
     void setSpellCheckingLanguage(const QString &language);

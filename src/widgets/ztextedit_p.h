@@ -133,6 +133,9 @@ public:
     QMenu *createLanguagesMenu(QMenu *popup);
     void addFindEntries(QMenu *popup, bool emptyDocument);
     void addSpeakEntry(QMenu *popup, bool emptyDocument);
+    void createTextToSpeech();
+    bool speechEngineUnusable() const;
+    void reportSpeechError();
 
     void slotFindHighlight(const QString &text, int matchingIndex, int matchingLength);
     void slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength);
@@ -204,6 +207,9 @@ public:
     ZReplaceDialog *repDlg = nullptr;
     ZTextEditReplace *replace = nullptr;
     QTextToSpeech *textToSpeech = nullptr;
+    // Set once a request to speak has been reported as failed: an engine may
+    // announce one failure several times, and the user hears of it once.
+    bool speechErrorReported = false;
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;
