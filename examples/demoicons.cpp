@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -27,36 +26,9 @@ bool currentThemeHasEditorIcons()
     return true;
 }
 
-// Glyphs for the formatting actions whose icon some themes lack.
+// The first letter of the action's text, for the standard actions the theme lacks.
 QString glyphForAction(const QAction *action)
 {
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("format_text_bold"), QStringLiteral("B")},
-        {QStringLiteral("format_text_italic"), QStringLiteral("I")},
-        {QStringLiteral("format_text_underline"), QStringLiteral("U")},
-        {QStringLiteral("format_text_strikeout"), QStringLiteral("S")},
-        {QStringLiteral("format_text_subscript"), QStringLiteral("x\u2082")},
-        {QStringLiteral("format_text_superscript"), QStringLiteral("x\u00b2")},
-        {QStringLiteral("format_text_foreground_color"), QStringLiteral("A")},
-        {QStringLiteral("format_text_background_color"), QStringLiteral("\u2588")},
-        {QStringLiteral("format_list_style"), QStringLiteral("\u2022")},
-        {QStringLiteral("format_list_indent_more"), QStringLiteral("\u21e5")},
-        {QStringLiteral("format_list_indent_less"), QStringLiteral("\u21e4")},
-        {QStringLiteral("format_heading_level"), QStringLiteral("H")},
-        {QStringLiteral("insert_horizontal_rule"), QStringLiteral("\u2014")},
-        {QStringLiteral("manage_link"), QStringLiteral("\u221e")},
-        {QStringLiteral("format_painter"), QStringLiteral("\u270e")},
-        {QStringLiteral("action_to_plain_text"), QStringLiteral("\u00b6")},
-        {QStringLiteral("direction_ltr"), QStringLiteral("\u2192")},
-        {QStringLiteral("direction_rtl"), QStringLiteral("\u2190")},
-        {QStringLiteral("format_align_left"), QStringLiteral("\u2261")},
-        {QStringLiteral("format_align_center"), QStringLiteral("\u2261")},
-        {QStringLiteral("format_align_right"), QStringLiteral("\u2261")},
-        {QStringLiteral("format_align_justify"), QStringLiteral("\u2261")},
-    };
-    const QString glyph = glyphs.value(action->objectName());
-    if (!glyph.isEmpty())
-        return glyph;
     QString text = action->iconText();
     text.remove(QLatin1Char('&'));
     return text.trimmed().left(1).toUpper();

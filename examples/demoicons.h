@@ -6,8 +6,9 @@
 
 class QAction;
 
-// Icons of the demo: the desktop's icon theme where it has the name, and
-// icons drawn here where it has none, so that no tool button is blank.
+// Icons of the demo's own actions: the desktop's icon theme where it has the
+// name, and icons drawn here where it has none, so that no tool button is
+// blank. The rich text actions bring their own (the library draws them).
 namespace DemoIcons
 {
 // Picks an installed icon theme when the platform names none that has the
@@ -20,7 +21,7 @@ QIcon themed(const QString &name, const QString &glyph);
 // An icon drawn from a short text (a letter or a symbol).
 QIcon drawn(const QString &glyph);
 
-// Gives each action without an icon one drawn from its name or its text.
+// Gives each action without an icon one drawn from its text.
 void fillMissingIcons(const QList<QAction *> &actions);
 }
 

@@ -142,6 +142,9 @@ void EditorWindowPrivate::createEditor()
                      [this](bool check) { autoSpellCheck->setChecked(check); });
     QObject::connect(editor, &ZTextEdit::languageChanged, q,
                      [this](const QString &language) { selectLanguageItem(language); });
+    // Speaking happens out of sight: a failure stays in the status bar until the next message.
+    QObject::connect(editor, &ZTextEdit::speechErrorOccurred, q->statusBar(),
+                     [q](const QString &message) { q->statusBar()->showMessage(message); });
 }
 
 QAction *EditorWindowPrivate::addAction(QMenu *menu, const QString &iconName, const QString &glyph,
@@ -262,7 +265,6 @@ void EditorWindowPrivate::createFormatActions()
 {
     Q_Q(EditorWindow);
     const QList<QAction *> actions = editor->createActions();
-    DemoIcons::fillMissingIcons(actions);
 
     QMenu *menu = q->menuBar()->addMenu(zi18nc("@title:menu", "F&ormat").toString());
     q->addToolBarBreak();

@@ -28,9 +28,12 @@ QString ZDesignerWidgetFactoryBase::group() const
     return QStringLiteral("Input (Vantro5)");
 }
 
+// Each widget's image is compiled into this plug-in
+// (quelorawidgetsdesignerplugin.qrc, drawn by scripts/draw-designer-icons)
+// under its class name in lower case.
 QIcon ZDesignerWidgetFactoryBase::icon() const
 {
-    return QIcon();
+    return QIcon(QLatin1String(":/QueloraWidgets/designer/") + name().toLower() + QLatin1String(".png"));
 }
 
 bool ZDesignerWidgetFactoryBase::isContainer() const
@@ -134,12 +137,6 @@ QString ZTextEditQtDesignerWidgetFactory::whatsThis() const
 QString ZTextEditQtDesignerWidgetFactory::includeFile() const
 {
     return QStringLiteral("ztextedit.h");
-}
-
-// The image is compiled into this plug-in (quelorawidgetsdesignerplugin.qrc).
-QIcon ZTextEditQtDesignerWidgetFactory::icon() const
-{
-    return QIcon(QStringLiteral(":/QueloraWidgets/designer/ztextedit.png"));
 }
 
 QWidget *ZTextEditQtDesignerWidgetFactory::createWidget(QWidget *parent)

@@ -15,9 +15,9 @@
 
 class ZDesignerWidgetFactoryBasePrivate;
 
-// What every widget box entry shares: the group, no icon, not a container,
-// and the initialised flag Qt Designer sets once. The derived factories only
-// describe their widget and make it.
+// What every widget box entry shares: the group, the icon named after the
+// widget, not a container, and the initialised flag Qt Designer sets once.
+// The derived factories only describe their widget and make it.
 class ZDesignerWidgetFactoryBase : public QObject, public QDesignerCustomWidgetInterface
 {
     Q_OBJECT
@@ -79,7 +79,6 @@ public:
     QString toolTip() const override;
     QString whatsThis() const override;
     QString includeFile() const override;
-    QIcon icon() const override;
     QWidget *createWidget(QWidget *parent) override;
 };
 

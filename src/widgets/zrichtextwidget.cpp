@@ -2,6 +2,7 @@
 #include "zrichtextwidget_p.h"
 
 #include "zlinkdialog_p.h"
+#include "zrichtextactionicons_p.h"
 
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroWidgetsAddons/zfontaction.h>
@@ -146,6 +147,10 @@ template<typename Action>
 Action *ZRichTextWidgetPrivate::addAction(Action *action, const char *objectName)
 {
     action->setObjectName(QLatin1String(objectName));
+    // The theme's icon where it has one, otherwise the library's own, so that
+    // a tool bar shows icons on a desktop without an icon theme too.
+    if (!ZRichTextActionIcons::isUsable(action->icon()))
+        action->setIcon(ZRichTextActionIcons::drawn(action->objectName()));
     richTextActionList.append(action);
     return action;
 }

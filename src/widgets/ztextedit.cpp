@@ -2050,8 +2050,77 @@ void ZTextEdit::slotSpeakText()
     const QTextCursor cursor = textCursor();
     const QString text = cursor.hasSelection() ? cursor.selectedText() : toPlainText();
     if (!d->textToSpeech)
-        d->textToSpeech = new QTextToSpeech(this);
+        d->createTextToSpeech();
+    d->speechErrorReported = false;
     d->textToSpeech->say(text);
+    // An engine that could not be loaded refuses every request without a
+    // signal; tell the user each time they ask.
+    if (d->speechEngineUnusable())
+        d->reportSpeechError();
+}
+
+/*!
+    \fn void ZTextEdit::speechErrorOccurred(const QString &message)
+
+    Emitted when the speech engine cannot speak the text slotSpeakText()
+    handed it: when no engine is installed or the engine could not be loaded,
+    and when the engine reports a failure while it speaks (with Qt 6, for
+    instance, when there is no audio device). \a message is a translated
+    sentence for the user; it names the engine and gives the engine's own
+    reason where the engine has one. One request is reported once.
+*/
+
+void ZTextEditPrivate::createTextToSpeech()
+{
+    Q_Q(ZTextEdit);
+    textToSpeech = new QTextToSpeech(q);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0)
+    QObject::connect(textToSpeech, &QTextToSpeech::errorOccurred, q, [this] { reportSpeechError(); });
+#else
+    QObject::connect(textToSpeech, &QTextToSpeech::stateChanged, q, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::BackendError)
+            reportSpeechError();
+    });
+#endif
+}
+
+// A failed playback leaves the engine in its error state until the next
+// request, which may well succeed; only an engine that never loaded is
+// known to refuse.
+bool ZTextEditPrivate::speechEngineUnusable() const
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0)
+    return textToSpeech->state() == QTextToSpeech::Error
+        && textToSpeech->errorReason() == QTextToSpeech::ErrorReason::Initialization;
+#else
+    return textToSpeech->state() == QTextToSpeech::BackendError;
+#endif
+}
+
+// Qt 5's engines give no reason; Qt 6's give one in their own words.
+void ZTextEditPrivate::reportSpeechError()
+{
+    Q_Q(ZTextEdit);
+    if (speechErrorReported)
+        return;
+    speechErrorReported = true;
+    QString message;
+    if (QTextToSpeech::availableEngines().isEmpty()) {
+        message = zi18n("The text cannot be spoken: no speech engine is installed.").toString();
+    } else {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0)
+        const QString reason = textToSpeech->errorString();
+        if (!reason.isEmpty())
+            message = zi18nc("@info %1: the speech engine's name, %2: the engine's reason (untranslated)",
+                             "The speech engine \"%1\" cannot speak the text: %2")
+                          .subs(textToSpeech->engine())
+                          .subs(reason)
+                          .toString();
+#endif
+        if (message.isEmpty())
+            message = zi18n("The speech engine cannot speak the text.").toString();
+    }
+    Q_EMIT q->speechErrorOccurred(message);
 }
 
 ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replacement, long options,

@@ -61,6 +61,7 @@ Q_SIGNALS:
     void spellCheckingCanceled();
     void findMatchCountChanged(int current, int total);
     void findNextAvailable(bool available);
+    void speechErrorOccurred(const QString &message);
 
 public Q_SLOTS:
     void setSpellCheckingLanguage(const QString &language);

@@ -136,6 +136,9 @@ public:
     void addSpeakEntry(QMenu *popup, bool emptyDocument);
     QPoint menuWordPosition(const QContextMenuEvent *event) const;
     void addSpellingSuggestions(QMenu *popup, const QPoint &viewportPosition);
+    void createTextToSpeech();
+    bool speechEngineUnusable() const;
+    void reportSpeechError();
 
     void slotFindHighlight(const QString &text, int matchingIndex, int matchingLength);
     void slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength);
@@ -213,6 +216,9 @@ public:
     ZReplaceDialog *repDlg = nullptr;
     ZTextEditReplace *replace = nullptr;
     QTextToSpeech *textToSpeech = nullptr;
+    // Set once a request to speak has been reported as failed: an engine may
+    // announce one failure several times, and the user hears of it once.
+    bool speechErrorReported = false;
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;

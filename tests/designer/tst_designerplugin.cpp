@@ -29,7 +29,9 @@ namespace
 {
 const QString collectionIid = QStringLiteral("org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface");
 const QString collectionClass = QStringLiteral("QueloraWidgetsQtDesignerWidgetCollection");
-const QString iconPath = QStringLiteral(":/QueloraWidgets/designer/ztextedit.png");
+// In widget box order.
+const QStringList widgetNames{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
+                              QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
 
 using InstanceFunction = QObject *(*)();
 using MetaDataFunction = const char *(*)();
@@ -76,7 +78,9 @@ private Q_SLOTS:
     void factoryCreatesItsWidget();
     void initializeIsRemembered_data();
     void initializeIsRemembered();
-    void textEditIconIsTheCompiledInImage();
+    void iconIsTheCompiledInImage_data();
+    void iconIsTheCompiledInImage();
+    void iconsTellTheWidgetsApart();
     void factoriesAreChildrenOfTheCollection();
     void instanceIsKeptUntilDeleted();
 
@@ -155,9 +159,7 @@ void tst_DesignerPlugin::customWidgetsInWidgetBoxOrder()
     const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
     for (QDesignerCustomWidgetInterface *factory : factories)
         names << factory->name();
-    const QStringList expected{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
-                               QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
-    QCOMPARE(names, expected);
+    QCOMPARE(names, widgetNames);
     QCOMPARE(widgets->customWidgets(), factories);
 }
 
@@ -168,21 +170,20 @@ void tst_DesignerPlugin::addFactoryRows()
     QTest::addColumn<QString>("includeFile");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("whatsThis");
-    QTest::addColumn<bool>("hasIcon");
     QTest::newRow("rich text editor")
         << "ZRichTextEdit" << "ZRichTextEditQtDesignerWidgetFactory" << "zrichtextedit.h"
-        << "Rich Text Editor (Vantro5)" << "Rich Text Editor (Vantro5)" << false;
+        << "Rich Text Editor (Vantro5)" << "Rich Text Editor (Vantro5)";
     QTest::newRow("rich text widget")
         << "ZRichTextWidget" << "ZRichTextWidgetQtDesignerWidgetFactory" << "zrichtextwidget.h"
-        << "Rich Text Widget (Vantro5)" << "Rich Text Widget (Vantro5)" << false;
+        << "Rich Text Widget (Vantro5)" << "Rich Text Widget (Vantro5)";
     QTest::newRow("text edit")
         << "ZTextEdit" << "ZTextEditQtDesignerWidgetFactory" << "ztextedit.h"
         << "Improved QTextEdit (Vantro5)"
-        << "An improved version of the QTextEdit with mail or system browser invocation support" << true;
+        << "An improved version of the QTextEdit with mail or system browser invocation support";
     QTest::newRow("plural-handling spin box")
         << "ZPluralHandlingSpinBox" << "ZPluralHandlingSpinBoxQtDesignerWidgetFactory" << "zpluralhandlingspinbox.h"
         << "A QSpinBox with plural handling for the suffix (Vantro5)"
-        << "A QSpinBox with plural handling for the suffix" << false;
+        << "A QSpinBox with plural handling for the suffix";
 }
 
 void tst_DesignerPlugin::factoryDescribesItsWidget_data()
@@ -197,7 +198,6 @@ void tst_DesignerPlugin::factoryDescribesItsWidget()
     QFETCH(QString, includeFile);
     QFETCH(QString, toolTip);
     QFETCH(QString, whatsThis);
-    QFETCH(bool, hasIcon);
     QDesignerCustomWidgetInterface *widgetFactory = factory(name);
     QVERIFY(widgetFactory);
     QObject *factoryObject = asObject(widgetFactory);
@@ -209,7 +209,7 @@ void tst_DesignerPlugin::factoryDescribesItsWidget()
     QCOMPARE(widgetFactory->includeFile(), includeFile);
     QCOMPARE(widgetFactory->toolTip(), toolTip);
     QCOMPARE(widgetFactory->whatsThis(), whatsThis);
-    QCOMPARE(!widgetFactory->icon().isNull(), hasIcon);
+    QVERIFY(!widgetFactory->icon().isNull());
     QVERIFY(!widgetFactory->isContainer());
     const QString domXml = QStringLiteral("<widget class=\"%1\" name=\"%2\"/>").arg(name, name.toLower());
     QCOMPARE(widgetFactory->domXml(), domXml);
@@ -220,9 +220,7 @@ void tst_DesignerPlugin::factoryCreatesItsWidget_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("withParent");
-    const QStringList names{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
-                            QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
-    for (const QString &name : names) {
+    for (const QString &name : widgetNames) {
         QTest::addRow("%s in a form", qPrintable(name)) << name << true;
         QTest::addRow("%s alone", qPrintable(name)) << name << false;
     }
@@ -285,18 +283,51 @@ void tst_DesignerPlugin::initializeIsRemembered()
     }
 }
 
-// The image is compiled into the plug-in (the test program has no resources
-// of its own); it must be the committed PNG, pixel for pixel.
-void tst_DesignerPlugin::textEditIconIsTheCompiledInImage()
+void tst_DesignerPlugin::iconIsTheCompiledInImage_data()
 {
-    QDesignerCustomWidgetInterface *widgetFactory = factory(QStringLiteral("ZTextEdit"));
+    QTest::addColumn<QString>("name");
+    for (const QString &name : widgetNames)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// The images are compiled into the plug-in (the test program has no resources
+// of its own); each must be its widget's committed PNG, pixel for pixel.
+void tst_DesignerPlugin::iconIsTheCompiledInImage()
+{
+    QFETCH(QString, name);
+    QDesignerCustomWidgetInterface *widgetFactory = factory(name);
     QVERIFY(widgetFactory);
-    QVERIFY(QFile::exists(iconPath));
-    const QImage committed = QImage(QStringLiteral(QUELORA_DESIGNER_ICON_FILE)).convertToFormat(QImage::Format_ARGB32);
+    const QString fileName = name.toLower() + QLatin1String(".png");
+    const QString resourcePath = QLatin1String(":/QueloraWidgets/designer/") + fileName;
+    QVERIFY(QFile::exists(resourcePath));
+    const QImage committed = QImage(QStringLiteral(QUELORA_DESIGNER_ICON_DIR) + QLatin1Char('/') + fileName)
+                                 .convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!committed.isNull());
     QCOMPARE(committed.size(), QSize(22, 22));
+    QVERIFY(!widgetFactory->icon().isNull());
     QCOMPARE(iconImage(widgetFactory->icon()), committed);
-    QCOMPARE(iconImage(QIcon(iconPath)), committed);
+    QCOMPARE(iconImage(QIcon(resourcePath)), committed);
+}
+
+// Qt Designer's widget box shows the icon next to the name: no two widgets
+// share a picture, and none is Qt's generic one (an empty icon).
+void tst_DesignerPlugin::iconsTellTheWidgetsApart()
+{
+    QDesignerCustomWidgetCollectionInterface *widgets = collection();
+    QVERIFY(widgets);
+    QList<QImage> images;
+    const QList<QDesignerCustomWidgetInterface *> factories = widgets->customWidgets();
+    for (QDesignerCustomWidgetInterface *widgetFactory : factories) {
+        const QIcon icon = widgetFactory->icon();
+        QVERIFY2(!icon.isNull(), qPrintable(widgetFactory->name()));
+        const QImage image = iconImage(icon);
+        QVERIFY2(!image.isNull(), qPrintable(widgetFactory->name()));
+        for (int i = 0; i < images.size(); ++i)
+            QVERIFY2(image != images.at(i),
+                     qPrintable(widgetFactory->name() + QLatin1String(" looks like ") + factories.at(i)->name()));
+        images << image;
+    }
+    QCOMPARE(images.size(), 4);
 }
 
 void tst_DesignerPlugin::factoriesAreChildrenOfTheCollection()

@@ -288,6 +288,8 @@ private Q_SLOTS:
     void defaultSupportCreatesAllActionsInOrder();
     void actionDescriptions_data();
     void actionDescriptions();
+    void actionsWithoutAThemeHaveTheLibrarysIcons();
+    void themeIconsWinOverTheLibrarys();
     void characterActionsShowTheirStyle();
     void groupsAndItems();
     void supportChoosesTheActions_data();
@@ -457,13 +459,117 @@ void tst_ZRichTextWidget::actionDescriptions()
     QCOMPARE(action->iconText(), iconText);
     QCOMPARE(action->shortcuts(), shortcut.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{shortcut});
     if (icon.isEmpty()) {
-        QVERIFY(action->icon().isNull());
+        // No theme name: the library's own icon.
+        QVERIFY(!action->icon().isNull());
+        QVERIFY(action->icon().name().isEmpty());
     } else {
         QVERIFY(!action->icon().isNull());
         QCOMPARE(action->icon().name(), icon);
     }
     const bool toggles = qobject_cast<ZToggleAction *>(action) != nullptr;
     QCOMPARE(action->isCheckable(), toggles);
+}
+
+namespace
+{
+// The icon as a 22 pixel tool button shows it.
+QImage toolBarImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int opaquePixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 128;
+    }
+    return count;
+}
+
+// Sets the icon theme for one test and puts the program's test theme back after it.
+class IconThemeScope
+{
+public:
+    IconThemeScope(const QStringList &searchPaths, const QString &themeName)
+        : m_searchPaths(QIcon::themeSearchPaths())
+        , m_themeName(QIcon::themeName())
+    {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+    }
+    ~IconThemeScope()
+    {
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setThemeName(m_themeName);
+    }
+
+private:
+    const QStringList m_searchPaths;
+    const QString m_themeName;
+};
+}
+
+// A desktop without an icon theme: every action still has an icon to show
+// in a tool bar (which would otherwise show the texts), drawn by the library,
+// and no two look alike.
+void tst_ZRichTextWidget::actionsWithoutAThemeHaveTheLibrarysIcons()
+{
+    const IconThemeScope noTheme({}, QStringLiteral("quelora-no-such-theme"));
+    QVERIFY(!QIcon::hasThemeIcon(QStringLiteral("format-text-bold")));
+    ZRichTextWidget edit;
+    const QList<QAction *> actions = edit.createActions();
+    QCOMPARE(actions.size(), allObjectNames.size());
+    QList<QImage> images;
+    for (QAction *action : actions) {
+        const QByteArray name = action->objectName().toLatin1();
+        QVERIFY2(!action->icon().isNull(), name.constData());
+        QVERIFY2(action->icon().name().isEmpty(), name.constData());
+        const QImage image = toolBarImage(action->icon());
+        QCOMPARE(image.size(), QSize(22, 22));
+        QVERIFY2(opaquePixels(image) >= 12, name.constData());
+        for (int i = 0; i < images.size(); ++i)
+            QVERIFY2(image != images.at(i), qPrintable(action->objectName() + QLatin1String(" looks like ")
+                                                       + actions.at(i)->objectName()));
+        images << image;
+        // A disabled action is drawn in the palette's disabled colour.
+        QVERIFY2(action->icon().pixmap(QSize(22, 22), QIcon::Disabled).toImage().convertToFormat(
+                     QImage::Format_ARGB32) != image,
+                 name.constData());
+    }
+}
+
+// Where the theme has the name, its icon is used; only the names it lacks
+// get the library's.
+void tst_ZRichTextWidget::themeIconsWinOverTheLibrarys()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString actionsDir = root.path() + QStringLiteral("/quelora-partial/22x22/actions");
+    QVERIFY(QDir().mkpath(actionsDir));
+    QFile index(root.path() + QStringLiteral("/quelora-partial/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=quelora-partial\nDirectories=22x22/actions\n\n"
+                "[22x22/actions]\nSize=22\nType=Fixed\n");
+    index.close();
+    QImage themed(22, 22, QImage::Format_ARGB32);
+    themed.fill(QColor(0x12, 0xab, 0x34));
+    QVERIFY(themed.save(actionsDir + QStringLiteral("/format-text-bold.png")));
+
+    const IconThemeScope partialTheme({root.path()}, QStringLiteral("quelora-partial"));
+    ZRichTextWidget edit;
+    const QList<QAction *> actions = edit.createActions();
+    QAction *bold = byName(actions, QStringLiteral("format_text_bold"));
+    QVERIFY(bold);
+    QCOMPARE(bold->icon().name(), QStringLiteral("format-text-bold"));
+    QCOMPARE(toolBarImage(bold->icon()), themed);
+    QAction *italic = byName(actions, QStringLiteral("format_text_italic"));
+    QVERIFY(italic);
+    QVERIFY(italic->icon().name().isEmpty());
+    const QImage drawn = toolBarImage(italic->icon());
+    QVERIFY(opaquePixels(drawn) > 0);
+    QVERIFY(drawn != themed);
 }
 
 void tst_ZRichTextWidget::characterActionsShowTheirStyle()

@@ -661,6 +661,7 @@ void tst_ZTextEditInput::speakText()
     QVERIFY(speech);
     if (speech->state() == QTextToSpeech::BackendError)
         QSKIP("No speech back-end could start");
+    QSignalSpy errors(m_edit, &ZTextEdit::speechErrorOccurred);
     QSignalSpy states(speech, &QTextToSpeech::stateChanged);
     QVERIFY(QTest::qWaitFor([speech, &states] {
         return speech->state() == QTextToSpeech::Ready && (!states.isEmpty() || speech->state() == QTextToSpeech::Ready);
@@ -677,6 +678,8 @@ void tst_ZTextEditInput::speakText()
         return false;
     }, 20000));
     QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
+    // An engine that spoke reports no failure.
+    QVERIFY(errors.isEmpty());
 }
 
 QTEST_MAIN(tst_ZTextEditInput)
