@@ -812,7 +812,7 @@ bool EditorWindowPrivate::readFile(const QString &name)
         PlainTextFile::setText(editor->document(), text);
         // The oracle of faithfulness: what saving would write now.
         QByteArray back;
-        if (bytes.contains('\0'))
+        if (text.contains(QChar(0)))
             notes.append(zi18n("it holds NUL bytes, so it may not be a text file.").toString());
         if (!TextEncoding::encode(PlainTextFile::text(editor->document()), encoding, &back) || back != bytes)
             notes.append(zi18n("the editor cannot hold some of its bytes as they are.").toString());
