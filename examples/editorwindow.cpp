@@ -822,16 +822,24 @@ bool EditorWindowPrivate::readFile(const QString &name)
     }
     if (encoding == TextEncoding::Encoding::Latin1)
         notes.prepend(zi18n("it is not valid UTF-8, so it is shown as Latin-1 (ISO 8859-1).").toString());
+    editor->moveCursor(QTextCursor::Start);
     editor->document()->setModified(false);
     setCurrentFile(name);
     rememberDiskState(bytes);
     q->statusBar()->showMessage(zi18nc("@info:status", "Opened %1").subs(name).toString(), 5000);
     if (!notes.isEmpty()) {
-        ZMessageBox::information(q, zi18n("\"%1\" is not shown exactly as it is: %2")
-                                        .subs(QFileInfo(name).fileName())
-                                        .subs(notes.join(QLatin1Char(' ')))
-                                        .toString(),
-                                 zi18nc("@title:window", "File Shown Changed").toString());
+        const QString message = zi18n("\"%1\" is not shown exactly as it is: %2")
+                                 .subs(QFileInfo(name).fileName())
+                                 .subs(notes.join(QLatin1Char(' ')))
+                                 .toString();
+        const auto tell = [q, message] {
+            ZMessageBox::information(q, message, zi18nc("@title:window", "File Shown Changed").toString());
+        };
+        // A file named on the command line is read before the window shows: the box follows it.
+        if (q->isVisible())
+            tell();
+        else
+            QTimer::singleShot(0, q, tell);
     }
     return true;
 }
@@ -850,6 +858,7 @@ bool EditorWindowPrivate::writeFile(const QString &name)
                            zi18nc("@title:window", "Cannot Save File").toString());
         return false;
     }
+    editor->moveCursor(QTextCursor::Start);
     editor->document()->setModified(false);
     setCurrentFile(name);
     rememberDiskState(bytes);
