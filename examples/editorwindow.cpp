@@ -862,6 +862,8 @@ bool EditorWindowPrivate::writeFile(const QString &name)
     editor->document()->setModified(false);
     setCurrentFile(name);
     rememberDiskState(bytes);
+    // The file now holds what the editor shows.
+    notShownAsItIs.clear();
     clearRecovery();
     q->statusBar()->showMessage(zi18nc("@info:status", "Saved %1").subs(name).toString(), 5000);
     return true;
