@@ -2,7 +2,9 @@
 
 #include "demoicons.h"
 #include "demowindow.h"
+#include "documentformat.h"
 #include "plaintextfile.h"
+#include "safefile.h"
 #include "settingsdialog.h"
 #include "textencoding.h"
 
@@ -18,7 +20,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QSettings>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
-#include <QTextList>
-#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 
@@ -59,122 +57,6 @@ const char *const settingsRecoveryRich = "Recovery/Rich";
 const char *const settingsRecoveryGroup = "Recovery";
 constexpr int defaultAutoSaveMinutes = 5;
 constexpr int millisecondsPerMinute = 60 * 1000;
-
-enum class FileFormat { PlainText, Html, Markdown };
-
-FileFormat formatOf(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown"))
-        return FileFormat::Markdown;
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        return FileFormat::Html;
-    return FileFormat::PlainText;
-}
-
-QString formatName(FileFormat format)
-{
-    switch (format) {
-    case FileFormat::Markdown:
-        return zi18nc("@item file format", "Markdown").toString();
-    case FileFormat::Html:
-        return zi18nc("@item file format", "HTML").toString();
-    case FileFormat::PlainText:
-        break;
-    }
-    return zi18nc("@item file format", "Plain text").toString();
-}
-
-// What a file in format would lose of document's formatting, as short
-// phrases for the question before saving; empty when it keeps everything.
-QStringList formattingLostIn(const QTextDocument *document, FileFormat format)
-{
-    QStringList lost;
-    if (format == FileFormat::Html)
-        return lost;
-    const bool plain = format == FileFormat::PlainText;
-    const auto note = [&lost](bool loses, const ZLocalizedString &what) {
-        const QString text = what.toString();
-        if (loses && !lost.contains(text))
-            lost.append(text);
-    };
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        note(plain && block.textList(), zi18nc("@item lost formatting", "lists"));
-        note(plain && blockFormat.headingLevel() > 0, zi18nc("@item lost formatting", "headings"));
-        note(plain && blockFormat.indent() > 0 && !block.textList(), zi18nc("@item lost formatting", "indents"));
-        note(plain && blockFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth),
-             zi18nc("@item lost formatting", "horizontal lines"));
-        const Qt::Alignment alignment = blockFormat.alignment() & Qt::AlignHorizontal_Mask;
-        note(blockFormat.hasProperty(QTextFormat::BlockAlignment) && alignment != Qt::AlignLeft
-                 && alignment != Qt::AlignLeading && alignment != Qt::AlignAbsolute,
-             zi18nc("@item lost formatting", "alignment"));
-        note(plain && QTextCursor(block).currentTable(), zi18nc("@item lost formatting", "tables"));
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat chars = it.fragment().charFormat();
-            if (chars.isImageFormat()) {
-                note(plain, zi18nc("@item lost formatting", "images"));
-                continue;
-            }
-            note(plain && (chars.fontWeight() > QFont::Normal || chars.fontItalic() || chars.fontStrikeOut()),
-                 zi18nc("@item lost formatting", "bold, italic and struck-out text"));
-            note(plain && chars.isAnchor(), zi18nc("@item lost formatting", "links"));
-            if (chars.isAnchor())
-                continue; // A link's own colour and underline come back with the link.
-            note(chars.fontUnderline(), zi18nc("@item lost formatting", "underline"));
-            note(chars.hasProperty(QTextFormat::ForegroundBrush) || chars.hasProperty(QTextFormat::BackgroundBrush),
-                 zi18nc("@item lost formatting", "colours"));
-            note(chars.hasProperty(QTextFormat::FontFamily) || chars.hasProperty(QTextFormat::FontPointSize)
-                     || chars.hasProperty(QTextFormat::FontPixelSize)
-                     || (chars.hasProperty(QTextFormat::FontSizeAdjustment) && blockFormat.headingLevel() == 0),
-                 zi18nc("@item lost formatting", "fonts and sizes"));
-            note(chars.verticalAlignment() == QTextCharFormat::AlignSuperScript
-                     || chars.verticalAlignment() == QTextCharFormat::AlignSubScript,
-                 zi18nc("@item lost formatting", "superscript and subscript"));
-        }
-    }
-    return lost;
-}
-
-QByteArray hashOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-QByteArray hashOfFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? hashOf(file.readAll()) : QByteArray();
-}
-
-// Writes bytes to a temporary file renamed over name only when every byte
-// reached the disk: unbuffered, so that a short write (a full disk) shows in
-// write()'s result instead of in a flush inside commit() that QSaveFile does
-// not check. The reason of a failure is the system's.
-bool writeSafely(const QString &name, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
-    }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        // A short write is followed by one more, which fails with the reason.
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            *error = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        written += count;
-    }
-    if (!file.flush() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 // Formatting of characters goes on the first tool bar, of paragraphs on the second.
 bool formatsCharacters(const QAction *action)
@@ -670,7 +552,7 @@ void EditorWindowPrivate::rememberDiskState(const QByteArray &bytes)
     known.size = info.size();
     known.modified = info.lastModified();
     known.changed = info.metadataChangeTime();
-    known.hash = hashOf(bytes);
+    known.hash = SafeFile::hashOf(bytes);
     offeredReload.clear();
     // A file replaced by renaming is no longer watched under its name.
     if (!watcher->files().isEmpty())
@@ -691,7 +573,7 @@ bool EditorWindowPrivate::changedOnDisk() const
     if (info.size() == known.size && info.lastModified() == known.modified
         && info.metadataChangeTime() == known.changed)
         return false;
-    return hashOfFile(fileName) != known.hash;
+    return SafeFile::hashOfFile(fileName) != known.hash;
 }
 
 // An unchanged document is offered the file's new contents, once for each
@@ -705,7 +587,7 @@ void EditorWindowPrivate::checkDisk()
         watcher->addPath(fileName);
     if (!changedOnDisk())
         return;
-    const QByteArray now = hashOfFile(fileName);
+    const QByteArray now = SafeFile::hashOfFile(fileName);
     if (now == offeredReload)
         return;
     offeredReload = now;
@@ -853,7 +735,7 @@ bool EditorWindowPrivate::writeFile(const QString &name)
     if (!encodeDocument(name, &bytes))
         return false;
     QString error;
-    if (!writeSafely(name, bytes, &error)) {
+    if (!SafeFile::write(name, bytes, &error)) {
         ZMessageBox::error(q, zi18n("Cannot save %1:\n%2.").subs(name).subs(error).toString(),
                            zi18nc("@title:window", "Cannot Save File").toString());
         return false;
@@ -923,7 +805,7 @@ void EditorWindowPrivate::autoSave()
         (rich ? editor->document()->toHtml() : PlainTextFile::text(editor->document())).toUtf8();
     const QString copy = recoveryFileName();
     QString error;
-    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !writeSafely(copy, bytes, &error)) {
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !SafeFile::write(copy, bytes, &error)) {
         q->statusBar()->showMessage(
             zi18nc("@info:status", "Cannot keep a recovery copy: %1").subs(error).toString(), 5000);
         return;
