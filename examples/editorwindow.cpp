@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -987,6 +988,18 @@ QString EditorWindow::editorPageTitle()
 
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A line break typed into plain text is a line end of the file, not the
+    // U+2028 the text edit puts for Shift+Enter.
+    if (event->type() == QEvent::KeyPress && d->editor->textMode() == ZRichTextEdit::Plain) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ShiftModifier) && !d->editor->isReadOnly()) {
+            QTextCursor cursor = d->editor->textCursor();
+            cursor.insertBlock();
+            d->editor->setTextCursor(cursor);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ChildPolished) {
         auto *replace = qobject_cast<ZReplaceDialog *>(static_cast<QChildEvent *>(event)->child());
         if (replace && replace->windowTitle().isEmpty())

@@ -150,6 +150,7 @@ private Q_SLOTS:
     void unchangedDocumentIsOfferedTheNewFile();
     void textFilesComeBackByteForByte_data();
     void textFilesComeBackByteForByte();
+    void typedLinesTakeTheFilesLineEnds();
     void formattingIsNotLostWithoutAsking_data();
     void formattingIsNotLostWithoutAsking();
     void dialogsAndBoxesHaveTitlesOfTheirOwn();
@@ -707,6 +708,26 @@ void tst_Editor::textFilesComeBackByteForByte()
         QVERIFY(!m_window->isWindowModified());
     }
     QCOMPARE(readBytes(file), bytes);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Enter and Shift+Enter typed into a file with CR LF line ends both end a
+// line with CR LF, as the file's other lines.
+void tst_Editor::typedLinesTakeTheFilesLineEnds()
+{
+    const QString file = path(QStringLiteral("crlf.txt"));
+    QVERIFY(writeBytes(file, "one\r\ntwo"));
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer);
+    QVERIFY(activate(m_window.get()));
+    ZRichTextWidget *editor = m_window->editor();
+    typeAtTheEnd(QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("three"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("four"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), QByteArray("one\r\ntwo!\r\nthree\r\nfour"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
