@@ -2,12 +2,17 @@
 
 #include "demoicons.h"
 #include "demowindow.h"
+#include "documentformat.h"
+#include "plaintextfile.h"
+#include "safefile.h"
 #include "settingsdialog.h"
+#include "textencoding.h"
 
 #include <Quelora/quelora_version.h>
 #include <Orthon/speller.h>
 #include <VantroI18n/zlocalizedstring.h>
 #include <VantroWidgetsAddons/zmessagebox.h>
+#include <Quelora/zreplacedialog.h>
 #include <Quelora/zrichtextwidget.h>
 #include <VantroConfigWidgets/zstandardaction.h>
 
@@ -15,14 +20,19 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -37,25 +47,17 @@ const char *const welcomeHtml =
     "widget; their check marks follow the cursor.</p>"
     "<ul><li><b>Edit</b> finds and replaces (Ctrl+F, F3, Shift+F3, Ctrl+R),</li>"
     "<li><b>Tools</b> checks the speling as you type and speaks the text,</li>"
-    "<li><b>Settings</b> sets how often your file is saved automatically.</li></ul>"
+    "<li><b>Settings</b> sets how often a recovery copy of your changes is kept.</li></ul>"
     "<p>Files are read and written as plain text, HTML or Markdown, as their name says.</p>";
 
 const char *const settingsAutoSave = "AutoSaveMinutes";
 const char *const settingsSpellChecking = "CheckSpellingWhileTyping";
+const char *const settingsRecoveryCopy = "Recovery/Copy";
+const char *const settingsRecoveryFile = "Recovery/File";
+const char *const settingsRecoveryRich = "Recovery/Rich";
+const char *const settingsRecoveryGroup = "Recovery";
 constexpr int defaultAutoSaveMinutes = 5;
 constexpr int millisecondsPerMinute = 60 * 1000;
-
-enum class FileFormat { PlainText, Html, Markdown };
-
-FileFormat formatOf(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown"))
-        return FileFormat::Markdown;
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        return FileFormat::Html;
-    return FileFormat::PlainText;
-}
 
 // Formatting of characters goes on the first tool bar, of paragraphs on the second.
 bool formatsCharacters(const QAction *action)
@@ -90,12 +92,26 @@ public:
     void open();
     bool save();
     bool saveAs();
+    bool saveTo(const QString &name);
     bool maybeSave();
     QString askForFileName(QFileDialog::AcceptMode mode);
+    FileFormat proposedFormat() const;
     bool readFile(const QString &name);
     bool writeFile(const QString &name);
+    bool encodeDocument(const QString &name, QByteArray *bytes);
     void setCurrentFile(const QString &name);
+    int ask(QMessageBox::Icon icon, const QString &title, const QString &text, const QStringList &buttons);
+    bool confirmFormat(QString *name);
+    bool confirmOverwrite();
+    bool confirmRewrite();
+    void rememberDiskState(const QByteArray &bytes);
+    bool changedOnDisk() const;
+    void checkDisk();
+
     void autoSave();
+    QString recoveryFileName() const;
+    void clearRecovery();
+    void offerRecovery();
 
     void showCursorPosition();
     void selectLanguageItem(const QString &language);
@@ -112,6 +128,24 @@ public:
     QActionGroup *languages = nullptr;
     QTimer *autoSaveTimer = nullptr;
     QString fileName;
+    // How the file was read, so that it is written back the same way.
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Utf8;
+    // Why the file could not be shown as it is; saving asks first while set.
+    QString notShownAsItIs;
+    // The files the user chose to save in a format that loses formatting.
+    QStringList formatLossAccepted;
+    // The file as it was last read or written here, to see another program's changes.
+    struct DiskState {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        QByteArray hash;
+    } known;
+    QByteArray offeredReload;
+    QFileSystemWatcher *watcher = nullptr;
+    QTimer *diskCheck = nullptr;
+    bool recoveryOffered = false;
     int autoSaveMinutes = defaultAutoSaveMinutes;
     bool checkSpellingWhileTyping = true;
     // The other demo pages, in a window of their own opened from the menu.
@@ -192,6 +226,12 @@ void EditorWindowPrivate::createFileActions()
     action = addAction(menu, QStringLiteral("document-save-as"), QStringLiteral("S\u2026"),
                        zi18nc("@action", "Save &As...").toString(), QKeySequence::SaveAs);
     action->setObjectName(QStringLiteral("file_save_as"));
+    // Not every platform theme binds Save As; Ctrl+Shift+S is its usual key.
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence saveAsKey(QStringLiteral("Ctrl+Shift+S"));
+    if (!saveAsKeys.contains(saveAsKey))
+        saveAsKeys.append(saveAsKey);
+    action->setShortcuts(saveAsKeys);
     QObject::connect(action, &QAction::triggered, q, [this] { saveAs(); });
 
     menu->addSeparator();
@@ -377,7 +417,8 @@ void EditorWindowPrivate::createHelpMenu()
     QObject::connect(action, &QAction::triggered, q, [q] {
         ZMessageBox::information(q, zi18n("<qt>Quelora %1: text components for Qt applications.</qt>")
                                         .subs(QString::fromLatin1(queloraVersionString()))
-                                        .toString());
+                                        .toString(),
+                                 zi18nc("@title:window", "About Quelora").toString());
     });
 }
 
@@ -403,8 +444,11 @@ void EditorWindowPrivate::newFile()
 {
     if (!maybeSave())
         return;
+    clearRecovery();
     editor->clear();
     editor->document()->setModified(false);
+    encoding = TextEncoding::Encoding::Utf8;
+    notShownAsItIs.clear();
     setCurrentFile(QString());
 }
 
@@ -413,19 +457,159 @@ void EditorWindowPrivate::open()
     if (!maybeSave())
         return;
     const QString name = askForFileName(QFileDialog::AcceptOpen);
-    if (!name.isEmpty())
-        readFile(name);
+    if (!name.isEmpty() && readFile(name))
+        clearRecovery();
 }
 
 bool EditorWindowPrivate::save()
 {
-    return fileName.isEmpty() ? saveAs() : writeFile(fileName);
+    return fileName.isEmpty() ? saveAs() : saveTo(fileName);
 }
 
 bool EditorWindowPrivate::saveAs()
 {
     const QString name = askForFileName(QFileDialog::AcceptSave);
-    return !name.isEmpty() && writeFile(name);
+    return !name.isEmpty() && saveTo(name);
+}
+
+// A save the user asked for: the questions first, then the writing.
+bool EditorWindowPrivate::saveTo(const QString &name)
+{
+    QString target = name;
+    if (!confirmFormat(&target))
+        return false;
+    if (QFileInfo(target) == QFileInfo(fileName) && (!confirmOverwrite() || !confirmRewrite()))
+        return false;
+    return writeFile(target);
+}
+
+int EditorWindowPrivate::ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+                             const QStringList &buttons)
+{
+    Q_Q(EditorWindow);
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, q);
+    QList<QAbstractButton *> added;
+    for (const QString &button : buttons)
+        added.append(box.addButton(button, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole));
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+    box.exec();
+    return added.indexOf(box.clickedButton());
+}
+
+// A format that cannot hold the document's formatting is saved only when the
+// user says so; HTML, which keeps it, is offered instead.
+bool EditorWindowPrivate::confirmFormat(QString *name)
+{
+    const FileFormat format = formatOf(*name);
+    const QStringList lost = formattingLostIn(editor->document(), format);
+    if (lost.isEmpty() || formatLossAccepted.contains(*name))
+        return true;
+    const int answer = ask(
+        QMessageBox::Warning, zi18nc("@title:window", "Formatting Would Be Lost").toString(),
+        zi18n("%1 cannot hold all the formatting of this document: %2 would be lost.\n"
+              "Save it as HTML, which keeps everything?")
+            .subs(formatName(format))
+            .subs(lost.join(QStringLiteral(", ")))
+            .toString(),
+        {zi18nc("@action:button", "Save as HTML...").toString(), zi18nc("@action:button", "Save Anyway").toString()});
+    if (answer == 1) {
+        formatLossAccepted.append(*name);
+        return true;
+    }
+    if (answer != 0)
+        return false;
+    *name = askForFileName(QFileDialog::AcceptSave);
+    return !name->isEmpty() && confirmFormat(name);
+}
+
+bool EditorWindowPrivate::confirmOverwrite()
+{
+    if (!changedOnDisk())
+        return true;
+    return ask(QMessageBox::Warning, zi18nc("@title:window", "File Changed on Disk").toString(),
+               zi18n("Another program changed \"%1\" since it was opened or saved here.\n"
+                     "Overwrite it with this document? The other program's changes will be lost.")
+                   .subs(QFileInfo(fileName).fileName())
+                   .toString(),
+               {zi18nc("@action:button", "Overwrite").toString()})
+        == 0;
+}
+
+bool EditorWindowPrivate::confirmRewrite()
+{
+    if (notShownAsItIs.isEmpty())
+        return true;
+    if (ask(QMessageBox::Warning, zi18nc("@title:window", "File Would Change").toString(),
+            zi18n("\"%1\" could not be shown as it is: %2\n"
+                  "Saving writes what the editor shows, and the file changes. Save it anyway?")
+                .subs(QFileInfo(fileName).fileName())
+                .subs(notShownAsItIs)
+                .toString(),
+            {zi18nc("@action:button", "Save Anyway").toString()})
+        != 0)
+        return false;
+    notShownAsItIs.clear();
+    return true;
+}
+
+void EditorWindowPrivate::rememberDiskState(const QByteArray &bytes)
+{
+    const QFileInfo info(fileName);
+    known.exists = info.exists();
+    known.size = info.size();
+    known.modified = info.lastModified();
+    known.changed = info.metadataChangeTime();
+    known.hash = SafeFile::hashOf(bytes);
+    offeredReload.clear();
+    // A file replaced by renaming is no longer watched under its name.
+    if (!watcher->files().isEmpty())
+        watcher->removePaths(watcher->files());
+    if (known.exists)
+        watcher->addPath(fileName);
+}
+
+// Size, times and (when they differ) the contents tell whether another
+// program wrote the file; a file removed meanwhile is simply written again.
+bool EditorWindowPrivate::changedOnDisk() const
+{
+    if (fileName.isEmpty() || !known.exists)
+        return false;
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return false;
+    if (info.size() == known.size && info.lastModified() == known.modified
+        && info.metadataChangeTime() == known.changed)
+        return false;
+    return SafeFile::hashOfFile(fileName) != known.hash;
+}
+
+// An unchanged document is offered the file's new contents, once for each
+// version; a changed one is told about it, and saving asks before overwriting.
+void EditorWindowPrivate::checkDisk()
+{
+    Q_Q(EditorWindow);
+    if (fileName.isEmpty())
+        return;
+    if (!watcher->files().contains(fileName) && QFileInfo::exists(fileName))
+        watcher->addPath(fileName);
+    if (!changedOnDisk())
+        return;
+    const QByteArray now = SafeFile::hashOfFile(fileName);
+    if (now == offeredReload)
+        return;
+    offeredReload = now;
+    const QString shown = QFileInfo(fileName).fileName();
+    if (editor->document()->isModified()) {
+        q->statusBar()->showMessage(
+            zi18nc("@info:status", "Another program changed %1 on disk").subs(shown).toString());
+        return;
+    }
+    if (ask(QMessageBox::Question, zi18nc("@title:window", "File Changed on Disk").toString(),
+            zi18n("Another program changed \"%1\".\nReload it?").subs(shown).toString(),
+            {zi18nc("@action:button", "Reload").toString()})
+        == 0)
+        readFile(fileName);
 }
 
 // The one question before changes are lost: save them, throw them away, or
@@ -457,21 +641,38 @@ QString EditorWindowPrivate::askForFileName(QFileDialog::AcceptMode mode)
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    static const char *const suffixes[] = {"txt", "html", "md", "txt"};
     if (mode == QFileDialog::AcceptSave) {
+        // The format proposed is one that keeps the document's formatting.
+        const FileFormat format = proposedFormat();
+        const int index = format == FileFormat::Html ? 1 : format == FileFormat::Markdown ? 2 : 0;
+        dialog.selectNameFilter(filters.at(index));
+        if (!fileName.isEmpty()) {
+            const QFileInfo info(fileName);
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(formatOf(fileName) == format
+                                  ? info.fileName()
+                                  : info.completeBaseName() + QLatin1Char('.') + QLatin1String(suffixes[index]));
+        }
         // A name typed without a suffix takes the one of the chosen format.
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setDefaultSuffix(QLatin1String(suffixes[index]));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString &filter) {
-            const int index = filters.indexOf(filter);
-            static const char *const suffixes[] = {"txt", "html", "md", "txt"};
-            if (index >= 0)
-                dialog.setDefaultSuffix(QLatin1String(suffixes[index]));
+            const int chosen = filters.indexOf(filter);
+            if (chosen >= 0)
+                dialog.setDefaultSuffix(QLatin1String(suffixes[chosen]));
         });
+    } else if (!fileName.isEmpty()) {
+        dialog.selectFile(fileName);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+FileFormat EditorWindowPrivate::proposedFormat() const
+{
+    const FileFormat current = fileName.isEmpty() ? FileFormat::PlainText : formatOf(fileName);
+    return formattingLostIn(editor->document(), current).isEmpty() ? current : FileFormat::Html;
 }
 
 bool EditorWindowPrivate::readFile(const QString &name)
@@ -479,10 +680,16 @@ bool EditorWindowPrivate::readFile(const QString &name)
     Q_Q(EditorWindow);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        ZMessageBox::error(q, zi18n("Cannot read %1:\n%2.").subs(name).subs(file.errorString()).toString());
+        ZMessageBox::error(q, zi18n("Cannot read %1:\n%2.").subs(name).subs(file.errorString()).toString(),
+                           zi18nc("@title:window", "Cannot Open File").toString());
         return false;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const TextEncoding::Decoded decoded = TextEncoding::decode(bytes);
+    const QString &text = decoded.text;
+    encoding = decoded.encoding;
+    notShownAsItIs.clear();
+    QStringList notes;
     switch (formatOf(name)) {
     case FileFormat::Markdown:
         editor->setMarkdown(text);
@@ -490,14 +697,40 @@ bool EditorWindowPrivate::readFile(const QString &name)
     case FileFormat::Html:
         editor->setTextOrHtml(text);
         break;
-    case FileFormat::PlainText:
+    case FileFormat::PlainText: {
         editor->switchToPlainText();
-        editor->setPlainText(text);
+        PlainTextFile::setText(editor->document(), text);
+        // The oracle of faithfulness: what saving would write now.
+        QByteArray back;
+        if (text.contains(QChar(0)))
+            notes.append(zi18n("it holds NUL bytes, so it may not be a text file.").toString());
+        if (!TextEncoding::encode(PlainTextFile::text(editor->document()), encoding, &back) || back != bytes)
+            notes.append(zi18n("the editor cannot hold some of its bytes as they are.").toString());
+        notShownAsItIs = notes.join(QLatin1Char(' '));
         break;
     }
+    }
+    if (encoding == TextEncoding::Encoding::Latin1)
+        notes.prepend(zi18n("it is not valid UTF-8, so it is shown as Latin-1 (ISO 8859-1).").toString());
+    editor->moveCursor(QTextCursor::Start);
     editor->document()->setModified(false);
     setCurrentFile(name);
+    rememberDiskState(bytes);
     q->statusBar()->showMessage(zi18nc("@info:status", "Opened %1").subs(name).toString(), 5000);
+    if (!notes.isEmpty()) {
+        const QString message = zi18n("\"%1\" is not shown exactly as it is: %2")
+                                 .subs(QFileInfo(name).fileName())
+                                 .subs(notes.join(QLatin1Char(' ')))
+                                 .toString();
+        const auto tell = [q, message] {
+            ZMessageBox::information(q, message, zi18nc("@title:window", "File Shown Changed").toString());
+        };
+        // A file named on the command line is read before the window shows: the box follows it.
+        if (q->isVisible())
+            tell();
+        else
+            QTimer::singleShot(0, q, tell);
+    }
     return true;
 }
 
@@ -506,6 +739,30 @@ bool EditorWindowPrivate::readFile(const QString &name)
 bool EditorWindowPrivate::writeFile(const QString &name)
 {
     Q_Q(EditorWindow);
+    QByteArray bytes;
+    if (!encodeDocument(name, &bytes))
+        return false;
+    QString error;
+    if (!SafeFile::write(name, bytes, &error)) {
+        ZMessageBox::error(q, zi18n("Cannot save %1:\n%2.").subs(name).subs(error).toString(),
+                           zi18nc("@title:window", "Cannot Save File").toString());
+        return false;
+    }
+    editor->moveCursor(QTextCursor::Start);
+    editor->document()->setModified(false);
+    setCurrentFile(name);
+    rememberDiskState(bytes);
+    // The file now holds what the editor shows.
+    notShownAsItIs.clear();
+    clearRecovery();
+    q->statusBar()->showMessage(zi18nc("@info:status", "Saved %1").subs(name).toString(), 5000);
+    return true;
+}
+
+// The document in the file's format and encoding; a character the encoding
+// lacks is written as UTF-8 only when the user agrees.
+bool EditorWindowPrivate::encodeDocument(const QString &name, QByteArray *bytes)
+{
     QString text;
     switch (formatOf(name)) {
     case FileFormat::Markdown:
@@ -515,19 +772,20 @@ bool EditorWindowPrivate::writeFile(const QString &name)
         text = editor->toCleanHtml();
         break;
     case FileFormat::PlainText:
-        text = editor->toPlainText();
+        text = PlainTextFile::text(editor->document());
         break;
     }
-    QSaveFile file(name);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ZMessageBox::error(q, zi18n("Cannot save %1:\n%2.").subs(name).subs(file.errorString()).toString());
+    if (TextEncoding::encode(text, encoding, bytes))
+        return true;
+    if (ask(QMessageBox::Warning, zi18nc("@title:window", "Encoding Cannot Hold the Text").toString(),
+            zi18n("The document has characters that %1 cannot hold.\nSave it as UTF-8?")
+                .subs(TextEncoding::displayName(encoding))
+                .toString(),
+            {zi18nc("@action:button", "Save as UTF-8").toString()})
+        != 0)
         return false;
-    }
-    editor->document()->setModified(false);
-    setCurrentFile(name);
-    q->statusBar()->showMessage(zi18nc("@info:status", "Saved %1").subs(name).toString(), 5000);
-    return true;
+    encoding = TextEncoding::Encoding::Utf8;
+    return TextEncoding::encode(text, encoding, bytes);
 }
 
 void EditorWindowPrivate::setCurrentFile(const QString &name)
@@ -543,13 +801,79 @@ void EditorWindowPrivate::setCurrentFile(const QString &name)
     q->setWindowModified(editor->document()->isModified());
 }
 
+// Unsaved changes go to a recovery copy beside the settings, never into the
+// document's file: only a save the user asks for replaces that.
 void EditorWindowPrivate::autoSave()
 {
     Q_Q(EditorWindow);
-    if (fileName.isEmpty() || !editor->document()->isModified())
+    if (!editor->document()->isModified())
         return;
-    if (writeFile(fileName))
-        q->statusBar()->showMessage(zi18nc("@info:status", "Saved %1 automatically").subs(fileName).toString(), 5000);
+    const bool rich = editor->textMode() == ZRichTextEdit::Rich;
+    const QByteArray bytes =
+        (rich ? editor->document()->toHtml() : PlainTextFile::text(editor->document())).toUtf8();
+    const QString copy = recoveryFileName();
+    QString error;
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !SafeFile::write(copy, bytes, &error)) {
+        q->statusBar()->showMessage(
+            zi18nc("@info:status", "Cannot keep a recovery copy: %1").subs(error).toString(), 5000);
+        return;
+    }
+    QSettings settings;
+    settings.setValue(QLatin1String(settingsRecoveryCopy), copy);
+    settings.setValue(QLatin1String(settingsRecoveryFile), fileName);
+    settings.setValue(QLatin1String(settingsRecoveryRich), rich);
+    q->statusBar()->showMessage(zi18nc("@info:status", "Recovery copy of your changes kept").toString(), 5000);
+}
+
+QString EditorWindowPrivate::recoveryFileName() const
+{
+    return QFileInfo(QSettings().fileName()).absolutePath() + QLatin1Char('/')
+        + QCoreApplication::applicationName() + QLatin1String("-recovery");
+}
+
+void EditorWindowPrivate::clearRecovery()
+{
+    QSettings settings;
+    const QString copy = settings.value(QLatin1String(settingsRecoveryCopy)).toString();
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+    settings.remove(QLatin1String(settingsRecoveryGroup));
+}
+
+// Changes kept in a recovery copy and never saved (the editor ended without
+// asking) are offered back when the editor starts.
+void EditorWindowPrivate::offerRecovery()
+{
+    const QSettings settings;
+    QFile copy(settings.value(QLatin1String(settingsRecoveryCopy)).toString());
+    if (copy.fileName().isEmpty() || !copy.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(copy.readAll());
+    copy.close();
+    const QString original = settings.value(QLatin1String(settingsRecoveryFile)).toString();
+    const bool rich = settings.value(QLatin1String(settingsRecoveryRich)).toBool();
+    const QString shown = original.isEmpty() ? zi18nc("@title document without a file", "Untitled").toString()
+                                             : QFileInfo(original).fileName();
+    if (ask(QMessageBox::Question, zi18nc("@title:window", "Recover Changes").toString(),
+            zi18n("The editor ended without saving the changes to \"%1\"; a recovery copy holds them.\n"
+                  "Recover them?")
+                .subs(shown)
+                .toString(),
+            {zi18nc("@action:button", "Recover").toString()})
+        != 0) {
+        clearRecovery();
+        return;
+    }
+    if (original.isEmpty() || !readFile(original))
+        setCurrentFile(original);
+    if (rich) {
+        editor->enableRichTextMode();
+        editor->setHtml(text);
+    } else {
+        editor->switchToPlainText();
+        PlainTextFile::setText(editor->document(), text);
+    }
+    editor->document()->setModified(true);
 }
 
 void EditorWindowPrivate::configure()
@@ -604,8 +928,17 @@ EditorWindow::EditorWindow(QWidget *parent)
     d->autoSaveTimer = new QTimer(this);
     d->autoSaveTimer->setObjectName(QStringLiteral("autoSaveTimer"));
     connect(d->autoSaveTimer, &QTimer::timeout, this, [this] { d->autoSave(); });
+    // A program that replaces a file writes it in steps: look once it is done.
+    d->diskCheck = new QTimer(this);
+    d->diskCheck->setSingleShot(true);
+    d->diskCheck->setInterval(200);
+    connect(d->diskCheck, &QTimer::timeout, this, [this] { d->checkDisk(); });
+    d->watcher = new QFileSystemWatcher(this);
+    connect(d->watcher, &QFileSystemWatcher::fileChanged, d->diskCheck, qOverload<>(&QTimer::start));
 
     d->createEditor();
+    // The text edit makes its replace dialog without a title of its own.
+    d->editor->installEventFilter(this);
     d->createFileActions();
     d->createEditActions();
     d->createFormatActions();
@@ -660,12 +993,44 @@ QString EditorWindow::editorPageTitle()
     return QStringLiteral("Editor");
 }
 
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A line break typed into plain text is a line end of the file, not the
+    // U+2028 the text edit puts for Shift+Enter.
+    if (event->type() == QEvent::KeyPress && d->editor->textMode() == ZRichTextEdit::Plain) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ShiftModifier) && !d->editor->isReadOnly()) {
+            QTextCursor cursor = d->editor->textCursor();
+            cursor.insertBlock();
+            d->editor->setTextCursor(cursor);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ChildPolished) {
+        auto *replace = qobject_cast<ZReplaceDialog *>(static_cast<QChildEvent *>(event)->child());
+        if (replace && replace->windowTitle().isEmpty())
+            replace->setWindowTitle(zi18nc("@title:window", "Replace Text").toString());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (d->recoveryOffered)
+        return;
+    d->recoveryOffered = true;
+    QTimer::singleShot(0, this, [this] { d->offerRecovery(); });
+}
+
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
     if (!d->maybeSave()) {
         event->ignore();
         return;
     }
+    d->clearRecovery();
     if (d->pagesWindow)
         d->pagesWindow->close();
     event->accept();

@@ -20,7 +20,8 @@ public:
     ~EditorWindow() override;
 
     // Reads a file into the editor (Markdown for .md, HTML for .html and
-    // .htm, plain text otherwise); reports a failure in a message box.
+    // .htm, plain text otherwise) in its encoding; reports a failure in a
+    // message box, and says so when the file cannot be shown as it is.
     bool openFile(const QString &fileName);
     // Writes the document in the format the file name's suffix asks for.
     bool saveFile(const QString &fileName);
@@ -35,6 +36,8 @@ public:
     static QString editorPageTitle();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
     const std::unique_ptr<EditorWindowPrivate> d;

@@ -68,7 +68,6 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quelora Demo"));
     QApplication::setOrganizationName(QStringLiteral("Quelora"));
     DemoIcons::useInstalledIconTheme();
 

@@ -17,7 +17,7 @@ public:
     explicit SettingsDialog(QWidget *parent = nullptr);
     ~SettingsDialog() override;
 
-    // Minutes between automatic saves; 0 never saves automatically.
+    // Minutes between recovery copies of unsaved changes; 0 keeps none.
     int autoSaveMinutes() const;
     void setAutoSaveMinutes(int minutes);
 

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void unwritableScreenshotFails();
     void unknownPageFails();
     void helpNeedsNoDisplay();
+    void windowManagerShowsTheWindowsOwnTitle();
 
     void sampleTextNamesTheFindButton();
     void findNextAfterTheEndSearchesAgain();
@@ -270,6 +272,36 @@ void tst_Demo::helpNeedsNoDisplay()
     const QString help = QString::fromLocal8Bit(demo.readAllStandardOutput());
     QVERIFY2(help.contains(QLatin1String("--page <title>")), qPrintable(help));
     QVERIFY2(help.contains(QLatin1String("--screenshot <file>")), qPrintable(help));
+}
+
+// The title bar shows the window's own title, not one lengthened by the
+// application's name (which cut short the titles of narrow dialogs).
+void tst_Demo::windowManagerShowsTheWindowsOwnTitle()
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("xdotool, which reads the title the X server holds, is not installed");
+    QProcess demo;
+    demo.setProcessEnvironment(demoEnvironment());
+    demo.start(QStringLiteral(QUELORA_DEMO_PATH), QStringList());
+    QVERIFY(demo.waitForStarted());
+    const auto stop = qScopeGuard([&demo] {
+        demo.kill();
+        demo.waitForFinished();
+    });
+    const auto run = [&xdotool](const QStringList &arguments) {
+        QProcess process;
+        process.start(xdotool, arguments);
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    QString window;
+    QVERIFY(QTest::qWaitFor([&] {
+        window = run({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Quelora Editor")})
+                     .section(QLatin1Char('\n'), 0, 0);
+        return !window.isEmpty();
+    }, 20000));
+    QCOMPARE(run({QStringLiteral("getwindowname"), window}), QStringLiteral("Untitled \u2014 Quelora Editor"));
 }
 
 QTextEdit *tst_Demo::editor() const

@@ -13,6 +13,17 @@
 #include <testlanguage.h>
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStorageInfo>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringEncoder>
+#else
+#include <QTextCodec>
+#endif
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -50,10 +61,45 @@ QString readAll(const QString &fileName)
     return QString::fromUtf8(file.readAll());
 }
 
-bool writeFile(const QString &fileName, const QString &text)
+QByteArray readBytes(const QString &fileName)
 {
     QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeFile(const QString &fileName, const QString &text)
+{
+    return writeBytes(fileName, text.toUtf8());
+}
+
+// Another program replaces the file as editors and tools do: a new file
+// renamed over the old one.
+bool replaceByAnotherProgram(const QString &fileName, const QString &text)
+{
+    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                    QStringLiteral("printf '%s' \"$2\" > \"$1.new\" && mv \"$1.new\" \"$1\""),
+                                                    QStringLiteral("sh"), fileName, text})
+        == 0;
+}
+
+// Qt's own encoder is the oracle for the UTF-16 rows.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    return encoder.encode(text);
+#else
+    // Without IgnoreHeader the codec writes a byte order mark of its own.
+    const std::unique_ptr<QTextEncoder> encoder(
+        QTextCodec::codecForName(bigEndian ? "UTF-16BE" : "UTF-16LE")->makeEncoder(QTextCodec::IgnoreHeader));
+    return encoder->fromUnicode(text);
+#endif
 }
 
 // Types a file name into a file dialog and presses Enter, as a user would.
@@ -100,6 +146,18 @@ private Q_SLOTS:
     void closingWithChangesCanBeCancelled();
     void statusBarShowsLineAndColumn();
     void settingsSetTheAutoSaveInterval();
+    void autoSaveKeepsARecoveryCopyOnly();
+    void saveOntoAFullDiskKeepsTheOriginal_data();
+    void saveOntoAFullDiskKeepsTheOriginal();
+    void fileChangedByAnotherProgramIsNotOverwritten_data();
+    void fileChangedByAnotherProgramIsNotOverwritten();
+    void unchangedDocumentIsOfferedTheNewFile();
+    void textFilesComeBackByteForByte_data();
+    void textFilesComeBackByteForByte();
+    void typedLinesTakeTheFilesLineEnds();
+    void formattingIsNotLostWithoutAsking_data();
+    void formattingIsNotLostWithoutAsking();
+    void dialogsAndBoxesHaveTitlesOfTheirOwn();
     void everyToolButtonHasAnIcon_data();
     void everyToolButtonHasAnIcon();
     void formatActionsAreInTheMenuAndToolBars();
@@ -111,12 +169,14 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     bool activate(QWidget *window);
     QAction *action(const QString &objectName) const;
-    void openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer);
+    // thenClick answers a box that opening shows.
+    void openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer, const QString &thenClick = QString());
     void typeAtTheEnd(const QString &text);
     void findByTyping(const QString &pattern);
 
     QTemporaryDir m_dir;
     std::unique_ptr<EditorWindow> m_window;
+    QString m_mounted;
 };
 
 void tst_Editor::initTestCase()
@@ -143,6 +203,10 @@ void tst_Editor::cleanup()
     if (m_window)
         m_window->editor()->document()->setModified(false);
     m_window.reset();
+    // A small file system a failed test left mounted goes away here.
+    if (!m_mounted.isEmpty() && QProcess::execute(QStringLiteral("umount"), {m_mounted}) != 0)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_mounted});
+    m_mounted.clear();
 }
 
 bool tst_Editor::activate(QWidget *window)
@@ -156,9 +220,11 @@ QAction *tst_Editor::action(const QString &objectName) const
     return m_window->findChild<QAction *>(objectName);
 }
 
-void tst_Editor::openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer)
+void tst_Editor::openThroughTheMenu(const QString &fileName, ModalAnswerer &answerer, const QString &thenClick)
 {
     answerer.interact([fileName](QWidget *window) { typeFileName(window, fileName); });
+    if (!thenClick.isEmpty())
+        answerer.clickButton(thenClick);
     QTest::keyClick(m_window->editor(), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(m_window->fileName(), fileName);
 }
@@ -491,14 +557,364 @@ void tst_Editor::settingsSetTheAutoSaveInterval()
     QVERIFY(m_window->isWindowModified());
     // The interval has passed: the timer goes off as it would after two minutes.
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(readAll(file), QStringLiteral("saved automatically"));
-    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Recovery copy of your changes kept"));
+    QVERIFY(m_window->isWindowModified());
 
     // A new window starts with the stored interval.
     EditorWindow second;
     auto *secondTimer = second.findChild<QTimer *>(QStringLiteral("autoSaveTimer"));
     QVERIFY(secondTimer && secondTimer->isActive());
     QCOMPARE(secondTimer->interval(), 2 * 60 * 1000);
+}
+
+// Auto-save keeps a recovery copy beside the settings and never touches the
+// document's file; after a crash the next start offers the changes back, and
+// a deliberate save removes the copy. The settings dialog says so.
+void tst_Editor::autoSaveKeepsARecoveryCopyOnly()
+{
+    const QString file = path(QStringLiteral("recover.txt"));
+    QVERIFY(writeBytes(file, "last saved\r\n"));
+    ModalAnswerer answerer;
+    QString note;
+    answerer.interact([&note](QWidget *window) {
+        const auto labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            note += label->text() + QLatin1Char('\n');
+        QTest::mouseClick(window->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    action(QStringLiteral("options_configure"))->trigger();
+    QVERIFY2(note.contains(QLatin1String("recovery copy")) && note.contains(QLatin1String("never into your document")),
+             qPrintable(note));
+    QVERIFY(activate(m_window.get()));
+    openThroughTheMenu(file, answerer);
+    QVERIFY(activate(m_window.get()));
+    typeAtTheEnd(QStringLiteral("half-finished"));
+    const QString typed = m_window->editor()->toPlainText();
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("autoSaveTimer"));
+    QVERIFY(timer && timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(readBytes(file), QByteArray("last saved\r\n"));
+    QVERIFY(m_window->isWindowModified());
+    const QString copy = QSettings().value(QStringLiteral("Recovery/Copy")).toString();
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(QSettings().fileName()).absolutePath());
+    QCOMPARE(readBytes(copy), QByteArray("last saved\r\nhalf-finished"));
+
+    // The editor ends without asking, as in a crash; the next one offers the changes.
+    m_window->editor()->document()->setModified(false);
+    m_window.reset();
+    answerer.clickButton(QStringLiteral("Recover"));
+    m_window = std::make_unique<EditorWindow>();
+    m_window->show();
+    QTRY_COMPARE(answerer.answered().size(), 3);
+    QCOMPARE(answerer.last().title, QStringLiteral("Recover Changes"));
+    QVERIFY2(answerer.last().text.contains(QLatin1String("\"recover.txt\"")), qPrintable(answerer.last().text));
+    QCOMPARE(m_window->fileName(), file);
+    QCOMPARE(m_window->editor()->toPlainText(), typed);
+    QVERIFY(m_window->isWindowModified());
+
+    QVERIFY(activate(m_window.get()));
+    QTest::keyClick(m_window->editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), QByteArray("last saved\r\nhalf-finished"));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(QSettings().value(QStringLiteral("Recovery/Copy")).toString().isEmpty());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_Editor::saveOntoAFullDiskKeepsTheOriginal_data()
+{
+    QTest::addColumn<int>("freePages");
+    QTest::newRow("4 KiB free") << 1;
+    QTest::newRow("nothing free") << 0;
+}
+
+// A file system of four pages: the original takes one, a filler the rest but
+// freePages. 9,000 pasted characters do not fit.
+void tst_Editor::saveOntoAFullDiskKeepsTheOriginal()
+{
+    QFETCH(int, freePages);
+    const QString mountPoint = path(QStringLiteral("small-%1").arg(freePages));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=16k"), QStringLiteral("tmpfs"), mountPoint});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs to fill (needs root): %1")
+                             .arg(QString::fromLocal8Bit(mount.readAllStandardError()).trimmed())));
+    m_mounted = mountPoint;
+    const auto unmount = qScopeGuard([this] {
+        if (QProcess::execute(QStringLiteral("umount"), {m_mounted}) == 0)
+            m_mounted.clear();
+    });
+    const QString file = mountPoint + QLatin1String("/notes.txt");
+    const QByteArray original("First line\n\nSecond paragraph");
+    QVERIFY(writeBytes(file, original));
+    const qint64 page = 4096;
+    QVERIFY(writeBytes(mountPoint + QLatin1String("/filler"), QByteArray(int((3 - freePages) * page), 'f')));
+    QCOMPARE(QStorageInfo(mountPoint).bytesAvailable(), freePages * page);
+
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer);
+    QVERIFY(activate(m_window.get()));
+    QGuiApplication::clipboard()->setText(QString(9000, QLatin1Char('x')));
+    QTest::keyClick(m_window->editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_window->editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->editor()->toPlainText().size(), original.size() + 9000);
+
+    answerer.clickButton(QStringLiteral("OK"));
+    QTest::keyClick(m_window->editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().title, QStringLiteral("Cannot Save File"));
+    QVERIFY2(answerer.last().text.contains(QLatin1String("No space left on device")), qPrintable(answerer.last().text));
+    QCOMPARE(readBytes(file), original);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(!m_window->statusBar()->currentMessage().startsWith(QLatin1String("Saved")));
+    // No temporary file stays behind.
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("notes.txt")}));
+    QVERIFY(answerer.unexpected().isEmpty());
+    m_window->editor()->document()->setModified(false);
+    m_window.reset();
+}
+
+void tst_Editor::fileChangedByAnotherProgramIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancel keeps the other program's text") << "Cancel";
+    QTest::newRow("overwrite writes this document") << "Overwrite";
+}
+
+void tst_Editor::fileChangedByAnotherProgramIsNotOverwritten()
+{
+    QFETCH(QString, answer);
+    const QString file = path(QStringLiteral("shared-%1.txt").arg(answer));
+    QVERIFY(writeFile(file, QStringLiteral("mine")));
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer);
+    QVERIFY(activate(m_window.get()));
+    typeAtTheEnd(QStringLiteral(" and more"));
+    QVERIFY(replaceByAnotherProgram(file, QStringLiteral("theirs")));
+
+    answerer.clickButton(answer);
+    QTest::keyClick(m_window->editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().title, QStringLiteral("File Changed on Disk"));
+    QVERIFY2(answerer.last().text.contains(QLatin1String("Another program changed \"shared-")),
+             qPrintable(answerer.last().text));
+    const bool overwrite = answer == QLatin1String("Overwrite");
+    QCOMPARE(readAll(file), overwrite ? QStringLiteral("mine and more") : QStringLiteral("theirs"));
+    QCOMPARE(m_window->isWindowModified(), !overwrite);
+
+    // Once written here, the file is this document's again: no question.
+    if (overwrite) {
+        QVERIFY(activate(m_window.get()));
+        typeAtTheEnd(QStringLiteral("!"));
+        QTest::keyClick(m_window->editor(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(readAll(file), QStringLiteral("mine and more!"));
+        QCOMPARE(answerer.answered().size(), 2);
+    }
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_Editor::unchangedDocumentIsOfferedTheNewFile()
+{
+    const QString file = path(QStringLiteral("watched.txt"));
+    QVERIFY(writeFile(file, QStringLiteral("first version")));
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer);
+    answerer.clickButton(QStringLiteral("Reload"));
+    QVERIFY(replaceByAnotherProgram(file, QStringLiteral("second version")));
+    QTRY_COMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().title, QStringLiteral("File Changed on Disk"));
+    QVERIFY2(answerer.last().text.contains(QLatin1String("\"watched.txt\"")), qPrintable(answerer.last().text));
+    QTRY_COMPARE(m_window->editor()->toPlainText(), QStringLiteral("second version"));
+    QVERIFY(!m_window->isWindowModified());
+    // Still watched after the rename: a third version is offered too.
+    answerer.clickButton(QStringLiteral("Cancel"));
+    QVERIFY(replaceByAnotherProgram(file, QStringLiteral("third version")));
+    QTRY_COMPARE(answerer.answered().size(), 3);
+    QCOMPARE(m_window->editor()->toPlainText(), QStringLiteral("second version"));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_Editor::textFilesComeBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Said when opening: the file is not shown exactly as it is.
+    QTest::addColumn<bool>("warned");
+    // Saving asks first, because it would change the file.
+    QTest::addColumn<bool>("asks");
+    const QString utf16Text = QStringLiteral("Gr\u00fc\u00dfe \U0001F600\r\nzwei\r\n");
+    QTest::newRow("ASCII, LF") << QByteArray("one\ntwo\n") << false << false;
+    QTest::newRow("no final line end") << QByteArray("one\ntwo") << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << false << false;
+    QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << false << false;
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd\n") << false << false;
+    QTest::newRow("UTF-8 accents, CJK, emoji")
+        << QStringLiteral("Gr\u00fc\u00dfe, \u65e5\u672c\u8a9e, \U0001F600\n").toUtf8() << false << false;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf" "BOM text\n") << false << false;
+    QTest::newRow("UTF-16 LE with BOM") << utf16(utf16Text, false).prepend("\xff\xfe") << false << false;
+    QTest::newRow("UTF-16 BE with BOM") << utf16(utf16Text, true).prepend("\xfe\xff") << false << false;
+    QTest::newRow("no-break spaces") << QStringLiteral("10\u00a0km\u00a0away\n").toUtf8() << false << false;
+    QTest::newRow("U+2028 line separator") << QStringLiteral("one\u2028two\n").toUtf8() << false << false;
+    QTest::newRow("U+2029 paragraph separator") << QStringLiteral("one\u2029two\n").toUtf8() << false << false;
+    QTest::newRow("tabs, trailing spaces, blank lines") << QByteArray("\tin  \n  \n\n\nend \t") << false << false;
+    QTest::newRow("control characters") << QByteArray("page\fnext\x1b[1m bold\x07\n") << false << false;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9 na\xefve\n") << true << false;
+    QTest::newRow("invalid UTF-8") << QByteArray("ok \xc3\x28 broken \xff\n") << true << false;
+    QTest::newRow("NUL bytes") << QByteArray("before\0after\n", 13) << true << true;
+    QTest::newRow("UTF-16 without BOM") << utf16(utf16Text, false) << true << true;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20) << true << true;
+}
+
+// Opened, edited and edited back, saved with the key: the same bytes. A file
+// the editor cannot show as it is is said to be so, and saving asks first.
+void tst_Editor::textFilesComeBackByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, warned);
+    QFETCH(bool, asks);
+    const QString file = path(QStringLiteral("%1.txt").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(writeBytes(file, bytes));
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer, warned ? QStringLiteral("OK") : QString());
+    QTRY_COMPARE(answerer.answered().size(), warned ? 2 : 1);
+    if (warned) {
+        QCOMPARE(answerer.last().title, QStringLiteral("File Shown Changed"));
+        QVERIFY2(answerer.last().text.contains(QLatin1String("is not shown exactly as it is")),
+                 qPrintable(answerer.last().text));
+    }
+    QVERIFY(activate(m_window.get()));
+    ZRichTextWidget *editor = m_window->editor();
+    typeAtTheEnd(QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(m_window->isWindowModified());
+
+    if (asks)
+        answerer.clickButton(QStringLiteral("Cancel"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answerer.answered().size(), (warned ? 2 : 1) + (asks ? 1 : 0));
+    if (asks) {
+        QCOMPARE(answerer.last().title, QStringLiteral("File Would Change"));
+        QVERIFY(m_window->isWindowModified());
+    } else {
+        QVERIFY(!m_window->isWindowModified());
+    }
+    QCOMPARE(readBytes(file), bytes);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Enter and Shift+Enter typed into a file with CR LF line ends both end a
+// line with CR LF, as the file's other lines.
+void tst_Editor::typedLinesTakeTheFilesLineEnds()
+{
+    const QString file = path(QStringLiteral("crlf.txt"));
+    QVERIFY(writeBytes(file, "one\r\ntwo"));
+    ModalAnswerer answerer;
+    openThroughTheMenu(file, answerer);
+    QVERIFY(activate(m_window.get()));
+    ZRichTextWidget *editor = m_window->editor();
+    typeAtTheEnd(QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("three"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("four"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), QByteArray("one\r\ntwo!\r\nthree\r\nfour"));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_Editor::formattingIsNotLostWithoutAsking_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("lost");
+    const QStringList inText{QStringLiteral("lists"), QStringLiteral("underline"), QStringLiteral("colours")};
+    const QStringList inMarkdown{QStringLiteral("underline"), QStringLiteral("colours")};
+    QTest::newRow("plain text, cancel") << "formatted.txt" << "Cancel" << inText;
+    QTest::newRow("plain text, save anyway") << "formatted.txt" << "Save Anyway" << inText;
+    QTest::newRow("plain text, save as HTML") << "formatted.txt" << "Save as HTML..." << inText;
+    QTest::newRow("markdown, cancel") << "formatted.md" << "Cancel" << inMarkdown;
+    QTest::newRow("markdown, save as HTML") << "formatted.md" << "Save as HTML..." << inMarkdown;
+}
+
+// Save As by its key proposes HTML for a formatted document; a name in a
+// format that drops formatting is asked about first.
+void tst_Editor::formattingIsNotLostWithoutAsking()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, lost);
+    ZRichTextWidget *editor = m_window->editor();
+    editor->setTextOrHtml(QStringLiteral("<ul><li>one<ul><li>nested</li></ul></li></ul>"
+                                         "<p><u>underlined</u> and <span style=\"color:#c00000\">red</span></p>"));
+    const QString file = path(fileName);
+    const QString html = path(QStringLiteral("formatted.html"));
+    QFile::remove(file);
+    QFile::remove(html);
+
+    QString proposedFilter;
+    ModalAnswerer answerer;
+    answerer.interact([&proposedFilter, file](QWidget *window) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window))
+            proposedFilter = dialog->selectedNameFilter();
+        typeFileName(window, file);
+    });
+    const bool toHtml = answer == QLatin1String("Save as HTML...");
+    answerer.clickButton(answer);
+    if (toHtml)
+        answerer.interact([html](QWidget *window) { typeFileName(window, html); });
+    QVERIFY(activate(m_window.get()));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(answerer.answered().size(), toHtml ? 3 : 2);
+    QCOMPARE(proposedFilter, QStringLiteral("HTML (*.html *.htm)"));
+    const QueloraTest::ModalSnapshot question = answerer.answered().at(1);
+    QCOMPARE(question.title, QStringLiteral("Formatting Would Be Lost"));
+    for (const QString &what : qAsConst(lost))
+        QVERIFY2(question.text.contains(what), qPrintable(question.text));
+    if (fileName.endsWith(QLatin1String(".md")))
+        QVERIFY2(!question.text.contains(QLatin1String("lists")), qPrintable(question.text));
+
+    if (answer == QLatin1String("Cancel")) {
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(m_window->fileName().isEmpty());
+    } else if (toHtml) {
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(m_window->fileName(), html);
+        const QString saved = readAll(html);
+        QVERIFY2(saved.contains(QLatin1String("<ul")) && saved.contains(QLatin1String("underline"))
+                     && saved.contains(QLatin1String("#c00000")),
+                 qPrintable(saved));
+    } else {
+        QCOMPARE(m_window->fileName(), file);
+        QCOMPARE(readAll(file), editor->toPlainText());
+    }
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_Editor::dialogsAndBoxesHaveTitlesOfTheirOwn()
+{
+    QVERIFY(activate(m_window.get()));
+    QTest::keyClick(m_window->editor(), Qt::Key_R, Qt::ControlModifier);
+    auto *replace = m_window->findChild<ZReplaceDialog *>();
+    QVERIFY(replace && replace->isVisible());
+    QCOMPARE(replace->windowTitle(), QStringLiteral("Replace Text"));
+    replace->close();
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QAction *about = nullptr;
+    const auto actions = m_window->findChildren<QAction *>();
+    for (QAction *candidate : actions) {
+        if (candidate->text() == QLatin1String("&About Quelora"))
+            about = candidate;
+    }
+    QVERIFY(about);
+    about->trigger();
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("About Quelora"));
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void tst_Editor::everyToolButtonHasAnIcon_data()

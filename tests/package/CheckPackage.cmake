@@ -118,7 +118,8 @@ if(NOT IS_ABSOLUTE "${DESIGNER_PLUGIN}")
 endif()
 
 # Every library has a pkg-config file that works from wherever the install
-# ended up: a one-file program compiles and links with what it says, and runs.
+# ended up: a one-file program compiles and links with what it says, and runs,
+# with the loader's path or with the rpath the README gives.
 find_program(PKG_CONFIG pkg-config REQUIRED)
 file(GLOB_RECURSE pc_files "${moved_prefix}/*.pc")
 set(pc_dirs "")
@@ -160,5 +161,29 @@ foreach(library IN LISTS LIBRARIES)
     if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${library}}\n")
         message(FATAL_ERROR "the pkg-config program of ${library} printed '${output}' (${errors}), "
             "expected '${expected_${library}}'")
+    endif()
+
+    # The documented way to run without the loader's path: the program
+    # remembers the library folder pkg-config names
+    # (-Wl,-rpath,$(pkg-config --variable=libdir ...)).
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${pkg_config_path}"
+            "${PKG_CONFIG}" --variable=libdir "${library}"
+        OUTPUT_VARIABLE libdir RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT result EQUAL 0 OR NOT IS_DIRECTORY "${libdir}")
+        message(FATAL_ERROR "pkg-config --variable=libdir ${library} names no folder: '${libdir}'")
+    endif()
+    set(rpath_program "${WORK_DIR}/pkgconfig-rpath-${library}")
+    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "${PKGCONFIG_SOURCES}/${library}.cpp"
+            -o "${rpath_program}" ${flag_list} "-Wl,-rpath,${libdir}"
+        ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "a program did not build with -Wl,-rpath,${libdir} for ${library}:\n${errors}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH LC_ALL=C.UTF-8 LANGUAGE=
+            QT_QPA_PLATFORM=offscreen "${rpath_program}"
+        OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${library}}\n")
+        message(FATAL_ERROR "the pkg-config program of ${library} built with its rpath printed '${output}' "
+            "(${errors}), expected '${expected_${library}}'")
     endif()
 endforeach()
