@@ -9,7 +9,8 @@
 // - a list key is consumed exactly when the rule for that key holds (the
 //   cursor in a list; Backspace at a block start, Return on an empty item,
 //   each without a selection and where dedenting is allowed; Tab at a block
-//   start or with a selection where indenting is allowed);
+//   start or with a selection where indenting is allowed, Backtab there
+//   where dedenting is);
 // - after every operation the document has the same text and the same
 //   structure (each paragraph's level, style and which paragraphs share a
 //   list) as a second document the direct regrouping of the tests
@@ -129,6 +130,8 @@ int expectedKeyChange(const QTextCursor &cursor, int key)
         return !selection && cursor.block().text().isEmpty() && canDedentRule(cursor) ? -1 : 0;
     case Qt::Key_Tab:
         return (atStart || selection) && canIndentRule(cursor) ? 1 : 0;
+    case Qt::Key_Backtab:
+        return (atStart || selection) && canDedentRule(cursor) ? -1 : 0;
     default:
         return 0;
     }
@@ -152,7 +155,8 @@ void sendKey(QTextEdit *edit, int key)
         : key == Qt::Key_Tab                 ? QStringLiteral("\t")
         : key == Qt::Key_X                   ? QStringLiteral("x")
                                              : QString();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(edit, &press);
 }
 }

@@ -44,9 +44,13 @@ private:
 
 // List keys act only when pressed alone: Shift+Return (a line break) or
 // Ctrl+Backspace (delete a word) keep their own meaning inside a list.
+// Backtab is Shift+Tab, so Shift belongs to that key.
 bool isPlainKey(const QKeyEvent *event)
 {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Backtab)
+        modifiers &= ~Qt::ShiftModifier;
+    return modifiers == Qt::NoModifier;
 }
 
 // One run of items of one level being gathered into one list, with the
@@ -123,6 +127,12 @@ bool NestedListHelper::handleKeyPressEvent(QKeyEvent *event)
     case Qt::Key_Tab:
         if ((cursor.atBlockStart() || cursor.hasSelection()) && canIndent()) {
             changeIndent(1);
+            return true;
+        }
+        break;
+    case Qt::Key_Backtab:
+        if ((cursor.atBlockStart() || cursor.hasSelection()) && canDedent()) {
+            changeIndent(-1);
             return true;
         }
         break;
@@ -224,11 +234,11 @@ void NestedListHelper::changeIndent(int delta)
     for (const int position : qAsConst(regroupPositions)) {
         cursor.setPosition(position);
         if (isListItem(cursor.block()))
-            reformatList(cursor.block());
+            reformatList(cursor.block(), Regrouping::JoinLists);
     }
     cursor.setPosition(top);
     if (isListItem(cursor.block()))
-        reformatList(cursor.block());
+        reformatList(cursor.block(), Regrouping::JoinLists);
     cursor.endEditBlock();
 }
 
@@ -241,7 +251,11 @@ void NestedListHelper::handleOnBulletType(int styleIndex)
     cursor.beginEditBlock();
     if (styleIndex != 0) {
         const auto style = static_cast<QTextListFormat::Style>(styleIndex);
-        if (QTextList *list = cursor.currentList()) {
+        if (cursor.currentList()) {
+            // A list that a paragraph leaving it split in two also holds the
+            // other run: the run at the cursor gets a list of its own first.
+            reformatList(Regrouping::KeepLists);
+            QTextList *list = cursor.currentList();
             QTextListFormat format = list->format();
             format.setStyle(style);
             list->setFormat(format);
@@ -255,7 +269,7 @@ void NestedListHelper::handleOnBulletType(int styleIndex)
         noList.setObjectIndex(-1);
         cursor.setBlockFormat(noList);
     }
-    reformatList();
+    reformatList(Regrouping::KeepLists);
     cursor.endEditBlock();
 }
 
@@ -304,8 +318,9 @@ QTextCursor NestedListHelper::bottomOfSelection() const
 // keeps the list its first item is in, so only items in the wrong list are
 // moved: adding an item to a QTextList marks all of its items for layout,
 // which makes rebuilding whole lists quadratic. Nested runs are kept on an
-// explicit stack, so deep nesting cannot exhaust the call stack.
-void NestedListHelper::processList(const QTextBlock &first)
+// explicit stack, so deep nesting cannot exhaust the call stack. Keeping
+// lists, a run ends at an item of its level in another list.
+void NestedListHelper::processList(const QTextBlock &first, Regrouping regrouping)
 {
     LevelReader levelOf;
     QVector<ListRun> runs{startRun(first)};
@@ -313,7 +328,9 @@ void NestedListHelper::processList(const QTextBlock &first)
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
         const int nextLevel = isListItem(next) ? levelOf(next) : 0;
-        if (!isListItem(next) || nextLevel < run.level) {
+        if (!isListItem(next) || nextLevel < run.level
+            || (regrouping == Regrouping::KeepLists && nextLevel == run.level
+                && next.textList() != run.list)) {
             separateRun(run);
             runs.removeLast();
             continue;
@@ -332,15 +349,19 @@ void NestedListHelper::processList(const QTextBlock &first)
     }
 }
 
-void NestedListHelper::reformatList(QTextBlock block)
+void NestedListHelper::reformatList(QTextBlock block, Regrouping regrouping)
 {
     LevelReader levelOf;
     const int level = levelOf(block);
+    const auto inRun = [&](const QTextBlock &previous) {
+        if (!isListItem(previous) || levelOf(previous) < level)
+            return false;
+        return regrouping == Regrouping::JoinLists || levelOf(previous) > level
+            || previous.textList() == block.textList();
+    };
     QTextBlock first = block;
-    for (QTextBlock previous = block.previous();
-         isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
+    for (QTextBlock previous = block.previous(); inRun(previous); previous = previous.previous())
         first = previous;
-    }
     // The run can open with items deeper than this level. They are rebuilt
     // as a deeper run between two items is (again wherever a shallower one
     // starts), and the items of this level from the first of them on: else
@@ -350,15 +371,15 @@ void NestedListHelper::reformatList(QTextBlock block)
         const int firstLevel = listLevel(first);
         if (subListLevel == 0 || firstLevel < subListLevel) {
             subListLevel = firstLevel;
-            processList(first);
+            processList(first, regrouping);
         }
     }
-    processList(first);
+    processList(first, regrouping);
 }
 
-void NestedListHelper::reformatList()
+void NestedListHelper::reformatList(Regrouping regrouping)
 {
     const QTextBlock block = textEdit->textCursor().block();
     if (isListItem(block))
-        reformatList(block);
+        reformatList(block, regrouping);
 }

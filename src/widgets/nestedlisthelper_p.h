@@ -38,12 +38,18 @@ public:
     bool canDedent() const;
 
 private:
+    // What a regrouping does with a following item of the run's level that
+    // is in another list: a change of level gathers it into the run, a
+    // change of style leaves every list its items, so that a list the user
+    // did not touch keeps its style.
+    enum class Regrouping { JoinLists, KeepLists };
+
     QTextCursor topOfSelection() const;
     QTextCursor bottomOfSelection() const;
     // Regroups the run of items that begins at first (and the deeper runs in it).
-    void processList(const QTextBlock &first);
-    void reformatList(QTextBlock block);
-    void reformatList();
+    void processList(const QTextBlock &first, Regrouping regrouping);
+    void reformatList(QTextBlock block, Regrouping regrouping);
+    void reformatList(Regrouping regrouping);
 
     QTextEdit *const textEdit;
 };

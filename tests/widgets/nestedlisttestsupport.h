@@ -179,20 +179,24 @@ public:
         for (const int position : qAsConst(regroupPositions)) {
             cursor.setPosition(position);
             if (cursor.block().textList())
-                reformat(cursor.block());
+                reformat(cursor.block(), JoinLists);
         }
         cursor.setPosition(top);
         if (cursor.block().textList())
-            reformat(cursor.block());
+            reformat(cursor.block(), JoinLists);
         cursor.endEditBlock();
     }
 
+    // A style change leaves every list its items; the run at the cursor
+    // gets a list of its own before it is restyled.
     void bulletType(int style)
     {
         QTextCursor cursor = m_edit->textCursor();
         cursor.beginEditBlock();
         if (style != 0) {
-            if (QTextList *list = cursor.currentList()) {
+            if (cursor.currentList()) {
+                reformat(cursor.block(), KeepLists);
+                QTextList *list = cursor.currentList();
                 QTextListFormat format = list->format();
                 format.setStyle(static_cast<QTextListFormat::Style>(style));
                 list->setFormat(format);
@@ -207,16 +211,29 @@ public:
             cursor.setBlockFormat(noList);
         }
         if (m_edit->textCursor().block().textList())
-            reformat(m_edit->textCursor().block());
+            reformat(m_edit->textCursor().block(), KeepLists);
         cursor.endEditBlock();
     }
 
 private:
-    void reformat(QTextBlock block)
+    enum Regrouping { JoinLists, KeepLists };
+
+    void reformat(QTextBlock block, Regrouping regrouping)
     {
+        // Keeping lists, a run ends at an item of its level that was in
+        // another list before the regrouping began.
+        m_keepLists = regrouping == KeepLists;
+        m_listBefore.clear();
+        for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next())
+            m_listBefore.append(b.textList());
         const int level = levelOf(block);
-        while (block.previous().textList() && levelOf(block.previous()) >= level)
-            block = block.previous();
+        const QTextList *list = listBefore(block);
+        for (QTextBlock previous = block.previous();
+             previous.textList() && levelOf(previous) >= level
+             && !(levelOf(previous) == level && otherList(listBefore(previous), list));
+             previous = previous.previous()) {
+            block = previous;
+        }
         // A run that opens with deeper items: those are rebuilt as a deeper
         // run is, then the items of the block's level from the first of them.
         int subListLevel = 0;
@@ -234,6 +251,7 @@ private:
     void rebuild(const QTextBlock &first)
     {
         const QTextList *list = first.textList();
+        const QTextList *before = listBefore(first);
         const int level = list->format().indent();
         QTextCursor cursor(first);
         QTextList *fresh = cursor.createList(list->format());
@@ -252,12 +270,23 @@ private:
                 }
                 continue;
             }
+            if (otherList(listBefore(next), before))
+                break;
             fresh->add(next);
             subListLevel = 0;
         }
     }
 
+    const QTextList *listBefore(const QTextBlock &block) const
+    {
+        return m_listBefore.value(block.blockNumber());
+    }
+
+    bool otherList(const QTextList *a, const QTextList *b) const { return m_keepLists && a != b; }
+
     QTextEdit *m_edit;
+    bool m_keepLists = false;
+    QVector<const QTextList *> m_listBefore;
 };
 
 } // namespace NestedListTest

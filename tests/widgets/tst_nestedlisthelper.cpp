@@ -166,6 +166,20 @@ void tst_NestedListHelper::listKeys_data()
         << QStringList{"0 x", "1 a"} << 2 << int(Qt::Key_Tab) << none << false << QList<int>{0, 1};
     QTest::newRow("tab outside a list is not taken")
         << QStringList{"0 x"} << 0 << int(Qt::Key_Tab) << none << false << QList<int>{0};
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("shift+tab at an item start dedents")
+        << QStringList{"1 a", "2 b", "3 c"} << 4 << int(Qt::Key_Backtab) << shift << true
+        << QList<int>{1, 2, 2};
+    QTest::newRow("shift+tab at a top item start ends the list")
+        << QStringList{"1 a", "1 b"} << 2 << int(Qt::Key_Backtab) << shift << true << QList<int>{1, 0};
+    QTest::newRow("shift+tab inside the text is not taken")
+        << QStringList{"1 a", "2 bc"} << 3 << int(Qt::Key_Backtab) << shift << false << QList<int>{1, 2};
+    QTest::newRow("shift+tab at a start before a deeper item is not taken")
+        << QStringList{"1 a", "2 b", "3 c"} << 2 << int(Qt::Key_Backtab) << shift << false
+        << QList<int>{1, 2, 3};
+    QTest::newRow("ctrl+shift+tab at an item start is not taken")
+        << QStringList{"1 a", "2 b"} << 2 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier | Qt::ControlModifier) << false
+        << QList<int>{1, 2};
 }
 
 void tst_NestedListHelper::listKeys()
