@@ -60,6 +60,10 @@ struct ListRun
     QTextList *list;
     QTextBlock first;
     QTextBlock current;
+    // The run's latest item of its own level that the change left alone,
+    // if any, and the list it was in before the run took it.
+    QTextBlock lastUnchanged;
+    int lastUnchangedListIndex;
     int level;
     // Level of the deeper run being rebuilt between two items of this one,
     // 0 when there is none. A deeper run can open with items deeper still:
@@ -71,9 +75,10 @@ struct ListRun
 // A run begins at the item that starts it, not at its list's first item:
 // a list can hold items of an earlier run too (one that an item leaving the
 // list split in two), and that run is none of this rebuild's business.
-ListRun startRun(const QTextBlock &first)
+ListRun startRun(const QTextBlock &first, bool changed)
 {
-    return ListRun{first.textList(), first, first, listLevel(first), 0};
+    return ListRun{first.textList(), first, first, changed ? QTextBlock() : first,
+                   first.textList()->objectIndex(), listLevel(first), 0};
 }
 
 // The run reused its first item's list. If that list also holds items
@@ -190,8 +195,12 @@ void NestedListHelper::changeIndent(int delta)
         minIndent = -1;
     };
     const QTextBlock lastBlock = cursor.document()->lastBlock();
+    ChangedBlocks changed;
+    changed.first = cursor.block().position();
+    changed.delta = delta;
     for (;;) {
         const QTextBlock block = cursor.block();
+        changed.last = block.position();
         QTextListFormat listFormat;
         if (QTextList *list = block.textList()) {
             const int newLevel = listLevel(block) + delta;
@@ -234,11 +243,11 @@ void NestedListHelper::changeIndent(int delta)
     for (const int position : qAsConst(regroupPositions)) {
         cursor.setPosition(position);
         if (isListItem(cursor.block()))
-            reformatList(cursor.block(), Regrouping::JoinLists);
+            reformatList(cursor.block(), changed);
     }
     cursor.setPosition(top);
     if (isListItem(cursor.block()))
-        reformatList(cursor.block(), Regrouping::JoinLists);
+        reformatList(cursor.block(), changed);
     cursor.endEditBlock();
 }
 
@@ -254,7 +263,7 @@ void NestedListHelper::handleOnBulletType(int styleIndex)
         if (cursor.currentList()) {
             // A list that a paragraph leaving it split in two also holds the
             // other run: the run at the cursor gets a list of its own first.
-            reformatList(Regrouping::KeepLists);
+            reformatList();
             QTextList *list = cursor.currentList();
             QTextListFormat format = list->format();
             format.setStyle(style);
@@ -269,7 +278,7 @@ void NestedListHelper::handleOnBulletType(int styleIndex)
         noList.setObjectIndex(-1);
         cursor.setBlockFormat(noList);
     }
-    reformatList(Regrouping::KeepLists);
+    reformatList();
     cursor.endEditBlock();
 }
 
@@ -318,19 +327,22 @@ QTextCursor NestedListHelper::bottomOfSelection() const
 // keeps the list its first item is in, so only items in the wrong list are
 // moved: adding an item to a QTextList marks all of its items for layout,
 // which makes rebuilding whole lists quadratic. Nested runs are kept on an
-// explicit stack, so deep nesting cannot exhaust the call stack. Keeping
-// lists, a run ends at an item of its level in another list.
-void NestedListHelper::processList(const QTextBlock &first, Regrouping regrouping)
+// explicit stack, so deep nesting cannot exhaust the call stack. A run
+// ends at an unchanged item of its level from another list that already was
+// the neighbour of the run's latest unchanged item.
+void NestedListHelper::processList(const QTextBlock &first, const ChangedBlocks &changed)
 {
     LevelReader levelOf;
-    QVector<ListRun> runs{startRun(first)};
+    QVector<ListRun> runs{startRun(first, changed.contains(first))};
     while (!runs.isEmpty()) {
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
         const int nextLevel = isListItem(next) ? levelOf(next) : 0;
+        const bool nextChanged = changed.contains(next);
         if (!isListItem(next) || nextLevel < run.level
-            || (regrouping == Regrouping::KeepLists && nextLevel == run.level
-                && next.textList() != run.list)) {
+            || (nextLevel == run.level && !nextChanged && run.lastUnchanged.isValid()
+                && next.textList()->objectIndex() != run.lastUnchangedListIndex
+                && changed.wereNeighbours(run.lastUnchanged, next, run.level))) {
             separateRun(run);
             runs.removeLast();
             continue;
@@ -339,9 +351,13 @@ void NestedListHelper::processList(const QTextBlock &first, Regrouping regroupin
         if (nextLevel > run.level) {
             if (run.subListLevel == 0 || nextLevel < run.subListLevel) {
                 run.subListLevel = nextLevel;
-                runs.append(startRun(next));
+                runs.append(startRun(next, nextChanged));
             }
             continue;
+        }
+        if (!nextChanged) {
+            run.lastUnchanged = next;
+            run.lastUnchangedListIndex = next.textList()->objectIndex();
         }
         if (next.textList() != run.list)
             run.list->add(next);
@@ -349,19 +365,25 @@ void NestedListHelper::processList(const QTextBlock &first, Regrouping regroupin
     }
 }
 
-void NestedListHelper::reformatList(QTextBlock block, Regrouping regrouping)
+void NestedListHelper::reformatList(QTextBlock block, const ChangedBlocks &changed)
 {
     LevelReader levelOf;
     const int level = levelOf(block);
-    const auto inRun = [&](const QTextBlock &previous) {
-        if (!isListItem(previous) || levelOf(previous) < level)
-            return false;
-        return regrouping == Regrouping::JoinLists || levelOf(previous) > level
-            || previous.textList() == block.textList();
-    };
     QTextBlock first = block;
-    for (QTextBlock previous = block.previous(); inRun(previous); previous = previous.previous())
+    // The earliest unchanged item of the block's level reached: the walk
+    // stops where the run would take an item of another list that was its
+    // neighbour already.
+    QTextBlock laterUnchanged = changed.contains(block) ? QTextBlock() : block;
+    for (QTextBlock previous = block.previous();
+         isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
+        if (levelOf(previous) == level && !changed.contains(previous)) {
+            if (laterUnchanged.isValid() && previous.textList() != laterUnchanged.textList()
+                && changed.wereNeighbours(previous, laterUnchanged, level))
+                break;
+            laterUnchanged = previous;
+        }
         first = previous;
+    }
     // The run can open with items deeper than this level. They are rebuilt
     // as a deeper run between two items is (again wherever a shallower one
     // starts), and the items of this level from the first of them on: else
@@ -371,15 +393,37 @@ void NestedListHelper::reformatList(QTextBlock block, Regrouping regrouping)
         const int firstLevel = listLevel(first);
         if (subListLevel == 0 || firstLevel < subListLevel) {
             subListLevel = firstLevel;
-            processList(first, regrouping);
+            processList(first, changed);
         }
     }
-    processList(first, regrouping);
+    processList(first, changed);
 }
 
-void NestedListHelper::reformatList(Regrouping regrouping)
+bool NestedListHelper::ChangedBlocks::contains(const QTextBlock &block) const
+{
+    return block.isValid() && block.position() >= first && block.position() <= last;
+}
+
+bool NestedListHelper::ChangedBlocks::wereNeighbours(const QTextBlock &from, const QTextBlock &to,
+                                                     int level) const
+{
+    if (last < first || first > to.position() || last < from.position())
+        return true;
+    for (QTextBlock block = from.next(); block.isValid() && block != to; block = block.next()) {
+        if (!contains(block))
+            continue;
+        // A paragraph that a positive change made an item was none before.
+        const int now = listLevel(block);
+        const int before = delta > 0 && now == delta ? 0 : now - delta;
+        if (before <= level)
+            return false;
+    }
+    return true;
+}
+
+void NestedListHelper::reformatList()
 {
     const QTextBlock block = textEdit->textCursor().block();
     if (isListItem(block))
-        reformatList(block, regrouping);
+        reformatList(block, ChangedBlocks());
 }

@@ -916,6 +916,12 @@ void tst_ZRichTextWidget::listStyleChangesOnlyTheListAtTheCursor_data()
         << QStringList{"a", "<list 1>", "<Return>", "b", "<Return>", "c", "<Up>", "<End>", "<Return>",
                        "<Return>", "q", "<Down>", "<list 4>"}
         << QStringList{"a 1/-1/0", "b 1/-1/0", "q -", "c 1/-4/1"} << QStringLiteral("123");
+    // "n" numbered right above the bulleted "e" with "s" under it; Return
+    // Return after "s" makes a new item of "e"'s level, in "e"'s list.
+    QTest::newRow("item moved up next to a list of another style")
+        << QStringList{"<Return>", "e", "<list 1>", "<Return>", "<Tab>", "s", "<Ctrl+Home>", "<list 4>",
+                       "n", "<Ctrl+End>", "<Return>", "<Return>", "x"}
+        << QStringList{"n 1/-4/0", "e 1/-1/1", "s 2/-1/2", "x 1/-1/1"} << QStringLiteral("Disc");
     QTest::newRow("restyled list keeps its nested list")
         << QStringList{"a", "<list 1>", "<Return>", "<Tab>", "b", "<Return>", "<Backtab>", "c", "<Up>",
                        "<Up>", "<list 4>"}
