@@ -27,12 +27,13 @@ bool isListItem(const QTextBlock &block)
 class LevelReader
 {
 public:
-    int operator()(const QTextBlock &block)
+    int operator()(const QTextBlock &block) { return (*this)(block.textList()); }
+
+    int operator()(const QTextList *list)
     {
-        const QTextList *list = block.textList();
         if (list != m_list) {
             m_list = list;
-            m_level = listLevel(block);
+            m_level = list ? list->format().indent() : 0;
         }
         return m_level;
     }
@@ -337,11 +338,12 @@ void NestedListHelper::processList(const QTextBlock &first, const ChangedBlocks 
     while (!runs.isEmpty()) {
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
-        const int nextLevel = isListItem(next) ? levelOf(next) : 0;
+        QTextList *nextList = next.isValid() ? next.textList() : nullptr;
+        const int nextLevel = levelOf(nextList);
         const bool nextChanged = changed.contains(next);
-        if (!isListItem(next) || nextLevel < run.level
+        if (!nextList || nextLevel < run.level
             || (nextLevel == run.level && !nextChanged && run.lastUnchanged.isValid()
-                && next.textList()->objectIndex() != run.lastUnchangedListIndex
+                && nextList->objectIndex() != run.lastUnchangedListIndex
                 && changed.wereNeighbours(run.lastUnchanged, next, run.level))) {
             separateRun(run);
             runs.removeLast();
@@ -357,9 +359,9 @@ void NestedListHelper::processList(const QTextBlock &first, const ChangedBlocks 
         }
         if (!nextChanged) {
             run.lastUnchanged = next;
-            run.lastUnchangedListIndex = next.textList()->objectIndex();
+            run.lastUnchangedListIndex = nextList->objectIndex();
         }
-        if (next.textList() != run.list)
+        if (nextList != run.list)
             run.list->add(next);
         run.subListLevel = 0;
     }
@@ -373,14 +375,23 @@ void NestedListHelper::reformatList(QTextBlock block, const ChangedBlocks &chang
     // The earliest unchanged item of the block's level reached: the walk
     // stops where the run would take an item of another list that was its
     // neighbour already.
-    QTextBlock laterUnchanged = changed.contains(block) ? QTextBlock() : block;
-    for (QTextBlock previous = block.previous();
-         isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
-        if (levelOf(previous) == level && !changed.contains(previous)) {
-            if (laterUnchanged.isValid() && previous.textList() != laterUnchanged.textList()
+    QTextBlock laterUnchanged;
+    const QTextList *laterUnchangedList = nullptr;
+    if (!changed.contains(block)) {
+        laterUnchanged = block;
+        laterUnchangedList = block.textList();
+    }
+    for (QTextBlock previous = block.previous(); previous.isValid(); previous = previous.previous()) {
+        const QTextList *list = previous.textList();
+        const int previousLevel = levelOf(list);
+        if (!list || previousLevel < level)
+            break;
+        if (previousLevel == level && !changed.contains(previous)) {
+            if (laterUnchangedList && list != laterUnchangedList
                 && changed.wereNeighbours(previous, laterUnchanged, level))
                 break;
             laterUnchanged = previous;
+            laterUnchangedList = list;
         }
         first = previous;
     }
