@@ -16,7 +16,9 @@
 //   list) as a second document the direct regrouping of the tests
 //   (NestedListTest::LiteralRegrouping) works on;
 // - a document that kept the grouping rule before an indent or dedent of
-//   list items only still keeps it afterwards.
+//   list items only still keeps it afterwards;
+// - a style change leaves the level and style of every paragraph outside
+//   the selection and outside the list at the cursor as they were.
 
 #include "fuzzsupport.h"
 
@@ -137,6 +139,38 @@ int expectedKeyChange(const QTextCursor &cursor, int key)
     }
 }
 
+// Each paragraph's level and list style, "-" outside any list.
+QStringList levelsAndStyles(const QTextDocument *document)
+{
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        result.append(list ? QStringLiteral("%1/%2").arg(levelOf(block)).arg(list->format().style())
+                           : QStringLiteral("-"));
+    }
+    return result;
+}
+
+// The paragraphs whose level or style a style change altered although they
+// are neither selected nor in the list at the cursor, by number.
+QString restyledElsewhere(const QTextEdit &edit, const QStringList &before, const QTextCursor &cursor)
+{
+    const QTextDocument *document = edit.document();
+    const int top = topOf(cursor).blockNumber();
+    const int bottom = bottomOf(cursor).blockNumber();
+    const QTextList *cursorList = edit.textCursor().currentList();
+    const QStringList after = levelsAndStyles(document);
+    QString changed;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const int number = block.blockNumber();
+        if ((number >= top && number <= bottom) || (cursorList && block.textList() == cursorList))
+            continue;
+        if (after.value(number) != before.value(number))
+            changed += QStringLiteral(" %1").arg(number);
+    }
+    return changed;
+}
+
 bool onlyListItems(const QTextCursor &cursor)
 {
     QTextBlock block = topOf(cursor).block();
@@ -202,8 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else if (operation <= 7) {
             const int style = operation == 6 ? -in.ConsumeIntegralInRange<int>(1, 8) : 0;
             log += QStringLiteral(" style %1").arg(style);
+            const QStringList before = levelsAndStyles(edit.document());
             edit.helper.handleOnBulletType(style);
             literal.bulletType(style);
+            const QString elsewhere = restyledElsewhere(edit, before, cursor);
+            FUZZ_CHECK(elsewhere.isEmpty(), log + QStringLiteral(" restyled paragraphs") + elsewhere);
         } else if (operation == 8) {
             static const int keys[] = {Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Return,
                                        Qt::Key_Backtab, Qt::Key_X};
