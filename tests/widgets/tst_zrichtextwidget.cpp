@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -33,6 +34,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QWindow>
+
+#include <utility>
 
 using QueloraTest::ModalAnswerer;
 
@@ -219,7 +222,7 @@ public:
                 QStringList names = step.mid(1).chopped(1).split(QLatin1Char('+'));
                 const Qt::Key key = keyNamed(names.takeLast());
                 Qt::KeyboardModifiers modifiers;
-                for (const QString &name : qAsConst(names))
+                for (const QString &name : std::as_const(names))
                     modifiers |= name == QLatin1String("Ctrl") ? Qt::ControlModifier : Qt::ShiftModifier;
                 if (key == Qt::Key_unknown)
                     return false;
@@ -985,8 +988,10 @@ void tst_ZRichTextWidget::backtabMovesAListItemUp()
     QVERIFY(editor.play(steps));
     QTest::keyClick(editor.edit, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(listsOf(editor.edit->document()), paragraphs);
-    QCOMPARE(QApplication::focusWidget() == editor.edit, focusStays);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus == editor.edit, focusStays);
+    QTest::keyClicks(focus, QStringLiteral("z"));
     QCOMPARE(editor.edit->toPlainText().contains(QLatin1Char('z')), focusStays);
 }
 
