@@ -9,13 +9,16 @@
 // - a list key is consumed exactly when the rule for that key holds (the
 //   cursor in a list; Backspace at a block start, Return on an empty item,
 //   each without a selection and where dedenting is allowed; Tab at a block
-//   start or with a selection where indenting is allowed);
+//   start or with a selection where indenting is allowed, Backtab there
+//   where dedenting is);
 // - after every operation the document has the same text and the same
 //   structure (each paragraph's level, style and which paragraphs share a
 //   list) as a second document the direct regrouping of the tests
 //   (NestedListTest::LiteralRegrouping) works on;
 // - a document that kept the grouping rule before an indent or dedent of
-//   list items only still keeps it afterwards.
+//   list items only still keeps it afterwards;
+// - a style change leaves the level and style of every paragraph outside
+//   the selection and outside the list at the cursor as they were.
 
 #include "fuzzsupport.h"
 
@@ -129,9 +132,43 @@ int expectedKeyChange(const QTextCursor &cursor, int key)
         return !selection && cursor.block().text().isEmpty() && canDedentRule(cursor) ? -1 : 0;
     case Qt::Key_Tab:
         return (atStart || selection) && canIndentRule(cursor) ? 1 : 0;
+    case Qt::Key_Backtab:
+        return (atStart || selection) && canDedentRule(cursor) ? -1 : 0;
     default:
         return 0;
     }
+}
+
+// Each paragraph's level and list style, "-" outside any list.
+QStringList levelsAndStyles(const QTextDocument *document)
+{
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        result.append(list ? QStringLiteral("%1/%2").arg(levelOf(block)).arg(list->format().style())
+                           : QStringLiteral("-"));
+    }
+    return result;
+}
+
+// The paragraphs whose level or style a style change altered although they
+// are neither selected nor in the list at the cursor, by number.
+QString restyledElsewhere(const QTextEdit &edit, const QStringList &before, const QTextCursor &cursor)
+{
+    const QTextDocument *document = edit.document();
+    const int top = topOf(cursor).blockNumber();
+    const int bottom = bottomOf(cursor).blockNumber();
+    const QTextList *cursorList = edit.textCursor().currentList();
+    const QStringList after = levelsAndStyles(document);
+    QString changed;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const int number = block.blockNumber();
+        if ((number >= top && number <= bottom) || (cursorList && block.textList() == cursorList))
+            continue;
+        if (after.value(number) != before.value(number))
+            changed += QStringLiteral(" %1").arg(number);
+    }
+    return changed;
 }
 
 bool onlyListItems(const QTextCursor &cursor)
@@ -152,7 +189,8 @@ void sendKey(QTextEdit *edit, int key)
         : key == Qt::Key_Tab                 ? QStringLiteral("\t")
         : key == Qt::Key_X                   ? QStringLiteral("x")
                                              : QString();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(edit, &press);
 }
 }
@@ -198,8 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else if (operation <= 7) {
             const int style = operation == 6 ? -in.ConsumeIntegralInRange<int>(1, 8) : 0;
             log += QStringLiteral(" style %1").arg(style);
+            const QStringList before = levelsAndStyles(edit.document());
             edit.helper.handleOnBulletType(style);
             literal.bulletType(style);
+            const QString elsewhere = restyledElsewhere(edit, before, cursor);
+            FUZZ_CHECK(elsewhere.isEmpty(), log + QStringLiteral(" restyled paragraphs") + elsewhere);
         } else if (operation == 8) {
             static const int keys[] = {Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Return,
                                        Qt::Key_Backtab, Qt::Key_X};

@@ -27,12 +27,13 @@ bool isListItem(const QTextBlock &block)
 class LevelReader
 {
 public:
-    int operator()(const QTextBlock &block)
+    int operator()(const QTextBlock &block) { return (*this)(block.textList()); }
+
+    int operator()(const QTextList *list)
     {
-        const QTextList *list = block.textList();
         if (list != m_list) {
             m_list = list;
-            m_level = listLevel(block);
+            m_level = list ? list->format().indent() : 0;
         }
         return m_level;
     }
@@ -44,9 +45,13 @@ private:
 
 // List keys act only when pressed alone: Shift+Return (a line break) or
 // Ctrl+Backspace (delete a word) keep their own meaning inside a list.
+// Backtab is Shift+Tab, so Shift belongs to that key.
 bool isPlainKey(const QKeyEvent *event)
 {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Backtab)
+        modifiers &= ~Qt::ShiftModifier;
+    return modifiers == Qt::NoModifier;
 }
 
 // One run of items of one level being gathered into one list, with the
@@ -56,6 +61,10 @@ struct ListRun
     QTextList *list;
     QTextBlock first;
     QTextBlock current;
+    // The run's latest item of its own level that the change left alone,
+    // if any, and the list it was in before the run took it.
+    QTextBlock lastUnchanged;
+    int lastUnchangedListIndex;
     int level;
     // Level of the deeper run being rebuilt between two items of this one,
     // 0 when there is none. A deeper run can open with items deeper still:
@@ -67,9 +76,10 @@ struct ListRun
 // A run begins at the item that starts it, not at its list's first item:
 // a list can hold items of an earlier run too (one that an item leaving the
 // list split in two), and that run is none of this rebuild's business.
-ListRun startRun(const QTextBlock &first)
+ListRun startRun(const QTextBlock &first, bool changed)
 {
-    return ListRun{first.textList(), first, first, listLevel(first), 0};
+    return ListRun{first.textList(), first, first, changed ? QTextBlock() : first,
+                   first.textList()->objectIndex(), listLevel(first), 0};
 }
 
 // The run reused its first item's list. If that list also holds items
@@ -123,6 +133,12 @@ bool NestedListHelper::handleKeyPressEvent(QKeyEvent *event)
     case Qt::Key_Tab:
         if ((cursor.atBlockStart() || cursor.hasSelection()) && canIndent()) {
             changeIndent(1);
+            return true;
+        }
+        break;
+    case Qt::Key_Backtab:
+        if ((cursor.atBlockStart() || cursor.hasSelection()) && canDedent()) {
+            changeIndent(-1);
             return true;
         }
         break;
@@ -180,8 +196,12 @@ void NestedListHelper::changeIndent(int delta)
         minIndent = -1;
     };
     const QTextBlock lastBlock = cursor.document()->lastBlock();
+    ChangedBlocks changed;
+    changed.first = cursor.block().position();
+    changed.delta = delta;
     for (;;) {
         const QTextBlock block = cursor.block();
+        changed.last = block.position();
         QTextListFormat listFormat;
         if (QTextList *list = block.textList()) {
             const int newLevel = listLevel(block) + delta;
@@ -224,11 +244,11 @@ void NestedListHelper::changeIndent(int delta)
     for (const int position : qAsConst(regroupPositions)) {
         cursor.setPosition(position);
         if (isListItem(cursor.block()))
-            reformatList(cursor.block());
+            reformatList(cursor.block(), changed);
     }
     cursor.setPosition(top);
     if (isListItem(cursor.block()))
-        reformatList(cursor.block());
+        reformatList(cursor.block(), changed);
     cursor.endEditBlock();
 }
 
@@ -241,7 +261,11 @@ void NestedListHelper::handleOnBulletType(int styleIndex)
     cursor.beginEditBlock();
     if (styleIndex != 0) {
         const auto style = static_cast<QTextListFormat::Style>(styleIndex);
-        if (QTextList *list = cursor.currentList()) {
+        if (cursor.currentList()) {
+            // A list that a paragraph leaving it split in two also holds the
+            // other run: the run at the cursor gets a list of its own first.
+            reformatList();
+            QTextList *list = cursor.currentList();
             QTextListFormat format = list->format();
             format.setStyle(style);
             list->setFormat(format);
@@ -304,16 +328,23 @@ QTextCursor NestedListHelper::bottomOfSelection() const
 // keeps the list its first item is in, so only items in the wrong list are
 // moved: adding an item to a QTextList marks all of its items for layout,
 // which makes rebuilding whole lists quadratic. Nested runs are kept on an
-// explicit stack, so deep nesting cannot exhaust the call stack.
-void NestedListHelper::processList(const QTextBlock &first)
+// explicit stack, so deep nesting cannot exhaust the call stack. A run
+// ends at an unchanged item of its level from another list that already was
+// the neighbour of the run's latest unchanged item.
+void NestedListHelper::processList(const QTextBlock &first, const ChangedBlocks &changed)
 {
     LevelReader levelOf;
-    QVector<ListRun> runs{startRun(first)};
+    QVector<ListRun> runs{startRun(first, changed.contains(first))};
     while (!runs.isEmpty()) {
         ListRun &run = runs.last();
         const QTextBlock next = run.current.next();
-        const int nextLevel = isListItem(next) ? levelOf(next) : 0;
-        if (!isListItem(next) || nextLevel < run.level) {
+        QTextList *nextList = next.isValid() ? next.textList() : nullptr;
+        const int nextLevel = levelOf(nextList);
+        const bool nextChanged = changed.contains(next);
+        if (!nextList || nextLevel < run.level
+            || (nextLevel == run.level && !nextChanged && run.lastUnchanged.isValid()
+                && nextList->objectIndex() != run.lastUnchangedListIndex
+                && changed.wereNeighbours(run.lastUnchanged, next, run.level))) {
             separateRun(run);
             runs.removeLast();
             continue;
@@ -322,23 +353,46 @@ void NestedListHelper::processList(const QTextBlock &first)
         if (nextLevel > run.level) {
             if (run.subListLevel == 0 || nextLevel < run.subListLevel) {
                 run.subListLevel = nextLevel;
-                runs.append(startRun(next));
+                runs.append(startRun(next, nextChanged));
             }
             continue;
         }
-        if (next.textList() != run.list)
+        if (!nextChanged) {
+            run.lastUnchanged = next;
+            run.lastUnchangedListIndex = nextList->objectIndex();
+        }
+        if (nextList != run.list)
             run.list->add(next);
         run.subListLevel = 0;
     }
 }
 
-void NestedListHelper::reformatList(QTextBlock block)
+void NestedListHelper::reformatList(QTextBlock block, const ChangedBlocks &changed)
 {
     LevelReader levelOf;
     const int level = levelOf(block);
     QTextBlock first = block;
-    for (QTextBlock previous = block.previous();
-         isListItem(previous) && levelOf(previous) >= level; previous = previous.previous()) {
+    // The earliest unchanged item of the block's level reached: the walk
+    // stops where the run would take an item of another list that was its
+    // neighbour already.
+    QTextBlock laterUnchanged;
+    const QTextList *laterUnchangedList = nullptr;
+    if (!changed.contains(block)) {
+        laterUnchanged = block;
+        laterUnchangedList = block.textList();
+    }
+    for (QTextBlock previous = block.previous(); previous.isValid(); previous = previous.previous()) {
+        const QTextList *list = previous.textList();
+        const int previousLevel = levelOf(list);
+        if (!list || previousLevel < level)
+            break;
+        if (previousLevel == level && !changed.contains(previous)) {
+            if (laterUnchangedList && list != laterUnchangedList
+                && changed.wereNeighbours(previous, laterUnchanged, level))
+                break;
+            laterUnchanged = previous;
+            laterUnchangedList = list;
+        }
         first = previous;
     }
     // The run can open with items deeper than this level. They are rebuilt
@@ -350,15 +404,37 @@ void NestedListHelper::reformatList(QTextBlock block)
         const int firstLevel = listLevel(first);
         if (subListLevel == 0 || firstLevel < subListLevel) {
             subListLevel = firstLevel;
-            processList(first);
+            processList(first, changed);
         }
     }
-    processList(first);
+    processList(first, changed);
+}
+
+bool NestedListHelper::ChangedBlocks::contains(const QTextBlock &block) const
+{
+    return block.isValid() && block.position() >= first && block.position() <= last;
+}
+
+bool NestedListHelper::ChangedBlocks::wereNeighbours(const QTextBlock &from, const QTextBlock &to,
+                                                     int level) const
+{
+    if (last < first || first > to.position() || last < from.position())
+        return true;
+    for (QTextBlock block = from.next(); block.isValid() && block != to; block = block.next()) {
+        if (!contains(block))
+            continue;
+        // A paragraph that a positive change made an item was none before.
+        const int now = listLevel(block);
+        const int before = delta > 0 && now == delta ? 0 : now - delta;
+        if (before <= level)
+            return false;
+    }
+    return true;
 }
 
 void NestedListHelper::reformatList()
 {
     const QTextBlock block = textEdit->textCursor().block();
     if (isListItem(block))
-        reformatList(block);
+        reformatList(block, ChangedBlocks());
 }

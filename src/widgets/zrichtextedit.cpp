@@ -437,7 +437,8 @@ void ZRichTextEdit::makeLeftToRight()
 /*!
     Sets the list style of the paragraphs at the cursor: 0 takes them out of
     their list, 1 to 8 are disc, circle, square, decimal, lower and upper
-    alpha, lower and upper roman.
+    alpha, lower and upper roman. Only the list at the cursor changes: a
+    neighbouring list keeps its style and its items.
 */
 void ZRichTextEdit::setListStyle(int _styleIndex)
 {
@@ -689,7 +690,7 @@ void ZRichTextEdit::insertHorizontalRule()
 }
 
 /*!
-    Handles the list keys (Tab, Backspace and Return in list items), joins
+    Handles the list keys (Tab, Shift+Tab, Backspace and Return in list items), joins
     paragraphs across a heading boundary and ends a heading with Return; other
     keys in \a event go to ZTextEdit.
 */

@@ -114,8 +114,11 @@ inline void moveTo(QTextEdit &edit, int position)
 }
 
 // The regrouping written the direct way: every rebuild creates a fresh list
-// and adds every item of the run to it, recursing into deeper runs. The
-// helper must group exactly as this does.
+// and adds every item of the run to it, recursing into deeper runs. Two
+// unchanged items of one level in different lists that were neighbours in
+// one run before the change (nothing between them stood at their level or
+// above) keep their lists; so after a style change, which moves no item,
+// every list keeps its items. The helper must group exactly as this does.
 class LiteralRegrouping
 {
 public:
@@ -125,9 +128,11 @@ public:
     {
         QTextCursor cursor = m_edit->textCursor();
         cursor.beginEditBlock();
+        rememberLevels();
         const int top = qMin(cursor.anchor(), cursor.position());
         const int bottom = qMax(cursor.anchor(), cursor.position());
         cursor.setPosition(top);
+        m_firstChanged = cursor.blockNumber();
         // Each run of list items left behind is regrouped from its
         // shallowest changed item.
         QVector<int> regroupPositions;
@@ -140,6 +145,7 @@ public:
         };
         for (;;) {
             const QTextBlock block = cursor.block();
+            m_lastChanged = block.blockNumber();
             QTextListFormat format;
             if (QTextList *list = block.textList()) {
                 const int level = list->format().indent() + delta;
@@ -187,12 +193,18 @@ public:
         cursor.endEditBlock();
     }
 
+    // The run at the cursor gets a list of its own before it is restyled.
     void bulletType(int style)
     {
         QTextCursor cursor = m_edit->textCursor();
         cursor.beginEditBlock();
+        rememberLevels();
+        m_firstChanged = 0;
+        m_lastChanged = -1;
         if (style != 0) {
-            if (QTextList *list = cursor.currentList()) {
+            if (cursor.currentList()) {
+                reformat(cursor.block());
+                QTextList *list = cursor.currentList();
                 QTextListFormat format = list->format();
                 format.setStyle(static_cast<QTextListFormat::Style>(style));
                 list->setFormat(format);
@@ -200,6 +212,7 @@ public:
                 QTextListFormat format;
                 format.setStyle(static_cast<QTextListFormat::Style>(style));
                 cursor.createList(format);
+                rememberLevels();
             }
         } else {
             QTextBlockFormat noList;
@@ -212,11 +225,47 @@ public:
     }
 
 private:
+    void rememberLevels()
+    {
+        m_levelBefore.clear();
+        for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next())
+            m_levelBefore.append(levelOf(b));
+    }
+
+    bool changed(const QTextBlock &block) const
+    {
+        return block.blockNumber() >= m_firstChanged && block.blockNumber() <= m_lastChanged;
+    }
+
+    // Whether the unchanged items from and to, of one level and in
+    // different lists at the start of this regrouping, stay apart.
+    bool keptApart(const QTextBlock &from, const QTextBlock &to) const
+    {
+        if (listBefore(from) == listBefore(to))
+            return false;
+        for (QTextBlock b = from.next(); b != to; b = b.next()) {
+            if (m_levelBefore.value(b.blockNumber()) <= levelOf(from))
+                return false;
+        }
+        return true;
+    }
+
     void reformat(QTextBlock block)
     {
+        m_listBefore.clear();
+        for (QTextBlock b = m_edit->document()->begin(); b.isValid(); b = b.next())
+            m_listBefore.append(b.textList());
         const int level = levelOf(block);
-        while (block.previous().textList() && levelOf(block.previous()) >= level)
-            block = block.previous();
+        QTextBlock laterUnchanged = changed(block) ? QTextBlock() : block;
+        for (QTextBlock previous = block.previous(); previous.textList() && levelOf(previous) >= level;
+             previous = previous.previous()) {
+            if (levelOf(previous) == level && !changed(previous)) {
+                if (laterUnchanged.isValid() && keptApart(previous, laterUnchanged))
+                    break;
+                laterUnchanged = previous;
+            }
+            block = previous;
+        }
         // A run that opens with deeper items: those are rebuilt as a deeper
         // run is, then the items of the block's level from the first of them.
         int subListLevel = 0;
@@ -237,6 +286,7 @@ private:
         const int level = list->format().indent();
         QTextCursor cursor(first);
         QTextList *fresh = cursor.createList(list->format());
+        QTextBlock lastUnchanged = changed(first) ? QTextBlock() : first;
         // The level of the deeper run rebuilt last, 0 for none: a deeper run
         // that opens with items deeper still is rebuilt again from its
         // first shallower item.
@@ -252,12 +302,29 @@ private:
                 }
                 continue;
             }
+            if (!changed(next)) {
+                if (lastUnchanged.isValid() && keptApart(lastUnchanged, next))
+                    break;
+                lastUnchanged = next;
+            }
             fresh->add(next);
             subListLevel = 0;
         }
     }
 
+    const QTextList *listBefore(const QTextBlock &block) const
+    {
+        return m_listBefore.value(block.blockNumber());
+    }
+
     QTextEdit *m_edit;
+    // Each paragraph's level before the change, and the range of the
+    // paragraphs it changed, by number.
+    QVector<int> m_levelBefore;
+    int m_firstChanged = 0;
+    int m_lastChanged = -1;
+    // Each paragraph's list when the regrouping began.
+    QVector<const QTextList *> m_listBefore;
 };
 
 } // namespace NestedListTest

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void everyTouchedRunIsRegrouped_data();
     void everyTouchedRunIsRegrouped();
     void listSplitByAPlainParagraph();
+    void neighbouringListsAfterAChangeOfLevel_data();
+    void neighbouringListsAfterAChangeOfLevel();
     void dropUnderADeeperItem();
 };
 
@@ -166,6 +168,20 @@ void tst_NestedListHelper::listKeys_data()
         << QStringList{"0 x", "1 a"} << 2 << int(Qt::Key_Tab) << none << false << QList<int>{0, 1};
     QTest::newRow("tab outside a list is not taken")
         << QStringList{"0 x"} << 0 << int(Qt::Key_Tab) << none << false << QList<int>{0};
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("shift+tab at an item start dedents")
+        << QStringList{"1 a", "2 b", "3 c"} << 4 << int(Qt::Key_Backtab) << shift << true
+        << QList<int>{1, 2, 2};
+    QTest::newRow("shift+tab at a top item start ends the list")
+        << QStringList{"1 a", "1 b"} << 2 << int(Qt::Key_Backtab) << shift << true << QList<int>{1, 0};
+    QTest::newRow("shift+tab inside the text is not taken")
+        << QStringList{"1 a", "2 bc"} << 3 << int(Qt::Key_Backtab) << shift << false << QList<int>{1, 2};
+    QTest::newRow("shift+tab at a start before a deeper item is not taken")
+        << QStringList{"1 a", "2 b", "3 c"} << 2 << int(Qt::Key_Backtab) << shift << false
+        << QList<int>{1, 2, 3};
+    QTest::newRow("ctrl+shift+tab at an item start is not taken")
+        << QStringList{"1 a", "2 b"} << 2 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier | Qt::ControlModifier) << false
+        << QList<int>{1, 2};
 }
 
 void tst_NestedListHelper::listKeys()
@@ -475,6 +491,59 @@ void tst_NestedListHelper::listSplitByAPlainParagraph()
                           QStringLiteral("-"), QStringLiteral("2/-1/3"), QStringLiteral("1/-1/4"),
                           QStringLiteral("3/-1/5"), QStringLiteral("1/-1/4")}));
     QCOMPARE(groupingFault(edit.document()), QString());
+}
+
+// Paragraphs as "level style list": items with the same list letter share
+// a list; "0" is a plain paragraph. The change moves one paragraph.
+void tst_NestedListHelper::neighbouringListsAfterAChangeOfLevel_data()
+{
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("item moved up stays in its list, not the one above")
+        << QStringList{"1 -4 A", "1 -1 B", "2 -1 C"} << 2 << -1
+        << QStringList{"1/-4/0", "1/-1/1", "1/-1/1"};
+    QTest::newRow("item moved up between two lists joins the upper one only")
+        << QStringList{"1 -4 A", "2 -1 S", "1 -1 B"} << 1 << -1
+        << QStringList{"1/-4/0", "1/-4/0", "1/-1/1"};
+    QTest::newRow("paragraph indented between two lists joins them")
+        << QStringList{"1 -4 A", "0", "1 -1 B"} << 1 << 1 << QStringList{"1/-4/0", "1/-4/0", "1/-4/0"};
+    QTest::newRow("item indented under a list beside another")
+        << QStringList{"1 -4 A", "1 -1 B", "1 -1 B"} << 2 << 1
+        << QStringList{"1/-4/0", "1/-1/1", "2/-1/2"};
+}
+
+void tst_NestedListHelper::neighbouringListsAfterAChangeOfLevel()
+{
+    QFETCH(QStringList, paragraphs);
+    QFETCH(int, changed);
+    QFETCH(int, delta);
+    QFETCH(QStringList, expected);
+
+    ListEdit edit;
+    QTextCursor cursor(edit.document());
+    QHash<QString, QTextList *> lists;
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QStringLiteral("p%1").arg(i));
+        const QStringList fields = paragraphs.at(i).split(QLatin1Char(' '));
+        if (fields.size() < 3)
+            continue;
+        if (QTextList *list = lists.value(fields.at(2))) {
+            list->add(cursor.block());
+            continue;
+        }
+        QTextListFormat format;
+        format.setIndent(fields.at(0).toInt());
+        format.setStyle(QTextListFormat::Style(fields.at(1).toInt()));
+        lists.insert(fields.at(2), cursor.createList(format));
+    }
+    moveTo(edit, edit.document()->findBlockByNumber(changed).position());
+    edit.helper.changeIndent(delta);
+    QCOMPARE(structure(edit.document()), expected);
 }
 
 void tst_NestedListHelper::dropUnderADeeperItem()

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -33,6 +34,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QWindow>
+
+#include <utility>
 
 using QueloraTest::ModalAnswerer;
 
@@ -107,6 +110,18 @@ QStringList namesOf(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         names.append(action->objectName());
     return names;
+}
+
+Qt::Key keyNamed(const QString &name)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backtab"), Qt::Key_Backtab}, {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End}, {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},
+    };
+    return keys.value(name, Qt::Key_unknown);
 }
 
 // A subclass that sees how many connections the editor's two signals have.
@@ -189,6 +204,36 @@ public:
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
     }
 
+    // Types steps as a user does: "<Key>" or "<Modifier+Key>" presses a key
+    // (Qt's key names), "<list N>" picks item N of the list style combo box
+    // in the tool bar, anything else is typed.
+    bool play(const QStringList &steps)
+    {
+        QComboBox *listCombo = win.comboFor(action(QStringLiteral("format_list_style")));
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1String("<list "))) {
+                if (!ActionWindow::pickInCombo(listCombo, step.mid(6).chopped(1).toInt()))
+                    return false;
+                // Back to typing, as after a click in the text.
+                edit->setFocus(Qt::MouseFocusReason);
+                if (!QTest::qWaitFor([this] { return edit->hasFocus(); }))
+                    return false;
+            } else if (step.startsWith(QLatin1Char('<'))) {
+                QStringList names = step.mid(1).chopped(1).split(QLatin1Char('+'));
+                const Qt::Key key = keyNamed(names.takeLast());
+                Qt::KeyboardModifiers modifiers;
+                for (const QString &name : std::as_const(names))
+                    modifiers |= name == QLatin1String("Ctrl") ? Qt::ControlModifier : Qt::ShiftModifier;
+                if (key == Qt::Key_unknown)
+                    return false;
+                QTest::keyClick(edit, key, modifiers);
+            } else {
+                QTest::keyClicks(edit, step);
+            }
+        }
+        return true;
+    }
+
     bool clickMenuEntry(const QString &name)
     {
         return win.openMenu() && win.clickMenuEntry(action(name));
@@ -227,6 +272,29 @@ QTextCharFormat formatAt(const QTextDocument *document, int position)
     QTextCursor cursor(const_cast<QTextDocument *>(document));
     cursor.setPosition(position);
     return cursor.charFormat();
+}
+
+// Each paragraph as "text level/style/list", list numbering the list objects
+// in order of first appearance, "text -" outside any list.
+QStringList listsOf(const QTextDocument *document)
+{
+    QHash<const QTextList *, int> numbers;
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            result.append(block.text() + QStringLiteral(" -"));
+            continue;
+        }
+        if (!numbers.contains(list))
+            numbers.insert(list, numbers.size());
+        result.append(QStringLiteral("%1 %2/%3/%4")
+                          .arg(block.text())
+                          .arg(list->format().indent())
+                          .arg(list->format().style())
+                          .arg(numbers.value(list)));
+    }
+    return result;
 }
 
 // The line edit in which the colour dialog shows the colour as "#rrggbb".
@@ -307,6 +375,10 @@ private Q_SLOTS:
     void alignmentMenuKeys_data();
     void alignmentMenuKeys();
     void listStyleChosenInMenuAndCombo();
+    void listStyleChangesOnlyTheListAtTheCursor_data();
+    void listStyleChangesOnlyTheListAtTheCursor();
+    void backtabMovesAListItemUp_data();
+    void backtabMovesAListItemUp();
     void headingChosenInMenuAndCombo();
     void fontAndSizeChosenInCombos();
     void unusableTypedFontSizeChangesNothing_data();
@@ -923,6 +995,110 @@ void tst_ZRichTextWidget::listStyleChosenInMenuAndCombo()
     QVERIFY(ActionWindow::pickInCombo(combo, 0));
     QVERIFY(!editor.edit->textCursor().currentList());
     QCOMPARE(editor.select(QStringLiteral("format_list_style"))->currentItem(), 0);
+}
+
+// Steps as Editor::play() takes them; "<list N>" picks item N of the list
+// style combo box (1 disc, 3 square, 4 decimal). Paragraphs are read back
+// as listsOf() writes them (style -1 disc, -3 square, -4 decimal).
+void tst_ZRichTextWidget::listStyleChangesOnlyTheListAtTheCursor_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty paragraph above a bulleted list")
+        << QStringList{"<Return>", "x", "<list 1>", "<Return>", "y", "<Ctrl+Home>", "<list 4>", "n"}
+        << QStringList{"n 1/-4/0", "x 1/-1/1", "y 1/-1/1"} << QStringLiteral("123");
+    QTest::newRow("bulleted list ended with Return Return")
+        << QStringList{"a", "<list 1>", "<Return>", "b", "<Return>", "<Return>", "<list 4>", "c"}
+        << QStringList{"a 1/-1/0", "b 1/-1/0", "c 1/-4/1"} << QStringLiteral("123");
+    QTest::newRow("numbered list ended with Return Return")
+        << QStringList{"1", "<list 4>", "<Return>", "2", "<Return>", "<Return>", "<list 1>", "d"}
+        << QStringList{"1 1/-4/0", "2 1/-4/0", "d 1/-1/1"} << QStringLiteral("Disc");
+    QTest::newRow("paragraph between a numbered and a bulleted list")
+        << QStringList{"1", "<list 4>", "<Return>", "<Return>", "p", "<Return>", "x", "<list 1>",
+                       "<Up>", "<list 3>"}
+        << QStringList{"1 1/-4/0", "p 1/-3/1", "x 1/-1/2"} << QStringLiteral("Square");
+    // Return Return in the middle of a list leaves "a" and "b" in one list
+    // with "c": restyling "c" leaves "a" and "b" as they were.
+    QTest::newRow("items after a list ended in its middle")
+        << QStringList{"a", "<list 1>", "<Return>", "b", "<Return>", "c", "<Up>", "<End>", "<Return>",
+                       "<Return>", "q", "<Down>", "<list 4>"}
+        << QStringList{"a 1/-1/0", "b 1/-1/0", "q -", "c 1/-4/1"} << QStringLiteral("123");
+    // "n" numbered right above the bulleted "e" with "s" under it; Return
+    // Return after "s" makes a new item of "e"'s level, in "e"'s list.
+    QTest::newRow("item moved up next to a list of another style")
+        << QStringList{"<Return>", "e", "<list 1>", "<Return>", "<Tab>", "s", "<Ctrl+Home>", "<list 4>",
+                       "n", "<Ctrl+End>", "<Return>", "<Return>", "x"}
+        << QStringList{"n 1/-4/0", "e 1/-1/1", "s 2/-1/2", "x 1/-1/1"} << QStringLiteral("Disc");
+    QTest::newRow("restyled list keeps its nested list")
+        << QStringList{"a", "<list 1>", "<Return>", "<Tab>", "b", "<Return>", "<Backtab>", "c", "<Up>",
+                       "<Up>", "<list 4>"}
+        << QStringList{"a 1/-4/0", "b 2/-1/1", "c 1/-4/0"} << QStringLiteral("123");
+}
+
+void tst_ZRichTextWidget::listStyleChangesOnlyTheListAtTheCursor()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QString, shown);
+
+    Editor editor;
+    QVERIFY(editor.show());
+    QVERIFY(editor.play(steps));
+    QCOMPARE(listsOf(editor.edit->document()), paragraphs);
+    QComboBox *combo = editor.win.comboFor(editor.action(QStringLiteral("format_list_style")));
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(editor.select(QStringLiteral("format_list_style"))->currentItem(), combo->currentIndex());
+}
+
+// "a", "b" and "c" typed as a disc list at levels 1, 2 and 3 (Tab at the
+// start of each new item), then the steps; then Shift+Tab, the paragraphs
+// read back, and a letter typed wherever the focus is then.
+void tst_ZRichTextWidget::backtabMovesAListItemUp_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<bool>("focusStays");
+
+    const QStringList levels{"a", "<list 1>", "<Return>", "<Tab>", "b", "<Return>", "<Tab>", "c"};
+    QTest::newRow("start of a level-3 item")
+        << QStringList(levels + QStringList{"<Home>"})
+        << QStringList{"a 1/-1/0", "b 2/-1/1", "c 2/-1/1"} << true;
+    QTest::newRow("selection in an item")
+        << QStringList(levels + QStringList{"<Home>", "<Shift+End>"})
+        << QStringList{"a 1/-1/0", "b 2/-1/1", "c 2/-1/1"} << true;
+    QTest::newRow("selection over two items")
+        << QStringList(levels + QStringList{"<Up>", "<Home>", "<Shift+Down>", "<Shift+End>"})
+        << QStringList{"a 1/-1/0", "b 1/-1/0", "c 2/-1/1"} << true;
+    QTest::newRow("start of a level-1 item leaves the list")
+        << QStringList{"a", "<list 1>", "<Return>", "b", "<Home>"}
+        << QStringList{"a 1/-1/0", "b -"} << true;
+    QTest::newRow("inside an item's text")
+        << levels << QStringList{"a 1/-1/0", "b 2/-1/1", "c 3/-1/2"} << false;
+    QTest::newRow("start of an item before a deeper one")
+        << QStringList(levels + QStringList{"<Up>", "<Home>"})
+        << QStringList{"a 1/-1/0", "b 2/-1/1", "c 3/-1/2"} << false;
+    QTest::newRow("outside a list")
+        << QStringList{"plain", "<Home>"} << QStringList{"plain -"} << false;
+}
+
+void tst_ZRichTextWidget::backtabMovesAListItemUp()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(bool, focusStays);
+
+    Editor editor;
+    QVERIFY(editor.show());
+    QVERIFY(editor.play(steps));
+    QTest::keyClick(editor.edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(listsOf(editor.edit->document()), paragraphs);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus == editor.edit, focusStays);
+    QTest::keyClicks(focus, QStringLiteral("z"));
+    QCOMPARE(editor.edit->toPlainText().contains(QLatin1Char('z')), focusStays);
 }
 
 void tst_ZRichTextWidget::headingChosenInMenuAndCombo()
