@@ -6,6 +6,7 @@
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroWidgetsAddons/zcursor.h>
 
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -71,6 +72,62 @@ QVariant refusedResource(int type)
         return image;
     }
     return QByteArray(" ");
+}
+
+// The path of a Qt resource, with "." and ".." resolved; empty when ".."
+// climbs above the resource root.
+QString resourcePath(const QString &path)
+{
+    QStringList segments;
+    for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (segments.isEmpty())
+                return QString();
+            segments.removeLast();
+            continue;
+        }
+        segments.append(segment);
+    }
+    return QLatin1String(":/") + segments.join(QLatin1Char('/'));
+}
+
+// Resource data as the document takes it. Data that is no image where an
+// image is asked for is refused: the document would otherwise try the
+// image's name as a file.
+QVariant resourceFromData(int type, const QByteArray &data)
+{
+    if (type != QTextDocument::ImageResource)
+        return data;
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return refusedResource(type);
+    return image;
+}
+
+// A resource of the application's own, read from Qt's resource system and
+// never from the file system: a ":/" path given to QFile opens nothing else.
+QVariant qtResource(int type, const QString &path)
+{
+    const QString resource = resourcePath(path);
+    QFile file(resource);
+    if (resource.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return refusedResource(type);
+    return resourceFromData(type, file.readAll());
+}
+
+// The payload of a "data:" address ("data:[type][;base64],payload").
+QVariant inlineResource(int type, const QUrl &name)
+{
+    const QByteArray address = name.toEncoded(QUrl::RemoveScheme);
+    const int comma = address.indexOf(',');
+    if (comma < 0)
+        return refusedResource(type);
+    QByteArray data = QByteArray::fromPercentEncoding(address.mid(comma + 1));
+    if (address.left(comma).toLower().endsWith(";base64"))
+        data = QByteArray::fromBase64(data);
+    return resourceFromData(type, data);
 }
 
 // Qt's Markdown writer indents a list item by (level - 1) times the width of
@@ -735,15 +792,19 @@ void ZRichTextEdit::keyPressEvent(QKeyEvent *event)
     provide: images and style sheets registered with the document
     (QTextDocument::addResource), Qt resources (":/" and "qrc:") and inline
     "data:" addresses load; files and network addresses do not, so pasted or
-    loaded HTML cannot make the editor read anything.
+    loaded HTML cannot make the editor read anything. A Qt resource address
+    is looked up in Qt's resource system only, never as a path in the working
+    directory, and ".." does not lead above its root. What is refused or not
+    there loads as an empty stand-in, which the document keeps, so that a
+    repaint does not look for it again.
 */
 QVariant ZRichTextEdit::loadResource(int type, const QUrl &name)
 {
     const QString scheme = name.scheme();
-    const bool applicationResource = scheme == QLatin1String("qrc") || scheme == QLatin1String("data")
-                                     || (scheme.isEmpty() && name.path().startsWith(QLatin1String(":/")));
-    if (applicationResource)
-        return ZTextEdit::loadResource(type, name);
+    if (scheme == QLatin1String("data"))
+        return inlineResource(type, name);
+    if (scheme == QLatin1String("qrc") || (scheme.isEmpty() && name.path().startsWith(QLatin1String(":/"))))
+        return qtResource(type, scheme.isEmpty() ? name.path().mid(1) : name.path());
     return refusedResource(type);
 }
 
