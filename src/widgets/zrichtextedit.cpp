@@ -40,6 +40,35 @@ QTextCharFormat freshCharFormat()
     return document.begin().charFormat();
 }
 
+// Takes the heading's font size off the paragraphs of the cursor or its
+// selection. A size adjustment of 0 would look the same, but is written
+// into the HTML as a "font-size:medium" that nobody chose.
+void clearSizeAdjustment(const QTextCursor &paragraphs)
+{
+    QTextDocument *document = paragraphs.document();
+    const QTextBlock last = document->findBlock(paragraphs.selectionEnd());
+    for (QTextBlock block = document->findBlock(paragraphs.selectionStart()); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextCharFormat blockFormat = block.charFormat();
+        if (blockFormat.hasProperty(QTextFormat::FontSizeAdjustment)) {
+            blockFormat.clearProperty(QTextFormat::FontSizeAdjustment);
+            cursor.setBlockCharFormat(blockFormat);
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontSizeAdjustment))
+                continue;
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+        if (block == last)
+            break;
+    }
+}
+
 bool isPlainReturn(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return
@@ -128,6 +157,45 @@ QVariant inlineResource(int type, const QUrl &name)
     if (address.left(comma).toLower().endsWith(";base64"))
         data = QByteArray::fromBase64(data);
     return resourceFromData(type, data);
+}
+
+// Qt writes a list item's character format and its paragraph format as
+// two style attributes of one <li> tag, and what a browser makes of the
+// second is undefined. Each such tag gets one style attribute holding both.
+void mergeListItemStyles(QString &html)
+{
+    static const QString itemStart = QStringLiteral("<li style=\"");
+    static const QString styleStart = QStringLiteral(" style=\"");
+    int at = html.indexOf(itemStart);
+    if (at < 0)
+        return;
+    QString merged;
+    merged.reserve(html.size());
+    int copied = 0;
+    for (; at >= 0; at = html.indexOf(itemStart, at + 1)) {
+        // Qt escapes quotes and angle brackets inside attribute values.
+        const int firstValue = at + itemStart.size();
+        const int firstEnd = html.indexOf(QLatin1Char('"'), firstValue);
+        const int tagEnd = firstEnd < 0 ? -1 : html.indexOf(QLatin1Char('>'), firstEnd);
+        const int second = tagEnd < 0 ? -1 : html.indexOf(styleStart, firstEnd);
+        if (second < 0 || second > tagEnd)
+            continue;
+        const int secondValue = second + styleStart.size();
+        const int secondEnd = html.indexOf(QLatin1Char('"'), secondValue);
+        if (secondEnd < 0 || secondEnd > tagEnd)
+            continue;
+        // The merged attribute stands where the paragraph's did, so the tag
+        // reads the same whether Qt wrote a character style or not.
+        const int firstAttribute = at + 3; // after "<li"
+        merged += QStringView(html).mid(copied, firstAttribute - copied);
+        merged += QStringView(html).mid(firstEnd + 1, secondValue - firstEnd - 1);
+        merged += QStringView(html).mid(firstValue, firstEnd - firstValue);
+        copied = secondValue;
+    }
+    if (copied == 0)
+        return;
+    merged += QStringView(html).mid(copied);
+    html = merged;
 }
 
 // Qt's Markdown writer indents a list item by (level - 1) times the width of
@@ -270,11 +338,11 @@ void ZRichTextEditPrivate::joinHeadings(bool backspace)
         cursor.mergeBlockFormat(level);
         QTextCharFormat normal;
         normal.setFontWeight(QFont::Normal);
-        normal.setProperty(QTextFormat::FontSizeAdjustment, 0);
         // Either way the heading's text is what follows the join point.
         QTextCursor moved(cursor);
         moved.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         moved.mergeCharFormat(normal);
+        clearSizeAdjustment(cursor);
         q->setTextCursor(cursor);
     }
     cursor.endEditBlock();
@@ -689,7 +757,9 @@ void ZRichTextEdit::setTextSubScript(bool subscript)
 /*!
     Makes the paragraphs at the cursor headings of \a level (1 to 6, bold,
     larger for the higher levels), or normal paragraphs for 0. Levels out of
-    range are brought to the nearest one.
+    range are brought to the nearest one. Levels 1 to 5 have the sizes Qt
+    gives the HTML headings <h1> to <h5>, and level 6 that of level 5, so
+    that a heading looks the same when its HTML is opened again.
 */
 void ZRichTextEdit::setHeadingLevel(int level)
 {
@@ -699,7 +769,12 @@ void ZRichTextEdit::setHeadingLevel(int level)
     const int boundedLevel = qBound(0, level, 6);
     QTextCharFormat charFormat;
     charFormat.setFontWeight(boundedLevel > 0 ? QFont::Bold : QFont::Normal);
-    charFormat.setProperty(QTextFormat::FontSizeAdjustment, boundedLevel > 0 ? 5 - boundedLevel : 0);
+    // Qt's HTML holds the size adjustments -1 ("small") to 3 ("xx-large")
+    // only, and reads <h1> to <h5> as 3 to -1: the levels take those, and
+    // the sixth shares the smallest, so a heading keeps its size when its
+    // HTML is opened again.
+    if (boundedLevel > 0)
+        charFormat.setProperty(QTextFormat::FontSizeAdjustment, qMax(-1, 4 - boundedLevel));
 
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
@@ -720,6 +795,8 @@ void ZRichTextEdit::setHeadingLevel(int level)
     }
     paragraphs.mergeCharFormat(charFormat);
     cursor.mergeBlockCharFormat(charFormat);
+    if (boundedLevel == 0)
+        clearSizeAdjustment(cursor);
     cursor.endEditBlock();
     setTextCursor(cursor);
     d->finishFormatting(true);
@@ -926,8 +1003,10 @@ void ZRichTextEdit::updateLink(const QString &linkUrl, const QString &linkText)
 
 /*!
     Returns the document as HTML that other viewers show as this editor
-    does: empty paragraphs hold a non-breaking space, and list start tags
-    lose the zero left margin that hides bullets and numbers elsewhere.
+    does: empty paragraphs hold a non-breaking space, list start tags lose
+    the zero left margin that hides bullets and numbers elsewhere, and every
+    element has at most one style attribute. Loading the result and asking
+    for it again gives the same text.
 */
 QString ZRichTextEdit::toCleanHtml() const
 {
@@ -943,6 +1022,7 @@ QString ZRichTextEdit::toCleanHtml() const
     static const QString UNORDEREDLISTHTML = QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;");
 
     QString result = toHtml();
+    mergeListItemStyles(result);
     result.replace(EMPTYLINEREGEX, EMPTYLINEHTML);
     result.replace(OLLISTPATTERNQT, ORDEREDLISTHTML);
     result.replace(ULLISTPATTERNQT, UNORDEREDLISTHTML);
