@@ -210,7 +210,9 @@ int markdownMarkerWidth(const QTextList *list)
     return list->format().style() <= QTextListFormat::ListDecimal ? 4 : 2;
 }
 
-void indentListsForMarkdown(QTextDocument *document)
+// The level each list of the document needs, for the lists whose level is
+// not that already.
+QHash<QTextList *, int> markdownListLevels(const QTextDocument *document)
 {
     QHash<QTextList *, int> itemColumns; // where each list's item markers are written
     QHash<QTextList *, int> levels;
@@ -231,14 +233,46 @@ void indentListsForMarkdown(QTextDocument *document)
             const int width = markdownMarkerWidth(list);
             const int steps = (parentText + width - 1) / width;
             itemColumns.insert(list, steps * width);
-            levels.insert(list, steps + 1);
+            if (steps + 1 != level)
+                levels.insert(list, steps + 1);
         }
         open.append(list);
     }
-    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
-        QTextListFormat format = it.key()->format();
-        format.setIndent(it.value());
-        it.key()->setFormat(format);
+    return levels;
+}
+
+// Markdown has no underline: Qt writes it as "_", which Markdown reads as
+// emphasis, so underlined text other than links is written plain.
+bool underlinedOutsideLinks(const QTextCharFormat &format)
+{
+    return format.fontUnderline() && !format.isAnchor();
+}
+
+bool hasUnderlineOutsideLinks(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (underlinedOutsideLinks(it.fragment().charFormat()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void removeUnderlineOutsideLinks(QTextDocument *document)
+{
+    QTextCharFormat plain;
+    plain.setFontUnderline(false);
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!underlinedOutsideLinks(fragment.charFormat()))
+                continue;
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(plain);
+        }
     }
 }
 
@@ -1059,12 +1093,25 @@ void ZRichTextEdit::setTextOrHtml(const QString &text)
 /*!
     Returns the document as Markdown (the GitHub dialect): headings,
     emphasis, nested lists, links and code survive; colours, fonts and
-    alignment do not.
+    alignment do not. Markdown has no underline, so underlined text is
+    written plain (not as "_", which Markdown reads back as emphasis).
 */
 QString ZRichTextEdit::toMarkdown() const
 {
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    indentListsForMarkdown(copy.get());
+    const QTextDocument *document = this->document();
+    // Most documents need neither rewrite, and copying one costs several
+    // times what writing it does.
+    if (markdownListLevels(document).isEmpty() && !hasUnderlineOutsideLinks(document))
+        return document->toMarkdown(QTextDocument::MarkdownDialectGitHub);
+    const std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    const QHash<QTextList *, int> levels = markdownListLevels(copy.get());
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        QTextListFormat format = it.key()->format();
+        format.setIndent(it.value());
+        it.key()->setFormat(format);
+    }
+    removeUnderlineOutsideLinks(copy.get());
     return copy->toMarkdown(QTextDocument::MarkdownDialectGitHub);
 }
 

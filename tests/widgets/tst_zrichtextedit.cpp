@@ -118,6 +118,9 @@ private Q_SLOTS:
     void cleanHtmlOfTypedTextHoldsOnlyWhatWasSet();
     void markdownRoundTrip_data();
     void markdownRoundTrip();
+    void markdownWritesUnderlinePlain_data();
+    void markdownWritesUnderlinePlain();
+    void typedUnderlineReopensPlainFromMarkdown();
     void textOrHtml_data();
     void textOrHtml();
     void markupLoadsNothingFromOutside();
@@ -837,6 +840,66 @@ void tst_ZRichTextEdit::markdownRoundTrip()
          block = block.next(), again = again.next()) {
         QCOMPARE(again.blockFormat().headingLevel(), block.blockFormat().headingLevel());
     }
+}
+
+// Markdown has no underline: underlined text is written plain, reopens
+// neither underlined nor as emphasis, and the next save writes the same.
+void tst_ZRichTextEdit::markdownWritesUnderlinePlain_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("word"); // underlined in the document
+    QTest::addColumn<bool>("italic");  // the word's emphasis after reopening
+    QTest::newRow("underlined word") << "<p>yes <u>no</u> maybe</p>" << "no" << false;
+    QTest::newRow("underlined emphasis") << "<p>yes <i><u>both</u></i> maybe</p>" << "both" << true;
+    QTest::newRow("underlined list item") << "<ul><li><u>item</u></li><li>next</li></ul>" << "item" << false;
+    QTest::newRow("underlined in numbers in bullets")
+        << "<ul><li>a<ol><li><u>one</u></li><li>two</li></ol></li></ul>" << "one" << false;
+    QTest::newRow("underlined beside a link") << "<p><a href=\"https://example.org\">link</a> <u>under</u></p>"
+                                              << "under" << false;
+}
+
+void tst_ZRichTextEdit::markdownWritesUnderlinePlain()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, word);
+    QFETCH(bool, italic);
+    ZRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString markdown = edit.toMarkdown();
+    QVERIFY2(!markdown.contains(QLatin1Char('_')), qPrintable(markdown));
+    ZRichTextEdit reloaded;
+    reloaded.setMarkdown(markdown);
+    QCOMPARE(reloaded.toPlainText(), edit.toPlainText());
+    QCOMPARE(listStructure(reloaded.document()), listStructure(edit.document()));
+    QTextCursor at(reloaded.document());
+    at.setPosition(reloaded.toPlainText().indexOf(word) + 1);
+    QCOMPARE(at.charFormat().fontItalic(), italic);
+    QVERIFY(!at.charFormat().fontUnderline());
+    QCOMPARE(reloaded.toMarkdown(), markdown);
+    if (html.contains(QLatin1String("href"))) {
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().anchorHref(), QStringLiteral("https://example.org"));
+    }
+}
+
+// The word underlined while typing is not read back as emphasis.
+void tst_ZRichTextEdit::typedUnderlineReopensPlainFromMarkdown()
+{
+    Window window;
+    QVERIFY(window.ready());
+    ZRichTextEdit &edit = window.edit;
+    QTest::keyClicks(&edit, QStringLiteral("yes "));
+    edit.setTextUnderline(true);
+    QTest::keyClicks(&edit, QStringLiteral("no"));
+    QVERIFY(edit.currentCharFormat().fontUnderline());
+    const QString markdown = edit.toMarkdown();
+    QCOMPARE(markdown.trimmed(), QStringLiteral("yes no"));
+    ZRichTextEdit reloaded;
+    reloaded.setMarkdown(markdown);
+    QTextCursor at(reloaded.document());
+    at.setPosition(6);
+    QVERIFY(!at.charFormat().fontItalic());
+    QCOMPARE(reloaded.toMarkdown(), markdown);
 }
 
 void tst_ZRichTextEdit::textOrHtml_data()
