@@ -792,8 +792,8 @@ void ZRichTextEdit::setTextSubScript(bool subscript)
     Makes the paragraphs at the cursor headings of \a level (1 to 6, bold,
     larger for the higher levels), or normal paragraphs for 0. Levels out of
     range are brought to the nearest one. Levels 1 to 5 have the sizes Qt
-    gives the HTML headings <h1> to <h5>, and level 6 that of level 5, so
-    that a heading looks the same when its HTML is opened again.
+    gives the HTML headings of levels 1 to 5, and level 6 that of level 5,
+    so that a heading looks the same when its HTML is opened again.
 */
 void ZRichTextEdit::setHeadingLevel(int level)
 {
