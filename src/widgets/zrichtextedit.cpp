@@ -47,25 +47,40 @@ void clearSizeAdjustment(const QTextCursor &paragraphs)
 {
     QTextDocument *document = paragraphs.document();
     const QTextBlock last = document->findBlock(paragraphs.selectionEnd());
+    // Formats change once the fragments are read: changing one can merge
+    // it with its neighbour under a running iterator.
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QVector<Run> runs;
+    QVector<QTextBlock> blocks;
     for (QTextBlock block = document->findBlock(paragraphs.selectionStart()); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        QTextCharFormat blockFormat = block.charFormat();
-        if (blockFormat.hasProperty(QTextFormat::FontSizeAdjustment)) {
-            blockFormat.clearProperty(QTextFormat::FontSizeAdjustment);
-            cursor.setBlockCharFormat(blockFormat);
-        }
+        if (block.charFormat().hasProperty(QTextFormat::FontSizeAdjustment))
+            blocks.append(block);
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
             if (!format.hasProperty(QTextFormat::FontSizeAdjustment))
                 continue;
             format.clearProperty(QTextFormat::FontSizeAdjustment);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            runs.append({fragment.position(), fragment.length(), format});
         }
         if (block == last)
             break;
+    }
+    QTextCursor cursor(document);
+    for (const QTextBlock &block : qAsConst(blocks)) {
+        QTextCharFormat format = block.charFormat();
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        cursor.setPosition(block.position());
+        cursor.setBlockCharFormat(format);
+    }
+    for (const Run &run : qAsConst(runs)) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
     }
 }
 
@@ -261,18 +276,28 @@ bool hasUnderlineOutsideLinks(const QTextDocument *document)
 
 void removeUnderlineOutsideLinks(QTextDocument *document)
 {
-    QTextCharFormat plain;
-    plain.setFontUnderline(false);
-    QTextCursor cursor(document);
+    // The runs are read first: changing a fragment's format can merge it
+    // with its neighbour under a running iterator.
+    QVector<QPair<int, int>> runs; // start and end
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!underlinedOutsideLinks(fragment.charFormat()))
                 continue;
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(plain);
+            const int end = fragment.position() + fragment.length();
+            if (!runs.isEmpty() && runs.last().second == fragment.position())
+                runs.last().second = end;
+            else
+                runs.append({fragment.position(), end});
         }
+    }
+    QTextCharFormat plain;
+    plain.setFontUnderline(false);
+    QTextCursor cursor(document);
+    for (const auto &run : qAsConst(runs)) {
+        cursor.setPosition(run.first);
+        cursor.setPosition(run.second, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(plain);
     }
 }
 

@@ -805,6 +805,13 @@ void tst_ZRichTextEdit::cleanHtmlOfTypedTextHoldsOnlyWhatWasSet()
     }
     QVERIFY2(!html.contains(QLatin1String("font-size:medium")), qPrintable(html));
     QCOMPARE(HtmlTestSupport::savedAfterLoading(html), html);
+
+    // All of it made normal text again: no heading size is left anywhere.
+    edit.selectAll();
+    edit.setHeadingLevel(0);
+    const QString body = edit.toCleanHtml().section(QStringLiteral("<body"), 1).section(QLatin1Char('>'), 1);
+    QVERIFY2(!body.contains(QLatin1String("font-size")), qPrintable(body));
+    QVERIFY(!body.contains(QLatin1String("<h")));
 }
 
 // Markdown written and read again gives the same text and the same lists
