@@ -2,9 +2,12 @@
 // formatted runs.
 //
 // Each benchmark times, in each iteration, the editor and a baseline on the
-// same document: toCleanHtml() against QTextEdit::toHtml(), and a keystroke
-// typed into a heading against the same keystroke in a normal paragraph.
-// The counter "ratio" is the editor's time divided by the baseline's.
+// same document: toCleanHtml() against QTextEdit::toHtml(), toMarkdown()
+// against QTextDocument::toMarkdown(), and a keystroke typed into a heading
+// against the same keystroke in a normal paragraph. The counter "ratio" is
+// the editor's time divided by the baseline's. The Markdown is timed twice:
+// on the document as it is, and with underlined words and bullets nested in
+// numbers, which the editor writes differently from Qt (on a copy).
 
 #include <zrichtextedit.h>
 
@@ -12,6 +15,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +44,16 @@ QString richDocument()
                                "<ol><li>one</li><li>two</li></ol>")
                     .arg(section++);
     }
+    return html;
+}
+
+// The same with an underlined word in each paragraph and bullets nested in
+// the numbered lists.
+QString rewrittenDocument()
+{
+    QString html = richDocument();
+    html.replace(QStringLiteral("<i>italic</i>"), QStringLiteral("<u>underlined</u>"));
+    html.replace(QStringLiteral("<li>one</li>"), QStringLiteral("<li>one<ul><li>bullet</li></ul></li>"));
     return html;
 }
 
@@ -73,6 +87,39 @@ void BM_CleanHtml(benchmark::State &state)
     }
     state.counters["ratio"] = cleanSeconds / baselineSeconds;
     state.counters["MB"] = double(edit.toPlainText().size()) / 1e6;
+}
+
+void timeMarkdown(benchmark::State &state, const ZRichTextEdit &edit)
+{
+    double markdownSeconds = 0;
+    double baselineSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(edit.toMarkdown());
+        const double seconds = secondsSince(start);
+        markdownSeconds += seconds;
+        start = Clock::now();
+        benchmark::DoNotOptimize(edit.document()->toMarkdown(QTextDocument::MarkdownDialectGitHub));
+        baselineSeconds += secondsSince(start);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ratio"] = markdownSeconds / baselineSeconds;
+    state.counters["MB"] = double(edit.toPlainText().size()) / 1e6;
+}
+
+void BM_Markdown(benchmark::State &state)
+{
+    timeMarkdown(state, sharedEditor());
+}
+
+void BM_MarkdownRewritten(benchmark::State &state)
+{
+    static ZRichTextEdit *edit = [] {
+        auto *editor = new ZRichTextEdit;
+        editor->setTextOrHtml(rewrittenDocument());
+        return editor;
+    }();
+    timeMarkdown(state, *edit);
 }
 
 // Types a letter and takes it back with Backspace at the given position.
@@ -112,6 +159,8 @@ void BM_KeystrokeInHeading(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_CleanHtml)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markdown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkdownRewritten)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInHeading)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

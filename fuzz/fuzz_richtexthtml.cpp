@@ -12,12 +12,20 @@
 //   whether it is a list item, the list's style and indent, the item's
 //   number, and which blocks share a list. Where Qt's own toHtml() does
 //   not survive that reload either, the difference is Qt's and the input
-//   is not judged.
+//   is not judged;
+// - no start tag of the cleaned HTML repeats an attribute, and saving what
+//   was loaded gives the same file: the cleaned HTML, loaded into a fresh
+//   editor, cleans to the same text. Where Qt's own toHtml() changes on
+//   the same reload in more than the split style attributes of its list
+//   item tags (which the cleaning mends), the difference is Qt's and the
+//   input is not judged.
 
 #include "fuzzsupport.h"
+#include "htmltestsupport.h"
 
 #include <zrichtextedit.h>
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -104,6 +112,49 @@ QString describe(const QVector<BlockShape> &shapes)
     return shown;
 }
 
+// The text of `text` around its first difference from `other`.
+QString aroundFirstDifference(const QString &text, const QString &other)
+{
+    int at = 0;
+    while (at < text.size() && at < other.size() && text.at(at) == other.at(at))
+        ++at;
+    return text.mid(qMax(0, at - 200), 400);
+}
+
+// Qt's own HTML with the style attributes of each list item tag joined
+// into one, behind the tag's other attributes.
+QString withItemStylesJoined(const QString &html)
+{
+    static const QRegularExpression itemTag(QStringLiteral("<li( [^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral(" ([a-z]+)=(\"[^\"]*\"|'[^']*')"));
+    QString result;
+    int copied = 0;
+    for (auto tags = itemTag.globalMatch(html); tags.hasNext();) {
+        const QRegularExpressionMatch tag = tags.next();
+        QString style;
+        QStringList others;
+        for (auto attributes = attribute.globalMatch(tag.captured(1)); attributes.hasNext();) {
+            const QRegularExpressionMatch one = attributes.next();
+            if (one.captured(1) == QLatin1String("style"))
+                style += one.captured(2).mid(1, one.captured(2).size() - 2);
+            else
+                others.append(one.captured(0));
+        }
+        result += html.mid(copied, tag.capturedStart() - copied) + QStringLiteral("<li") + others.join(QString())
+                  + QStringLiteral(" style=\"") + style + QStringLiteral("\">");
+        copied = tag.capturedEnd();
+    }
+    return result + html.mid(copied);
+}
+
+bool qtSavesWhatItLoadedAlike(const ZRichTextEdit *editor)
+{
+    const QString saved = editor->toHtml();
+    ZRichTextEdit reloaded;
+    reloaded.setTextOrHtml(saved);
+    return withItemStylesJoined(reloaded.toHtml()) == withItemStylesJoined(saved);
+}
+
 bool survives(const QString &exported, const QString &plainText, const QVector<BlockShape> &shape)
 {
     QTextDocument reloaded;
@@ -139,11 +190,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString plainText = editor->document()->toPlainText();
     const QVector<BlockShape> shape = listStructure(editor->document());
     const QString cleaned = editor->toCleanHtml();
+    const QString repeated = HtmlTestSupport::tagWithRepeatedAttribute(cleaned);
+    FUZZ_CHECK(repeated.isEmpty(), where + QStringLiteral("\nrepeated attribute in %1").arg(Fuzz::show(repeated)));
     static int judged = 0;
     static int notJudged = 0;
+    static int stable = 0;
+    static int stabilityLeftToQt = 0;
+    if (editor->textMode() == ZRichTextEdit::Rich) {
+        const QString again = HtmlTestSupport::savedAfterLoading(cleaned);
+        if (again == cleaned) {
+            ++stable;
+        } else if (!qtSavesWhatItLoadedAlike(editor)) {
+            ++stabilityLeftToQt;
+        } else {
+            FUZZ_CHECK(false, where + QStringLiteral("\nsaved %1\nsaved again %2").arg(Fuzz::show(cleaned), Fuzz::show(again))
+                                  + QStringLiteral("\nfirst difference: %1\nagainst: %2")
+                                        .arg(Fuzz::show(aroundFirstDifference(cleaned, again)),
+                                             Fuzz::show(aroundFirstDifference(again, cleaned))));
+        }
+    }
     static const bool stats = qEnvironmentVariableIsSet("QUELORA_FUZZ_STATS");
-    if (stats && (judged + notJudged) % 10000 == 0)
-        std::fprintf(stderr, "judged %d, left to Qt %d\n", judged, notJudged);
+    if (stats && (judged + notJudged) % 1000 == 0)
+        std::fprintf(stderr, "judged %d, left to Qt %d; saved alike %d, left to Qt %d\n", judged, notJudged,
+                     stable, stabilityLeftToQt);
     if (survives(cleaned, plainText, shape)) {
         ++judged;
         return 0;

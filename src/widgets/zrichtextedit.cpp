@@ -6,6 +6,7 @@
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroWidgetsAddons/zcursor.h>
 
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -37,6 +38,50 @@ QTextCharFormat freshCharFormat()
 {
     QTextDocument document;
     return document.begin().charFormat();
+}
+
+// Takes the heading's font size off the paragraphs of the cursor or its
+// selection. A size adjustment of 0 would look the same, but is written
+// into the HTML as a "font-size:medium" that nobody chose.
+void clearSizeAdjustment(const QTextCursor &paragraphs)
+{
+    QTextDocument *document = paragraphs.document();
+    const QTextBlock last = document->findBlock(paragraphs.selectionEnd());
+    // Formats change once the fragments are read: changing one can merge
+    // it with its neighbour under a running iterator.
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QVector<Run> runs;
+    QVector<QTextBlock> blocks;
+    for (QTextBlock block = document->findBlock(paragraphs.selectionStart()); block.isValid(); block = block.next()) {
+        if (block.charFormat().hasProperty(QTextFormat::FontSizeAdjustment))
+            blocks.append(block);
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontSizeAdjustment))
+                continue;
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            runs.append({fragment.position(), fragment.length(), format});
+        }
+        if (block == last)
+            break;
+    }
+    QTextCursor cursor(document);
+    for (const QTextBlock &block : qAsConst(blocks)) {
+        QTextCharFormat format = block.charFormat();
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        cursor.setPosition(block.position());
+        cursor.setBlockCharFormat(format);
+    }
+    for (const Run &run : qAsConst(runs)) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
 }
 
 bool isPlainReturn(const QKeyEvent *event)
@@ -73,6 +118,101 @@ QVariant refusedResource(int type)
     return QByteArray(" ");
 }
 
+// The path of a Qt resource, with "." and ".." resolved; empty when ".."
+// climbs above the resource root.
+QString resourcePath(const QString &path)
+{
+    QStringList segments;
+    for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (segments.isEmpty())
+                return QString();
+            segments.removeLast();
+            continue;
+        }
+        segments.append(segment);
+    }
+    return QLatin1String(":/") + segments.join(QLatin1Char('/'));
+}
+
+// Resource data as the document takes it. Data that is no image where an
+// image is asked for is refused: the document would otherwise try the
+// image's name as a file.
+QVariant resourceFromData(int type, const QByteArray &data)
+{
+    if (type != QTextDocument::ImageResource)
+        return data;
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return refusedResource(type);
+    return image;
+}
+
+// A resource of the application's own, read from Qt's resource system and
+// never from the file system: a ":/" path given to QFile opens nothing else.
+QVariant qtResource(int type, const QString &path)
+{
+    const QString resource = resourcePath(path);
+    QFile file(resource);
+    if (resource.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return refusedResource(type);
+    return resourceFromData(type, file.readAll());
+}
+
+// The payload of a "data:" address ("data:[type][;base64],payload").
+QVariant inlineResource(int type, const QUrl &name)
+{
+    const QByteArray address = name.toEncoded(QUrl::RemoveScheme);
+    const int comma = address.indexOf(',');
+    if (comma < 0)
+        return refusedResource(type);
+    QByteArray data = QByteArray::fromPercentEncoding(address.mid(comma + 1));
+    if (address.left(comma).toLower().endsWith(";base64"))
+        data = QByteArray::fromBase64(data);
+    return resourceFromData(type, data);
+}
+
+// Qt writes a list item's character format and its paragraph format as
+// two style attributes of one <li> tag, and what a browser makes of the
+// second is undefined. Each such tag gets one style attribute holding both.
+void mergeListItemStyles(QString &html)
+{
+    static const QString itemStart = QStringLiteral("<li style=\"");
+    static const QString styleStart = QStringLiteral(" style=\"");
+    int at = html.indexOf(itemStart);
+    if (at < 0)
+        return;
+    QString merged;
+    merged.reserve(html.size());
+    int copied = 0;
+    for (; at >= 0; at = html.indexOf(itemStart, at + 1)) {
+        // Qt escapes quotes and angle brackets inside attribute values.
+        const int firstValue = at + itemStart.size();
+        const int firstEnd = html.indexOf(QLatin1Char('"'), firstValue);
+        const int tagEnd = firstEnd < 0 ? -1 : html.indexOf(QLatin1Char('>'), firstEnd);
+        const int second = tagEnd < 0 ? -1 : html.indexOf(styleStart, firstEnd);
+        if (second < 0 || second > tagEnd)
+            continue;
+        const int secondValue = second + styleStart.size();
+        const int secondEnd = html.indexOf(QLatin1Char('"'), secondValue);
+        if (secondEnd < 0 || secondEnd > tagEnd)
+            continue;
+        // The merged attribute stands where the paragraph's did, so the tag
+        // reads the same whether Qt wrote a character style or not.
+        const int firstAttribute = at + 3; // after "<li"
+        merged += QStringView(html).mid(copied, firstAttribute - copied);
+        merged += QStringView(html).mid(firstEnd + 1, secondValue - firstEnd - 1);
+        merged += QStringView(html).mid(firstValue, firstEnd - firstValue);
+        copied = secondValue;
+    }
+    if (copied == 0)
+        return;
+    merged += QStringView(html).mid(copied);
+    html = merged;
+}
+
 // Qt's Markdown writer indents a list item by (level - 1) times the width of
 // its own marker ("- " or "1.  "). Where bullets and numbers nest in each
 // other that puts an item outside its parent (too little) or turns it into
@@ -85,7 +225,9 @@ int markdownMarkerWidth(const QTextList *list)
     return list->format().style() <= QTextListFormat::ListDecimal ? 4 : 2;
 }
 
-void indentListsForMarkdown(QTextDocument *document)
+// The level each list of the document needs, for the lists whose level is
+// not that already.
+QHash<QTextList *, int> markdownListLevels(const QTextDocument *document)
 {
     QHash<QTextList *, int> itemColumns; // where each list's item markers are written
     QHash<QTextList *, int> levels;
@@ -106,14 +248,56 @@ void indentListsForMarkdown(QTextDocument *document)
             const int width = markdownMarkerWidth(list);
             const int steps = (parentText + width - 1) / width;
             itemColumns.insert(list, steps * width);
-            levels.insert(list, steps + 1);
+            if (steps + 1 != level)
+                levels.insert(list, steps + 1);
         }
         open.append(list);
     }
-    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
-        QTextListFormat format = it.key()->format();
-        format.setIndent(it.value());
-        it.key()->setFormat(format);
+    return levels;
+}
+
+// Markdown has no underline: Qt writes it as "_", which Markdown reads as
+// emphasis, so underlined text other than links is written plain.
+bool underlinedOutsideLinks(const QTextCharFormat &format)
+{
+    return format.fontUnderline() && !format.isAnchor();
+}
+
+bool hasUnderlineOutsideLinks(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (underlinedOutsideLinks(it.fragment().charFormat()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void removeUnderlineOutsideLinks(QTextDocument *document)
+{
+    // The runs are read first: changing a fragment's format can merge it
+    // with its neighbour under a running iterator.
+    QVector<QPair<int, int>> runs; // start and end
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!underlinedOutsideLinks(fragment.charFormat()))
+                continue;
+            const int end = fragment.position() + fragment.length();
+            if (!runs.isEmpty() && runs.last().second == fragment.position())
+                runs.last().second = end;
+            else
+                runs.append({fragment.position(), end});
+        }
+    }
+    QTextCharFormat plain;
+    plain.setFontUnderline(false);
+    QTextCursor cursor(document);
+    for (const auto &run : qAsConst(runs)) {
+        cursor.setPosition(run.first);
+        cursor.setPosition(run.second, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(plain);
     }
 }
 
@@ -213,11 +397,11 @@ void ZRichTextEditPrivate::joinHeadings(bool backspace)
         cursor.mergeBlockFormat(level);
         QTextCharFormat normal;
         normal.setFontWeight(QFont::Normal);
-        normal.setProperty(QTextFormat::FontSizeAdjustment, 0);
         // Either way the heading's text is what follows the join point.
         QTextCursor moved(cursor);
         moved.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         moved.mergeCharFormat(normal);
+        clearSizeAdjustment(cursor);
         q->setTextCursor(cursor);
     }
     cursor.endEditBlock();
@@ -633,7 +817,9 @@ void ZRichTextEdit::setTextSubScript(bool subscript)
 /*!
     Makes the paragraphs at the cursor headings of \a level (1 to 6, bold,
     larger for the higher levels), or normal paragraphs for 0. Levels out of
-    range are brought to the nearest one.
+    range are brought to the nearest one. Levels 1 to 5 have the sizes Qt
+    gives the HTML headings of levels 1 to 5, and level 6 that of level 5,
+    so that a heading looks the same when its HTML is opened again.
 */
 void ZRichTextEdit::setHeadingLevel(int level)
 {
@@ -643,7 +829,12 @@ void ZRichTextEdit::setHeadingLevel(int level)
     const int boundedLevel = qBound(0, level, 6);
     QTextCharFormat charFormat;
     charFormat.setFontWeight(boundedLevel > 0 ? QFont::Bold : QFont::Normal);
-    charFormat.setProperty(QTextFormat::FontSizeAdjustment, boundedLevel > 0 ? 5 - boundedLevel : 0);
+    // Qt's HTML holds the size adjustments -1 ("small") to 3 ("xx-large")
+    // only, and reads <h1> to <h5> as 3 to -1: the levels take those, and
+    // the sixth shares the smallest, so a heading keeps its size when its
+    // HTML is opened again.
+    if (boundedLevel > 0)
+        charFormat.setProperty(QTextFormat::FontSizeAdjustment, qMax(-1, 4 - boundedLevel));
 
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
@@ -664,6 +855,8 @@ void ZRichTextEdit::setHeadingLevel(int level)
     }
     paragraphs.mergeCharFormat(charFormat);
     cursor.mergeBlockCharFormat(charFormat);
+    if (boundedLevel == 0)
+        clearSizeAdjustment(cursor);
     cursor.endEditBlock();
     setTextCursor(cursor);
     d->finishFormatting(true);
@@ -736,15 +929,19 @@ void ZRichTextEdit::keyPressEvent(QKeyEvent *event)
     provide: images and style sheets registered with the document
     (QTextDocument::addResource), Qt resources (":/" and "qrc:") and inline
     "data:" addresses load; files and network addresses do not, so pasted or
-    loaded HTML cannot make the editor read anything.
+    loaded HTML cannot make the editor read anything. A Qt resource address
+    is looked up in Qt's resource system only, never as a path in the working
+    directory, and ".." does not lead above its root. What is refused or not
+    there loads as an empty stand-in, which the document keeps, so that a
+    repaint does not look for it again.
 */
 QVariant ZRichTextEdit::loadResource(int type, const QUrl &name)
 {
     const QString scheme = name.scheme();
-    const bool applicationResource = scheme == QLatin1String("qrc") || scheme == QLatin1String("data")
-                                     || (scheme.isEmpty() && name.path().startsWith(QLatin1String(":/")));
-    if (applicationResource)
-        return ZTextEdit::loadResource(type, name);
+    if (scheme == QLatin1String("data"))
+        return inlineResource(type, name);
+    if (scheme == QLatin1String("qrc") || (scheme.isEmpty() && name.path().startsWith(QLatin1String(":/"))))
+        return qtResource(type, scheme.isEmpty() ? name.path().mid(1) : name.path());
     return refusedResource(type);
 }
 
@@ -866,8 +1063,10 @@ void ZRichTextEdit::updateLink(const QString &linkUrl, const QString &linkText)
 
 /*!
     Returns the document as HTML that other viewers show as this editor
-    does: empty paragraphs hold a non-breaking space, and list start tags
-    lose the zero left margin that hides bullets and numbers elsewhere.
+    does: empty paragraphs hold a non-breaking space, list start tags lose
+    the zero left margin that hides bullets and numbers elsewhere, and every
+    element has at most one style attribute. Loading the result and asking
+    for it again gives the same text.
 */
 QString ZRichTextEdit::toCleanHtml() const
 {
@@ -883,6 +1082,7 @@ QString ZRichTextEdit::toCleanHtml() const
     static const QString UNORDEREDLISTHTML = QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;");
 
     QString result = toHtml();
+    mergeListItemStyles(result);
     result.replace(EMPTYLINEREGEX, EMPTYLINEHTML);
     result.replace(OLLISTPATTERNQT, ORDEREDLISTHTML);
     result.replace(ULLISTPATTERNQT, UNORDEREDLISTHTML);
@@ -919,12 +1119,25 @@ void ZRichTextEdit::setTextOrHtml(const QString &text)
 /*!
     Returns the document as Markdown (the GitHub dialect): headings,
     emphasis, nested lists, links and code survive; colours, fonts and
-    alignment do not.
+    alignment do not. Markdown has no underline, so underlined text is
+    written plain (not as "_", which Markdown reads back as emphasis).
 */
 QString ZRichTextEdit::toMarkdown() const
 {
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    indentListsForMarkdown(copy.get());
+    const QTextDocument *document = this->document();
+    // Most documents need neither rewrite, and copying one costs several
+    // times what writing it does.
+    if (markdownListLevels(document).isEmpty() && !hasUnderlineOutsideLinks(document))
+        return document->toMarkdown(QTextDocument::MarkdownDialectGitHub);
+    const std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    const QHash<QTextList *, int> levels = markdownListLevels(copy.get());
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        QTextListFormat format = it.key()->format();
+        format.setIndent(it.value());
+        it.key()->setFormat(format);
+    }
+    removeUnderlineOutsideLinks(copy.get());
     return copy->toMarkdown(QTextDocument::MarkdownDialectGitHub);
 }
 

@@ -21,13 +21,17 @@
 #include <modalanswerer.h>
 #include <testlanguage.h>
 
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -118,6 +122,48 @@ QString nestedListHtml(int depth)
     return html;
 }
 
+// An editor that notes every resource the document asks it for.
+class CountingEditor : public ZRichTextEdit
+{
+public:
+    QHash<QUrl, int> loads;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        ++loads[name];
+        return ZRichTextEdit::loadResource(type, name);
+    }
+};
+
+// Makes the given directory the working directory while it lives.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const QString &path)
+        : m_previous(QDir::currentPath())
+    {
+        m_entered = QDir::setCurrent(path);
+    }
+    ~WorkingDirectory() { QDir::setCurrent(m_previous); }
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_previous;
+    bool m_entered = false;
+};
+
+bool showsColor(const QImage &image, QRgb color)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
 int deepestListIndent(const QTextDocument *document)
 {
     int deepest = 0;
@@ -155,6 +201,9 @@ private Q_SLOTS:
     void deeplyNestedLists();
     void deeplyNestedHtml_data();
     void deeplyNestedHtml();
+    void qtResourceAddressesReadNoFiles_data();
+    void qtResourceAddressesReadNoFiles();
+    void qtResourcesAndInlineDataStillLoad();
     void hugeParagraphSpellCheck();
     void hugePersonalDictionary();
     void binaryPersonalDictionary();
@@ -531,6 +580,110 @@ void tst_HostileInput::deeplyNestedHtml()
     ZRichTextEdit reloaded;
     reloaded.setTextOrHtml(edit.toCleanHtml());
     QCOMPARE(reloaded.toPlainText().simplified(), edit.toPlainText().simplified());
+}
+
+// Markup names Qt resources and inline data that lead into the file system:
+// a directory named "qrc:" (or "data:") in the working directory holds an
+// image that Qt, left to itself, reads for "qrc:/target.png" and
+// ":/target.png" (or "data:/target.png"), and ".." climbs above the
+// resource root to a file elsewhere. The editor shows none of them, however
+// often it repaints, and asks for each address once only.
+void tst_HostileInput::qtResourceAddressesReadNoFiles_data()
+{
+    QTest::addColumn<QString>("directory"); // in the working directory, holding the target
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("outside"); // the address climbs out to the file outside that directory
+    const QString qrc = QStringLiteral("qrc:");
+    const QString data = QStringLiteral("data:");
+    QTest::newRow("qrc: address of a file in a qrc: directory") << qrc << "qrc:/target.png" << false;
+    QTest::newRow("colon path of a file in a qrc: directory") << qrc << ":/target.png" << false;
+    QTest::newRow("qrc: address climbing above the root") << qrc << "qrc:/%1" << true;
+    QTest::newRow("colon path climbing above the root") << qrc << ":/%1" << true;
+    QTest::newRow("escaped dots climbing above the root") << qrc << "qrc:/%1" << true;
+    QTest::newRow("missing resource") << qrc << "qrc:/missing/none.png" << false;
+    QTest::newRow("data: address of a file in a data: directory") << data << "data:/target.png" << false;
+    QTest::newRow("data: address climbing out") << data << "data:/%1" << true;
+}
+
+void tst_HostileInput::qtResourceAddressesReadNoFiles()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, address);
+    QFETCH(bool, outside);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString inside = dir.filePath(QStringLiteral("work/") + directory);
+    QVERIFY(QDir().mkpath(inside));
+    const QRgb secret = qRgb(255, 0, 255);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(secret);
+    QVERIFY(image.save(inside + QStringLiteral("/target.png")));
+    const QString outsidePath = dir.filePath(QStringLiteral("outside.png"));
+    QVERIFY(image.save(outsidePath));
+    if (outside) {
+        // From that directory up to the root, then down to the file.
+        const int depth = QDir::cleanPath(inside).count(QLatin1Char('/'));
+        QString climb = QStringLiteral("../").repeated(depth) + outsidePath.mid(1);
+        if (QByteArray(QTest::currentDataTag()).startsWith("escaped"))
+            climb.replace(QLatin1String(".."), QLatin1String("%2e%2e"));
+        address = address.arg(climb);
+    }
+
+    WorkingDirectory work(dir.filePath(QStringLiteral("work")));
+    QVERIFY(work.entered());
+    CountingEditor edit;
+    edit.resize(300, 200);
+    edit.setTextOrHtml(QStringLiteral("<p>a <img src=\"%1\"> b</p>").arg(address.toHtmlEscaped()));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    for (int i = 0; i < 5; ++i)
+        edit.viewport()->repaint();
+    QVERIFY(!showsColor(edit.viewport()->grab().toImage(), secret));
+
+    const QUrl url(address.startsWith(QLatin1Char(':')) ? QLatin1String("qrc") + address : address);
+    const QVariant loaded = edit.document()->resource(QTextDocument::ImageResource, url);
+    QVERIFY(loaded.value<QImage>().size() != image.size());
+    QCOMPARE(edit.loads.value(url), 1);
+}
+
+// An address inside the resource root loads the application's (here Qt's
+// own) resource, also when ".." stays below the root, and inline data loads.
+void tst_HostileInput::qtResourcesAndInlineDataStillLoad()
+{
+    QImage inlineImage(6, 4, QImage::Format_RGB32);
+    inlineImage.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(inlineImage.save(&buffer, "PNG"));
+    const QString inlineAddress = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    {
+        ZRichTextEdit edit;
+        edit.setTextOrHtml(QStringLiteral("<p><img src=\"%1\"></p>").arg(inlineAddress));
+        const QImage loaded =
+            edit.document()->resource(QTextDocument::ImageResource, QUrl(inlineAddress)).value<QImage>();
+        QCOMPARE(loaded.convertToFormat(inlineImage.format()), inlineImage);
+    }
+
+    const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/up-16.png");
+    const QImage expected(path);
+    if (expected.isNull())
+        QSKIP("Qt's widgets library carries no image at that resource path");
+    CountingEditor edit;
+    edit.setTextOrHtml(QStringLiteral("<p><img src=\"qrc:/qt-project.org/styles/../styles/commonstyle/images/"
+                                      "up-16.png\"><img src=\"%1\"></p>").arg(path));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.viewport()->repaint();
+    const QTextDocument *document = edit.document();
+    const QImage climbed = document->resource(QTextDocument::ImageResource,
+                                               QUrl(QStringLiteral("qrc:/qt-project.org/styles/../styles/commonstyle/"
+                                                                   "images/up-16.png")))
+                               .value<QImage>();
+    QCOMPARE(climbed, expected.convertToFormat(climbed.format()));
+    const QImage direct =
+        document->resource(QTextDocument::ImageResource, QUrl(QLatin1String("qrc") + path)).value<QImage>();
+    QCOMPARE(direct, expected.convertToFormat(direct.format()));
 }
 
 // A paragraph of 1 M units with a misspelled word every few hundred: the

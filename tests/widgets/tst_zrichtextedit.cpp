@@ -1,12 +1,16 @@
+#include "htmltestsupport.h"
+
 #include <zrichtextedit.h>
 
 #include <VantroColorScheme/zcolorscheme.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -105,8 +109,18 @@ private Q_SLOTS:
     void cleanHtmlListsHaveMargins();
     void cleanHtmlRoundTrip_data();
     void cleanHtmlRoundTrip();
+    void cleanHtmlIsStable_data();
+    void cleanHtmlIsStable();
+    void cleanHtmlPassesAnOutsideParser_data();
+    void cleanHtmlPassesAnOutsideParser();
+    void typedHeadingsKeepTheirSize_data();
+    void typedHeadingsKeepTheirSize();
+    void cleanHtmlOfTypedTextHoldsOnlyWhatWasSet();
     void markdownRoundTrip_data();
     void markdownRoundTrip();
+    void markdownWritesUnderlinePlain_data();
+    void markdownWritesUnderlinePlain();
+    void typedUnderlineReopensPlainFromMarkdown();
     void textOrHtml_data();
     void textOrHtml();
     void markupLoadsNothingFromOutside();
@@ -668,6 +682,138 @@ void tst_ZRichTextEdit::cleanHtmlRoundTrip()
     QCOMPARE(listStructure(&reloaded), listStructure(edit.document()));
 }
 
+// Saving what was loaded gives the same file: load, save, load, save gives
+// two equal saves, with one style attribute per element, on the documents
+// the round trips are checked on and on list items with character formats,
+// which Qt writes with two style attributes. (Qt writes no fixed pitch
+// font, so code and preformatted text are not among them.)
+void tst_ZRichTextEdit::cleanHtmlIsStable_data()
+{
+    cleanHtmlRoundTrip_data();
+    QTest::newRow("bullets in numbers in bullets")
+        << "<ul><li>a<ol><li>one<ul><li>b<ol><li>c</li><li>d</li></ol></li></ul></li><li>two</li></ol></li>"
+           "<li>z</li></ul>";
+    QTest::newRow("list items with character formats")
+        << "<ul><li><i>italic item</i></li><li><b>bold</b> item</li></ul><ol><li><u>under</u></li></ol>";
+    QTest::newRow("list item right to left and centred")
+        << "<ul><li dir=\"rtl\" align=\"center\"><i>it</i></li></ul>";
+    QTest::newRow("every heading level") << "<h1>1</h1><h2>2</h2><h3>3</h3><h4>4</h4><h5>5</h5><h6>6</h6>";
+    QTest::newRow("headings in list items") << "<ul><li><h2>head item</h2></li><li>plain</li></ul>";
+}
+
+void tst_ZRichTextEdit::cleanHtmlIsStable()
+{
+    QFETCH(QString, html);
+    const QString first = HtmlTestSupport::savedAfterLoading(html);
+    const QString second = HtmlTestSupport::savedAfterLoading(first);
+    QCOMPARE(second, first);
+    QVERIFY2(HtmlTestSupport::tagWithRepeatedAttribute(first).isEmpty(),
+             qPrintable(HtmlTestSupport::tagWithRepeatedAttribute(first)));
+}
+
+// Python's HTML parser, which nobody here wrote, finds no start tag with a
+// repeated attribute in what the editor saves, loaded once or twice.
+void tst_ZRichTextEdit::cleanHtmlPassesAnOutsideParser_data()
+{
+    cleanHtmlIsStable_data();
+}
+
+void tst_ZRichTextEdit::cleanHtmlPassesAnOutsideParser()
+{
+    QFETCH(QString, html);
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed: its HTML parser is the outside check here");
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from html.parser import HTMLParser\n"
+        "class Check(HTMLParser):\n"
+        "    def handle_starttag(self, tag, attrs):\n"
+        "        names = [name for name, value in attrs]\n"
+        "        if len(names) != len(set(names)):\n"
+        "            print(tag, names)\n"
+        "Check().feed(sys.stdin.read())\n");
+    const QString once = HtmlTestSupport::savedAfterLoading(html);
+    for (const QString &saved : {once, HtmlTestSupport::savedAfterLoading(once)}) {
+        QProcess parser;
+        parser.start(python, {QStringLiteral("-c"), script});
+        QVERIFY(parser.waitForStarted());
+        parser.write(saved.toUtf8());
+        parser.closeWriteChannel();
+        QVERIFY(parser.waitForFinished());
+        QCOMPARE(parser.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(parser.readAllStandardOutput()), QString());
+    }
+}
+
+// A heading typed in the editor looks the same, and saves the same, when
+// its clean HTML is opened again.
+void tst_ZRichTextEdit::typedHeadingsKeepTheirSize_data()
+{
+    QTest::addColumn<int>("level");
+    for (int level = 1; level <= 6; ++level)
+        QTest::addRow("level %d", level) << level;
+}
+
+void tst_ZRichTextEdit::typedHeadingsKeepTheirSize()
+{
+    QFETCH(int, level);
+    Window window;
+    QVERIFY(window.ready());
+    ZRichTextEdit &edit = window.edit;
+    QTest::keyClicks(&edit, QStringLiteral("Head"));
+    edit.setHeadingLevel(level);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("text"));
+    const QString saved = edit.toCleanHtml();
+    ZRichTextEdit reopened;
+    reopened.setTextOrHtml(saved);
+    for (const int position : {2, 7}) {
+        QTextCursor typed(edit.document());
+        typed.setPosition(position);
+        QTextCursor loaded(reopened.document());
+        loaded.setPosition(position);
+        QCOMPARE(loaded.block().blockFormat().headingLevel(), typed.block().blockFormat().headingLevel());
+        QCOMPARE(loaded.charFormat().font().pointSizeF(), typed.charFormat().font().pointSizeF());
+        QCOMPARE(loaded.charFormat().font().weight(), typed.charFormat().font().weight());
+    }
+    QCOMPARE(reopened.toCleanHtml(), saved);
+}
+
+// Text typed after a heading, and a heading taken back, carry no font size
+// in the HTML: nobody set one.
+void tst_ZRichTextEdit::cleanHtmlOfTypedTextHoldsOnlyWhatWasSet()
+{
+    Window window;
+    QVERIFY(window.ready());
+    ZRichTextEdit &edit = window.edit;
+    QTest::keyClicks(&edit, QStringLiteral("Title"));
+    edit.setHeadingLevel(2);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("plain "));
+    edit.setTextUnderline(true);
+    QTest::keyClicks(&edit, QStringLiteral("under"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("undone"));
+    edit.setHeadingLevel(3);
+    edit.setHeadingLevel(0);
+    const QString html = edit.toCleanHtml();
+    const QStringList lines = html.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1String("plain ")) || line.contains(QLatin1String("undone")))
+            QVERIFY2(!line.contains(QLatin1String("font-size")), qPrintable(line));
+    }
+    QVERIFY2(!html.contains(QLatin1String("font-size:medium")), qPrintable(html));
+    QCOMPARE(HtmlTestSupport::savedAfterLoading(html), html);
+
+    // All of it made normal text again: no heading size is left anywhere.
+    edit.selectAll();
+    edit.setHeadingLevel(0);
+    const QString body = edit.toCleanHtml().section(QStringLiteral("<body"), 1).section(QLatin1Char('>'), 1);
+    QVERIFY2(!body.contains(QLatin1String("font-size")), qPrintable(body));
+    QVERIFY(!body.contains(QLatin1String("<h")));
+}
+
 // Markdown written and read again gives the same text and the same lists
 // for the documents the clean HTML is checked on, where Markdown can say it
 // (it has no empty paragraphs, colours or alignment).
@@ -701,6 +847,66 @@ void tst_ZRichTextEdit::markdownRoundTrip()
          block = block.next(), again = again.next()) {
         QCOMPARE(again.blockFormat().headingLevel(), block.blockFormat().headingLevel());
     }
+}
+
+// Markdown has no underline: underlined text is written plain, reopens
+// neither underlined nor as emphasis, and the next save writes the same.
+void tst_ZRichTextEdit::markdownWritesUnderlinePlain_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("word"); // underlined in the document
+    QTest::addColumn<bool>("italic");  // the word's emphasis after reopening
+    QTest::newRow("underlined word") << "<p>yes <u>no</u> maybe</p>" << "no" << false;
+    QTest::newRow("underlined emphasis") << "<p>yes <i><u>both</u></i> maybe</p>" << "both" << true;
+    QTest::newRow("underlined list item") << "<ul><li><u>item</u></li><li>next</li></ul>" << "item" << false;
+    QTest::newRow("underlined in numbers in bullets")
+        << "<ul><li>a<ol><li><u>one</u></li><li>two</li></ol></li></ul>" << "one" << false;
+    QTest::newRow("underlined beside a link") << "<p><a href=\"https://example.org\">link</a> <u>under</u></p>"
+                                              << "under" << false;
+}
+
+void tst_ZRichTextEdit::markdownWritesUnderlinePlain()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, word);
+    QFETCH(bool, italic);
+    ZRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString markdown = edit.toMarkdown();
+    QVERIFY2(!markdown.contains(QLatin1Char('_')), qPrintable(markdown));
+    ZRichTextEdit reloaded;
+    reloaded.setMarkdown(markdown);
+    QCOMPARE(reloaded.toPlainText(), edit.toPlainText());
+    QCOMPARE(listStructure(reloaded.document()), listStructure(edit.document()));
+    QTextCursor at(reloaded.document());
+    at.setPosition(reloaded.toPlainText().indexOf(word) + 1);
+    QCOMPARE(at.charFormat().fontItalic(), italic);
+    QVERIFY(!at.charFormat().fontUnderline());
+    QCOMPARE(reloaded.toMarkdown(), markdown);
+    if (html.contains(QLatin1String("href"))) {
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().anchorHref(), QStringLiteral("https://example.org"));
+    }
+}
+
+// The word underlined while typing is not read back as emphasis.
+void tst_ZRichTextEdit::typedUnderlineReopensPlainFromMarkdown()
+{
+    Window window;
+    QVERIFY(window.ready());
+    ZRichTextEdit &edit = window.edit;
+    QTest::keyClicks(&edit, QStringLiteral("yes "));
+    edit.setTextUnderline(true);
+    QTest::keyClicks(&edit, QStringLiteral("no"));
+    QVERIFY(edit.currentCharFormat().fontUnderline());
+    const QString markdown = edit.toMarkdown();
+    QCOMPARE(markdown.trimmed(), QStringLiteral("yes no"));
+    ZRichTextEdit reloaded;
+    reloaded.setMarkdown(markdown);
+    QTextCursor at(reloaded.document());
+    at.setPosition(6);
+    QVERIFY(!at.charFormat().fontItalic());
+    QCOMPARE(reloaded.toMarkdown(), markdown);
 }
 
 void tst_ZRichTextEdit::textOrHtml_data()
