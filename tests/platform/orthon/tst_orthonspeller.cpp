@@ -165,10 +165,12 @@ void tst_OrthonSpeller::defaultLanguage_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("locale installed") << "en_US" << "" << "en_US";
     QTest::newRow("language of the locale") << "eo_001" << "" << "eo";
-    QTest::newRow("locale without dictionary falls back to en_US") << "de_DE" << "" << "en_US";
+    QTest::newRow("locale without dictionary falls back to en_US")
+        << OrthonTest::localeWithoutDictionary(Speller().availableLanguages()).name() << "" << "en_US";
     QTest::newRow("C locale falls back to en_US") << "C" << "" << "en_US";
     QTest::newRow("configured language wins") << "en_US" << "eo" << "eo";
-    QTest::newRow("configured but not installed is ignored") << "en_US" << "fr_FR" << "en_US";
+    QTest::newRow("configured but not installed is ignored")
+        << "en_US" << OrthonTest::languageThatCannotBeInstalled() << "en_US";
 }
 
 void tst_OrthonSpeller::defaultLanguage()
