@@ -54,7 +54,15 @@ public:
         QFile file(personalDictionaryPath());
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Lines first, then UTF-8: a broken sequence before a line break
+        // must not take the break with it.
+        QStringList words;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                words.append(QString::fromUtf8(line));
+        }
+        return words;
     }
 
     void clearPersonalDictionary() const { QFile::remove(personalDictionaryPath()); }

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using Orthon::Speller;
@@ -315,7 +317,8 @@ void tst_OrthonSpeller::personalWordSurvivesRestart()
 }
 
 // The process may write no more bytes per file than the dictionary has now,
-// as on a full disk: saving fails, and the file keeps the words it had.
+// as on a full disk: saving fails with the system's reason, the file keeps
+// the words it had, and the new word is accepted for the session.
 void tst_OrthonSpeller::failedSaveKeepsStoredWords()
 {
     Speller speller(QStringLiteral("en_US"));
@@ -348,11 +351,14 @@ void tst_OrthonSpeller::failedSaveKeepsStoredWords()
     std::signal(SIGXFSZ, SIG_DFL);
 
     QVERIFY(!saved);
+    QCOMPARE(speller.personalDictionaryError(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     QFile file(m_env.personalDictionaryPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(!speller.isMisspelled(QStringLiteral("firstword")));
-    QVERIFY(speller.isMisspelled(QStringLiteral("averyveryverylongsecondword")));
+    // Not stored, but the user asked for it: accepted for the session.
+    QVERIFY(!speller.isMisspelled(QStringLiteral("averyveryverylongsecondword")));
+    QVERIFY(!speller.personalWords().contains(QStringLiteral("averyveryverylongsecondword")));
     const QStringList leftovers = QDir(QFileInfo(m_env.personalDictionaryPath()).absolutePath())
                                       .entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(leftovers, QStringList{QStringLiteral("personal.dic")});
