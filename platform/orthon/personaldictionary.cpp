@@ -233,13 +233,14 @@ QStringList PersonalDictionary::words() const
     return list;
 }
 
-// The system's account of why the file cannot be written, found by trying;
-// fallback when the file itself opens.
-QString PersonalDictionary::failureReason(const QString &fallback) const
+// The system's account of why path cannot be made, found by trying;
+// fallback when it can.
+QString PersonalDictionary::creationFailure(const QString &path, const QString &fallback)
 {
-    QFile probe(m_path);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return probe.errorString();
+    probe.remove();
     return fallback;
 }
 
@@ -287,12 +288,13 @@ bool PersonalDictionary::add(const QString &word, QString *reason)
     if (m_path.isEmpty())
         return fail(reason, zi18n("No place for a personal dictionary is known").toString());
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return fail(reason, failureReason(zi18n("Its folder cannot be created").toString()));
-    QLockFile lock(m_path + QLatin1String(".lock"));
+        return fail(reason, creationFailure(m_path, zi18n("Its folder cannot be created").toString()));
+    const QString lockPath = m_path + QLatin1String(".lock");
+    QLockFile lock(lockPath);
     if (!lock.tryLock(LockTimeoutMs)) {
         if (lock.error() == QLockFile::LockFailedError)
             return fail(reason, zi18n("Another program keeps it locked").toString());
-        return fail(reason, failureReason(zi18n("Its lock file cannot be created").toString()));
+        return fail(reason, creationFailure(lockPath, zi18n("Its lock file cannot be created").toString()));
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
@@ -349,7 +351,7 @@ bool PersonalDictionary::rewrite(const std::function<void(QSet<QString> &)> &edi
     if (m_path.isEmpty())
         return fail(reason, zi18n("No place for a personal dictionary is known").toString());
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return fail(reason, failureReason(zi18n("Its folder cannot be created").toString()));
+        return fail(reason, creationFailure(m_path, zi18n("Its folder cannot be created").toString()));
     QLockFile lock(m_path + QLatin1String(".lock"));
     if (!lock.tryLock(LockTimeoutMs))
         return fail(reason, zi18n("Another program keeps it locked").toString());

@@ -84,7 +84,7 @@ private:
     void readWholeFile(bool compactAfterwards);
     bool rewrite(const std::function<void(QSet<QString> &)> &edit, QString *reason);
     void catchUpLocked(const FileState &now, QFile &file);
-    QString failureReason(const QString &fallback) const;
+    static QString creationFailure(const QString &path, const QString &fallback);
 
     const QString m_path;
     mutable QMutex m_mutex;
