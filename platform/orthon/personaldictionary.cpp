@@ -66,6 +66,8 @@ PersonalDictionary::FileState stateOfPath(const QString &path)
 qint64 parseLines(const QByteArray &bytes, QSet<QString> &words, const std::atomic<bool> *stopping = nullptr)
 {
     qint64 lines = 0;
+    // Growing the set step by step costs a third of the time for a large file.
+    words.reserve(words.size() + int(bytes.count('\n')) + 1);
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
     for (const char *line = begin; line < end;) {
@@ -311,19 +313,27 @@ bool PersonalDictionary::add(const QString &word, QString *reason)
         line += '\n';
     line += word.toUtf8();
     line += '\n';
-    QString why;
     if (file.write(line) != line.size()) {
-        why = file.errorString();
-    } else if (syncData(file, &why)) {
+        const QString why = file.errorString();
+        // Nothing half-written stays behind.
+        file.resize(before.size);
+        return fail(reason, why);
+    }
+    {
         QMutexLocker locker(&m_mutex);
         m_words.insert(word);
         if (m_loaded && !m_loading && before.sameFileAs(m_known) && before.size == m_known.size)
             m_known.size += line.size();
-        return true;
     }
-    // Nothing half-written stays behind.
-    file.resize(before.size);
-    return fail(reason, why);
+    // The line is in the system's hands, safe from a crash of the program;
+    // waiting for the disk as well can take longer than a frame, so that is
+    // done on the dictionary's thread.
+    m_worker.start([this] {
+        QFile written(m_path);
+        if (written.open(QIODevice::ReadOnly))
+            ::fdatasync(written.handle());
+    });
+    return true;
 }
 
 // Applied to the file as it is now, so that words another process added
