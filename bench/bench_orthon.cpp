@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -555,6 +556,26 @@ struct AddFigures {
 };
 AddFigures g_appendLineBaseline;
 
+// Runs add(n) once per iteration (n counting from 0), timing each call; a
+// failed one ends the row with an error.
+AddFigures timeEach(benchmark::State &state, const std::function<bool(int)> &add)
+{
+    int n = 0;
+    double totalMs = 0;
+    AddFigures figures;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        if (!add(n++))
+            state.SkipWithError("the line was not stored");
+        const double ms = clock.nsecsElapsed() / 1e6;
+        totalMs += ms;
+        figures.longestMs = std::max(figures.longestMs, ms);
+    }
+    figures.meanMs = totalMs / std::max<double>(1, state.iterations());
+    return figures;
+}
+
 // The least a stored word can cost: one line appended to a file of the same
 // size with QFile.
 void BM_AppendLineToLargeFile(benchmark::State &state)
@@ -565,24 +586,13 @@ void BM_AppendLineToLargeFile(benchmark::State &state)
         state.SkipWithError("cannot write the file");
         return;
     }
-    int n = 0;
-    double longestMs = 0;
-    double totalMs = 0;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        clock.start();
+    g_appendLineBaseline = timeEach(state, [&path](int n) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            state.SkipWithError("cannot open the file");
-        file.write("baseline" + QByteArray::number(n++) + '\n');
-        file.close();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        totalMs += ms;
-        longestMs = std::max(longestMs, ms);
-    }
-    g_appendLineBaseline = {totalMs / std::max<double>(1, state.iterations()), longestMs};
+        return file.open(QIODevice::WriteOnly | QIODevice::Append)
+            && file.write("baseline" + QByteArray::number(n) + '\n') > 0;
+    });
     state.counters["mean_ms"] = g_appendLineBaseline.meanMs;
-    state.counters["longest_ms"] = longestMs;
+    state.counters["longest_ms"] = g_appendLineBaseline.longestMs;
 }
 BENCHMARK(BM_AppendLineToLargeFile)->Iterations(50)->Unit(benchmark::kMillisecond);
 
@@ -598,20 +608,11 @@ void BM_AddWordToLargePersonalDictionary(benchmark::State &state)
         Orthon::Speller speller(QStringLiteral("en_US"));
         // The first look-up waits for the words to be in.
         benchmark::DoNotOptimize(speller.isMisspelled(QStringLiteral("pdx0")));
-        int n = 0;
-        double longestMs = 0;
-        double totalMs = 0;
-        QElapsedTimer clock;
-        for (auto _ : state) {
-            clock.start();
-            if (!speller.addToPersonal(QStringLiteral("benchword") + QString::number(n++)))
-                state.SkipWithError("the word was not stored");
-            const double ms = clock.nsecsElapsed() / 1e6;
-            totalMs += ms;
-            longestMs = std::max(longestMs, ms);
-            QCoreApplication::processEvents();
-        }
-        const double meanMs = totalMs / std::max<double>(1, state.iterations());
+        const AddFigures figures = timeEach(state, [&speller](int n) {
+            return speller.addToPersonal(QStringLiteral("benchword") + QString::number(n));
+        });
+        const double meanMs = figures.meanMs;
+        const double longestMs = figures.longestMs;
         state.counters["mean_ms"] = meanMs;
         state.counters["longest_ms"] = longestMs;
         if (g_appendLineBaseline.meanMs > 0) {
