@@ -3,8 +3,11 @@
 // searching and highlighting one 5 MB paragraph against the same text in
 // short lines or without a highlighter,
 // opening and typing in a long QTextEdit with the highlighter against the
-// same editor without one, and the memory a second speller of a language
-// costs against the first. Run it on an X server (xvfb-run).
+// same editor without one, the memory a second speller of a language
+// costs against the first, and with a personal dictionary of five million
+// words: adding a word against appending one line to a file of that size,
+// and an editor's first paint against one with an empty dictionary. Run it
+// on an X server (xvfb-run).
 
 #include "benchprose.h"
 
@@ -15,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,8 +32,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -511,6 +519,189 @@ void BM_MemoryPerLanguage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MemoryPerLanguage)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A personal dictionary of five million words (45 MB), as some users grow.
+constexpr int LargeDictionaryWords = 5000000;
+
+QByteArray largeDictionary()
+{
+    QByteArray bytes;
+    bytes.reserve(LargeDictionaryWords * 9);
+    for (int i = 0; i < LargeDictionaryWords; ++i) {
+        bytes += "pdx";
+        bytes += QByteArray::number(i, 36);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+QString personalDictionaryPath()
+{
+    return QString::fromLocal8Bit(qgetenv("ENCHANT_CONFIG_DIR")) + QStringLiteral("/orthon/personal.dic");
+}
+
+// A user's dictionary has long been on the disk: a file just written would
+// make the first flush of anything on the disk wait for all of it.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    ::sync();
+    return written;
+}
+
+struct AddFigures {
+    double meanMs = 0;
+    double longestMs = 0;
+};
+AddFigures g_appendLineBaseline;
+
+// Runs add(n) once per iteration (n counting from 0), timing each call; a
+// failed one ends the row with an error.
+AddFigures timeEach(benchmark::State &state, const std::function<bool(int)> &add)
+{
+    int n = 0;
+    double totalMs = 0;
+    AddFigures figures;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        if (!add(n++))
+            state.SkipWithError("the line was not stored");
+        const double ms = clock.nsecsElapsed() / 1e6;
+        totalMs += ms;
+        figures.longestMs = std::max(figures.longestMs, ms);
+    }
+    figures.meanMs = totalMs / std::max<double>(1, state.iterations());
+    return figures;
+}
+
+// The least a stored word can cost: one line appended to a file of the same
+// size with QFile.
+void BM_AppendLineToLargeFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("words.txt"));
+    if (!writeFile(path, largeDictionary())) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    g_appendLineBaseline = timeEach(state, [&path](int n) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Append)
+            && file.write("baseline" + QByteArray::number(n) + '\n') > 0;
+    });
+    state.counters["mean_ms"] = g_appendLineBaseline.meanMs;
+    state.counters["longest_ms"] = g_appendLineBaseline.longestMs;
+}
+BENCHMARK(BM_AppendLineToLargeFile)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// "Add to Dictionary" with the large dictionary loaded: the longest single
+// addition is the longest the GUI thread is held.
+void BM_AddWordToLargePersonalDictionary(benchmark::State &state)
+{
+    if (!writeFile(personalDictionaryPath(), largeDictionary())) {
+        state.SkipWithError("cannot write the dictionary");
+        return;
+    }
+    {
+        Orthon::Speller speller(QStringLiteral("en_US"));
+        // The first look-up waits for the words to be in.
+        benchmark::DoNotOptimize(speller.isMisspelled(QStringLiteral("pdx0")));
+        const AddFigures figures = timeEach(state, [&speller](int n) {
+            return speller.addToPersonal(QStringLiteral("benchword") + QString::number(n));
+        });
+        const double meanMs = figures.meanMs;
+        const double longestMs = figures.longestMs;
+        state.counters["mean_ms"] = meanMs;
+        state.counters["longest_ms"] = longestMs;
+        if (g_appendLineBaseline.meanMs > 0) {
+            state.counters["mean_ratio_to_append"] = meanMs / g_appendLineBaseline.meanMs;
+            state.counters["longest_ratio_to_append"] = longestMs / g_appendLineBaseline.longestMs;
+        }
+    }
+    QFile::remove(personalDictionaryPath());
+}
+BENCHMARK(BM_AddWordToLargePersonalDictionary)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+struct ReadyFigures {
+    double firstPaintMs = 0;
+    double checkedMs = 0;
+};
+ReadyFigures g_readyWithEmptyDictionary;
+
+// Paints seen on a widget.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// From creating an editor with the highlighter to its first paint, and to
+// its text being checked (which needs the personal words).
+ReadyFigures openEditor(const QByteArray &dictionary)
+{
+    ReadyFigures figures;
+    if (!writeFile(personalDictionaryPath(), dictionary))
+        return figures;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QTextEdit edit;
+        PaintWatch watch;
+        edit.viewport()->installEventFilter(&watch);
+        edit.setPlainText(paragraphs().mid(0, 50).join(QLatin1Char('\n')) + QStringLiteral(" pdx1000"));
+        Orthon::Highlighter highlighter(&edit);
+        highlighter.setCurrentLanguage(QStringLiteral("en_US"));
+        bool checked = false;
+        QObject::connect(&highlighter, &Orthon::Highlighter::checkingDone, [&checked] { checked = true; });
+        edit.resize(900, 700);
+        edit.show();
+        while (!watch.painted && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        figures.firstPaintMs = clock.nsecsElapsed() / 1e6;
+        while (!checked && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        figures.checkedMs = clock.nsecsElapsed() / 1e6;
+    }
+    QFile::remove(personalDictionaryPath());
+    return figures;
+}
+
+void BM_EditorReadyWithEmptyPersonalDictionary(benchmark::State &state)
+{
+    // The first window of the process pays for fonts and the connection to
+    // the X server.
+    openEditor(QByteArray());
+    for (auto _ : state)
+        g_readyWithEmptyDictionary = openEditor(QByteArray());
+    state.counters["first_paint_ms"] = g_readyWithEmptyDictionary.firstPaintMs;
+    state.counters["checked_ms"] = g_readyWithEmptyDictionary.checkedMs;
+}
+BENCHMARK(BM_EditorReadyWithEmptyPersonalDictionary)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditorReadyWithLargePersonalDictionary(benchmark::State &state)
+{
+    const QByteArray dictionary = largeDictionary();
+    ReadyFigures figures;
+    for (auto _ : state)
+        figures = openEditor(dictionary);
+    state.counters["first_paint_ms"] = figures.firstPaintMs;
+    state.counters["checked_ms"] = figures.checkedMs;
+    if (g_readyWithEmptyDictionary.firstPaintMs > 0) {
+        state.counters["first_paint_ratio_to_empty"] = figures.firstPaintMs / g_readyWithEmptyDictionary.firstPaintMs;
+        state.counters["checked_ratio_to_empty"] = figures.checkedMs / g_readyWithEmptyDictionary.checkedMs;
+    }
+}
+BENCHMARK(BM_EditorReadyWithLargePersonalDictionary)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char **argv)

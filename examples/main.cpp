@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <clocale>
 #include <cstdio>
 
 namespace
@@ -45,6 +46,35 @@ bool asksForHelp(int argc, char *argv[])
     return parser.isSet(QStringLiteral("help"));
 }
 
+// Where the locale the environment names is not generated on this machine,
+// the C library stays in the C locale, and gettext translates nothing. The
+// library then still translates when LANGUAGE names a language; an
+// application that wants LANG alone to be enough, as users expect, names the
+// locale's language in LANGUAGE itself, before any message is shown.
+void followLanguageOfMissingLocale()
+{
+    if (!qEnvironmentVariableIsEmpty("LANGUAGE"))
+        return;
+    const char *current = std::setlocale(LC_MESSAGES, nullptr);
+    if (!current || (qstrcmp(current, "C") != 0 && qstrcmp(current, "POSIX") != 0))
+        return;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        QByteArray locale = qgetenv(variable);
+        if (locale.isEmpty())
+            continue;
+        if (locale == "C" || locale == "POSIX" || locale.startsWith("C."))
+            return;
+        // "de_DE.UTF-8@euro" is the language "de_DE".
+        for (const char separator : {'.', '@'}) {
+            const int cut = locale.indexOf(separator);
+            if (cut >= 0)
+                locale.truncate(cut);
+        }
+        qputenv("LANGUAGE", locale);
+        return;
+    }
+}
+
 // Qt's own texts (standard buttons, the edits' context menus, the command
 // line help) come from Qt's catalogue, which every application loads itself.
 void installQtTranslations(QTranslator &translator)
@@ -67,6 +97,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    // After QApplication, which has set the locale from the environment.
+    followLanguageOfMissingLocale();
     QApplication::setApplicationName(QStringLiteral("quelora-demo"));
     QApplication::setOrganizationName(QStringLiteral("Quelora"));
     DemoIcons::useInstalledIconTheme();

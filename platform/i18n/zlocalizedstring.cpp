@@ -75,6 +75,50 @@ void ensureDomainBound(const QByteArray &domain)
         bindDomainLocked(reg, domain);
 }
 
+// gettext translates nothing while the messages locale is C: it takes that as
+// a program that asked for none. A Qt program asks for the user's locale at
+// start-up, and when that locale is not generated on the machine the C library
+// leaves it at C, so LANGUAGE=de with LANG=de_DE.UTF-8 would still give
+// English. We never change the application's locale; for our own look-ups
+// only, the calling thread uses C.UTF-8 messages, which gettext accepts, and
+// is put back at once. A locale the environment itself sets to C stays C.
+bool requestedLocaleIsMissing()
+{
+    if (uselocale(static_cast<locale_t>(nullptr)) != LC_GLOBAL_LOCALE)
+        return false; // the thread chose a locale of its own
+    const char *current = setlocale(LC_MESSAGES, nullptr);
+    if (!current || (qstrcmp(current, "C") != 0 && qstrcmp(current, "POSIX") != 0))
+        return false;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return value != "C" && value != "POSIX";
+    }
+    return false;
+}
+
+class MessagesLocaleFallback
+{
+public:
+    MessagesLocaleFallback()
+    {
+        if (!requestedLocaleIsMissing())
+            return;
+        static const locale_t utf8Messages = newlocale(LC_MESSAGES_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (utf8Messages)
+            m_previous = uselocale(utf8Messages);
+    }
+    ~MessagesLocaleFallback()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    Q_DISABLE_COPY(MessagesLocaleFallback)
+
+private:
+    locale_t m_previous = nullptr;
+};
+
 // Replaces %1..%99 in one pass so that a bound text containing "%2" is never
 // substituted again; placeholders without an argument stay as written.
 QString substitute(const QString &pattern, const QVector<QString> &values)
@@ -138,6 +182,7 @@ QString ZLocalizedStringPrivate::translatedPattern() const
     if (text.isEmpty())
         return QString();
     ensureDomainBound(domain);
+    const MessagesLocaleFallback fallback;
     const char *domainName = domain.isEmpty() ? nullptr : domain.constData();
     // gettext keys a message with context as "context\004text".
     const QByteArray key = context.isEmpty() ? text : context + '\004' + text;

@@ -259,8 +259,10 @@ void DialogPrivate::slotAddToDictionary()
     if (!checker->addWordToPersonal(currentWord)) {
         // The box runs an event loop, in which the dialog may be deleted.
         const QPointer<Dialog> alive(q);
-        ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary.")
+        ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary (%2). "
+                                    "It is accepted for this session only.")
                                   .subs(currentWord)
+                                  .subs(checker->speller().personalDictionaryError())
                                   .toString());
         if (!alive)
             return;

@@ -424,6 +424,10 @@ void HighlighterPrivate::runSlice()
     QTextDocument *document = q->document();
     if (!document)
         return;
+    if (!engine->isPersonalDictionaryLoaded()) {
+        sliceTimer.stop(); // wordListsChanged() starts it again
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
 
@@ -490,6 +494,13 @@ void HighlighterPrivate::runSlice()
     Emitted when every paragraph has been checked with the current
     dictionary.
 */
+
+/*!
+    \fn void Orthon::Highlighter::wordNotSaved(const QString &word, const QString &reason)
+    Emitted when addWordToDictionary() could not store \a word in the
+    personal dictionary; \a reason is the system's account of why ("Read-only
+    file system"). The word is accepted for the rest of the session.
+*/
 void HighlighterPrivate::setDecorator(Highlighter *highlighter, SpellCheckDecorator *newDecorator)
 {
     highlighter->d_func()->decorator = newDecorator;
@@ -514,7 +525,7 @@ Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit)
     , d(&dd)
 {
     connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
-    connect(SpellEngine::instance().data(), &SpellEngine::wordListsChanged, this,
+    connect(d->engine.data(), &SpellEngine::wordListsChanged, this,
             [this] { d->invalidateAll(); });
     if (!edit)
         return;
@@ -645,12 +656,19 @@ QStringList Highlighter::suggestionsForWord(const QString &word) const
 
 /*!
     Adds \a word to the personal dictionary; its marks go everywhere. Returns
-    false when the dictionary could not be saved.
+    false when the dictionary could not be saved, after emitting
+    wordNotSaved(); the word is accepted for the session all the same.
 */
 bool Highlighter::addWordToDictionary(const QString &word)
 {
     Q_D(Highlighter);
-    return d->speller.addToPersonal(word);
+    if (d->speller.addToPersonal(word))
+        return true;
+    const QString reason = d->speller.personalDictionaryError();
+    // A word that is no word (empty, overlong) leaves no reason: nothing failed to save.
+    if (!reason.isEmpty())
+        Q_EMIT wordNotSaved(word, reason);
+    return false;
 }
 
 /*!
@@ -682,7 +700,7 @@ void Highlighter::highlightBlock(const QString &text)
 {
     Q_D(Highlighter);
     const QTextBlock block = currentBlock();
-    const bool checkNow = d->inContentsChange && d->withinEditBudget();
+    const bool checkNow = d->inContentsChange && d->withinEditBudget() && d->engine->isPersonalDictionaryLoaded();
     if (!checkNow && !d->dataFor(block)) {
         // Never checked and nothing to show: leave it to the slices, without
         // the cost of user data for every paragraph of a large paste.

@@ -41,6 +41,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Every paragraph has been checked with the current dictionary.
     void checkingDone();
+    // addWordToDictionary() could not store word; it is accepted for the
+    // session. reason is the system's ("No space left on device").
+    void wordNotSaved(const QString &word, const QString &reason);
 
 protected:
     void highlightBlock(const QString &text) override;

@@ -9,6 +9,7 @@
 
 #include "highlighter.h"
 #include "speller.h"
+#include "spellengine_p.h"
 #include "watchededit_p.h"
 #include "wordtokenizer_p.h"
 
@@ -97,6 +98,9 @@ public:
     WatchedEdit edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;
+    // The speller's engine: while it reads the personal dictionary, nothing
+    // is checked, so that nothing waits for it and no personal word is marked.
+    const QSharedPointer<SpellEngine> engine = SpellEngine::instance();
     QColor color;
     QTextCharFormat misspelledFormat;
     const quint64 instance;

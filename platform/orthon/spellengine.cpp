@@ -85,7 +85,23 @@ SpellEngine::SpellEngine()
     : m_personal(configurationDirectory() + QLatin1String("/orthon/personal.dic"))
 {
     m_broker = enchant_broker_init();
-    m_personal.load();
+    // Runs on the dictionary's loading thread; results cached before the
+    // words were in may be wrong.
+    m_personal.setLoadedHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                {
+                    QMutexLocker locker(&m_mutex);
+                    forgetCachedResults();
+                }
+                Q_EMIT wordListsChanged();
+            },
+            Qt::QueuedConnection);
+    });
+    // A large dictionary takes seconds to read: the first speller does not
+    // wait for it, and the highlighter checks once it is in.
+    m_personal.loadInBackground();
     if (!m_broker)
         return;
     // The distribution's default ordering prefers other providers for some
@@ -106,6 +122,8 @@ SpellEngine::SpellEngine()
 
 SpellEngine::~SpellEngine()
 {
+    // Its loaded handler posts to this object.
+    m_personal.stopBackgroundWork();
     for (LoadedDictionary *dictionary : qAsConst(m_dictionaries)) {
         enchant_broker_free_dict(m_broker, dictionary->dict);
         delete dictionary;
@@ -270,11 +288,11 @@ QString SpellEngine::providerOf(const LoadedDictionary *dictionary) const
 
 bool SpellEngine::isAccepted(const QString &word) const
 {
-    if (m_personal.contains(word))
+    if (m_personal.contains(word) || m_unsavedWords.contains(word))
         return true;
     // A lower-case personal word also covers its capitalised forms.
     const QString lower = word.toLower();
-    if (lower != word && m_personal.contains(lower))
+    if (lower != word && (m_personal.contains(lower) || m_unsavedWords.contains(lower)))
         return true;
     return !m_sessionWords.isEmpty() && m_sessionWords.contains(word.toCaseFolded());
 }
@@ -324,28 +342,41 @@ void SpellEngine::forgetCachedResults()
         dictionary->misspelled.clear();
 }
 
-bool SpellEngine::addToPersonal(const QString &word)
+bool SpellEngine::isPersonalDictionaryLoaded() const
+{
+    return m_personal.isLoaded();
+}
+
+// A word that cannot be stored is still accepted for the session, and the
+// caller learns why it was not stored.
+bool SpellEngine::addToPersonal(const QString &word, QString *reason)
 {
     const QString trimmed = word.trimmed();
     if (!isCheckable(trimmed))
         return false;
+    bool stored = false;
     {
         QMutexLocker locker(&m_mutex);
-        if (m_personal.contains(trimmed))
+        // Asked only once the file is in: waiting for a large one to load
+        // would hold up the GUI, and a line twice does no harm.
+        if (m_personal.isLoaded() && m_personal.contains(trimmed))
             return true;
-        if (!m_personal.add(trimmed))
-            return false;
+        stored = m_personal.add(trimmed, reason);
+        if (stored)
+            m_unsavedWords.remove(trimmed);
+        else
+            m_unsavedWords.insert(trimmed);
         forgetCachedResults();
     }
     Q_EMIT wordListsChanged();
-    return true;
+    return stored;
 }
 
-bool SpellEngine::changePersonalWords(const QStringList &added, const QStringList &removed)
+bool SpellEngine::changePersonalWords(const QStringList &added, const QStringList &removed, QString *reason)
 {
     {
         QMutexLocker locker(&m_mutex);
-        if (!m_personal.change(added, removed))
+        if (!m_personal.change(added, removed, reason))
             return false;
         forgetCachedResults();
     }

@@ -51,8 +51,11 @@ public:
     bool isMisspelled(LoadedDictionary *dictionary, const QString &word);
     QStringList suggest(LoadedDictionary *dictionary, const QString &word, int maximum);
 
-    bool addToPersonal(const QString &word);
-    bool changePersonalWords(const QStringList &added, const QStringList &removed);
+    bool addToPersonal(const QString &word, QString *reason = nullptr);
+    bool changePersonalWords(const QStringList &added, const QStringList &removed, QString *reason = nullptr);
+    // False while the personal dictionary is being read; wordListsChanged()
+    // follows when it is in.
+    bool isPersonalDictionaryLoaded() const;
     QStringList personalWords() const;
     QString personalDictionaryPath() const;
     bool addToSession(const QString &word);
@@ -82,6 +85,9 @@ private:
     QHash<QString, LoadedDictionary *> m_dictionaries;
     PersonalDictionary m_personal;
     QSet<QString> m_sessionWords; // case-folded
+    // Added by the user but not stored (the file could not be written):
+    // accepted like personal words until the engine goes.
+    QSet<QString> m_unsavedWords;
 };
 
 } // namespace Orthon

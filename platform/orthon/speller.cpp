@@ -144,13 +144,27 @@ QStringList Speller::suggest(const QString &word) const
 
 /*!
     Adds \a word to the personal dictionary, which every language shares,
-    and saves it. Returns false when it could not be saved; the words stored
+    and saves it. Returns false when it could not be saved: the word is then
+    accepted until the last speller of the process is gone, and
+    personalDictionaryError() says why it was not saved. The words stored
     before are kept either way.
 */
 bool Speller::addToPersonal(const QString &word)
 {
     Q_D(Speller);
-    return d->engine->addToPersonal(word);
+    d->saveError.clear();
+    return d->engine->addToPersonal(word, &d->saveError);
+}
+
+/*!
+    Why the last addToPersonal() of this speller could not save its word, in
+    the words of the system where it gave some ("Read-only file system");
+    empty after a word was saved.
+*/
+QString Speller::personalDictionaryError() const
+{
+    Q_D(const Speller);
+    return d->saveError;
 }
 
 /*!

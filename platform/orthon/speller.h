@@ -30,6 +30,7 @@ public:
     QStringList suggest(const QString &word) const;
 
     bool addToPersonal(const QString &word);
+    QString personalDictionaryError() const;
     bool addToSession(const QString &word);
     QStringList personalWords() const;
 

@@ -20,6 +20,7 @@ public:
 
     QSharedPointer<SpellEngine> engine = SpellEngine::instance();
     LoadedDictionary *dictionary = nullptr;
+    QString saveError; // why the last addToPersonal() failed
 };
 
 } // namespace Orthon

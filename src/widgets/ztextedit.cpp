@@ -528,6 +528,18 @@ void ZTextEditPrivate::closeSpellChecks()
     }
 }
 
+// The user asked for the word to be kept: a box, once per word asked for,
+// says that it is not, and why.
+void ZTextEditPrivate::showWordNotSaved(const QString &word, const QString &reason)
+{
+    Q_Q(ZTextEdit);
+    ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary (%2). "
+                                "It is accepted for this session only.")
+                              .subs(word)
+                              .subs(reason)
+                              .toString());
+}
+
 void ZTextEditPrivate::checkSpelling(bool force)
 {
     Q_Q(ZTextEdit);
@@ -955,6 +967,13 @@ void ZTextEdit::addTextDecorator(Orthon::SpellCheckDecorator *decorator)
     if (decorator)
         decorator->setHandlesContextMenu(false);
     delete old;
+    if (Orthon::Highlighter *highlighter = decorator ? decorator->highlighter() : nullptr) {
+        // Queued: the word is added from a context menu entry, and the box
+        // comes once the menu is closed.
+        connect(highlighter, &Orthon::Highlighter::wordNotSaved, this,
+                [d](const QString &word, const QString &reason) { d->showWordNotSaved(word, reason); },
+                Qt::QueuedConnection);
+    }
 }
 
 /*!

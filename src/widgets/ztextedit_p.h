@@ -182,6 +182,7 @@ public:
     long caseOptions() const;
 
     void checkSpelling(bool force);
+    void showWordNotSaved(const QString &word, const QString &reason);
     void spellCheckerMisspelling(ZDialogSpellCheck *check, const QString &text, int pos);
     void spellCheckerCorrected(ZDialogSpellCheck *check, const QString &oldWord, int pos, const QString &newWord);
     void spellCheckerAutoCorrect(const QString &currentWord, const QString &autoCorrectWord);

@@ -15,6 +15,8 @@
 #include <popupmenuchooser.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -23,7 +25,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextToSpeech>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 using QueloraTest::clickEntry;
 using QueloraTest::ModalAnswerer;
@@ -62,25 +68,34 @@ QStringList entryTexts(const QMenu *menu)
     return texts;
 }
 
-// The menu a right click opens, answered by action.
-void rightClick(ZTextEdit *edit, std::function<void(QMenu *)> action)
+// The menu a right click opens (at the middle of the view, or at the given
+// document position), answered by action.
+void rightClick(ZTextEdit *edit, std::function<void(QMenu *)> action, int documentPosition = -1)
 {
     QueloraTest::PopupMenuChooser chooser{QString()};
     chooser.handOver(std::move(action));
-    const QPoint position = edit->viewport()->rect().center();
+    QPoint position = edit->viewport()->rect().center();
+    if (documentPosition >= 0) {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(documentPosition);
+        position = edit->cursorRect(cursor).center();
+    }
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, edit->viewport()->mapToGlobal(position));
     QCoreApplication::sendEvent(edit->viewport(), &event);
 }
 
-void chooseEntry(ZTextEdit *edit, const QString &text)
+void chooseEntry(ZTextEdit *edit, const QString &text, int documentPosition = -1)
 {
-    rightClick(edit, [text](QMenu *menu) {
-        QAction *entry = QueloraTest::entryNamed(menu, text);
-        if (entry && entry->isEnabled())
-            clickEntry(menu, entry);
-        else
-            menu->close();
-    });
+    rightClick(
+        edit,
+        [text](QMenu *menu) {
+            QAction *entry = QueloraTest::entryNamed(menu, text);
+            if (entry && entry->isEnabled())
+                clickEntry(menu, entry);
+            else
+                menu->close();
+        },
+        documentPosition);
 }
 }
 
@@ -113,6 +128,8 @@ private Q_SLOTS:
     void staleEntriesNeverMatch();
     void entryDeletingTheWidget();
     void speakText();
+    void wordThatCannotBeSavedIsReported_data();
+    void wordThatCannotBeSavedIsReported();
 
 private:
     bool showEdit(const QString &text);
@@ -680,6 +697,78 @@ void tst_ZTextEditInput::speakText()
     QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
     // An engine that spoke reports no failure.
     QVERIFY(errors.isEmpty());
+}
+
+void tst_ZTextEditInput::wordThatCannotBeSavedIsReported_data()
+{
+    QTest::addColumn<bool>("folderIsAFile");
+    QTest::addColumn<int>("error");
+    QTest::newRow("the dictionary is a folder") << false << EISDIR;
+    QTest::newRow("its folder is a file") << true << ENOTDIR;
+}
+
+// "Add to Dictionary" where the personal dictionary cannot be written: a box
+// tells the user the word and the system's reason, once, after the menu has
+// closed; the word is no longer marked all the same.
+void tst_ZTextEditInput::wordThatCannotBeSavedIsReported()
+{
+    QFETCH(bool, folderIsAFile);
+    QFETCH(int, error);
+    const QString path = m_spell.personalDictionaryPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    if (folderIsAFile) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    }
+    const QString word = folderIsAFile ? QStringLiteral("qwzxblorpa") : QStringLiteral("qwzxblorpb");
+    QVERIFY(showEdit(QStringLiteral("a %1 here").arg(word)));
+    m_edit->setCheckSpellingEnabled(true);
+    QVERIFY(m_edit->highlighter());
+    m_edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    const QTextBlock block = m_edit->document()->firstBlock();
+    QTRY_COMPARE(block.layout()->formats().size(), 1);
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    // Whichever menu the right click opens that offers the entry gets the
+    // click; any other is closed.
+    bool chosen = false;
+    QTimer menus;
+    connect(&menus, &QTimer::timeout, this, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        if (QAction *entry = QueloraTest::entryNamed(menu, QStringLiteral("Add to Dictionary"))) {
+            chosen = true;
+            clickEntry(menu, entry);
+        } else {
+            menu->close();
+        }
+    });
+    menus.start(20);
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(4);
+    const QPoint position = m_edit->cursorRect(cursor).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, m_edit->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(m_edit->viewport(), &event);
+    QTRY_VERIFY(chosen);
+    QTRY_COMPARE(answerer.answered().size(), 1);
+    menus.stop();
+    const QString text = answerer.last().text;
+    QVERIFY2(text.contains(word), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(text));
+    QVERIFY(answerer.unexpected().isEmpty());
+    QTRY_VERIFY(block.layout()->formats().isEmpty());
+    QVERIFY(!m_spell.personalFileWords().contains(word));
+
+    if (folderIsAFile)
+        QVERIFY(QFile::remove(folder));
+    else
+        QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(folder));
 }
 
 QTEST_MAIN(tst_ZTextEditInput)

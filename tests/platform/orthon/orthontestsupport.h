@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -53,7 +54,15 @@ public:
         QFile file(personalDictionaryPath());
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Lines first, then UTF-8: a broken sequence before a line break
+        // must not take the break with it.
+        QStringList words;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                words.append(QString::fromUtf8(line));
+        }
+        return words;
     }
 
     void clearPersonalDictionary() const { QFile::remove(personalDictionaryPath()); }
@@ -97,6 +106,29 @@ inline QString trickyText(int pieces)
     for (int i = 0; i < pieces; ++i)
         words.append(vocabulary.at(random.bounded(vocabulary.size())));
     return words.join(QLatin1Char(' '));
+}
+
+// Language codes from the ranges kept for private use (ISO 639 "qaa" to "qtz",
+// region "XY"): no dictionary package ships them, so a test that needs a
+// language that is not installed does not depend on what else the machine has.
+inline QString languageThatCannotBeInstalled()
+{
+    return QStringLiteral("qaa_XY");
+}
+
+// A locale Qt knows whose language has no dictionary among installed (which
+// does not depend on which dictionaries the machine has), or C when every
+// language Qt knows has one.
+inline QLocale localeWithoutDictionary(const QStringList &installed)
+{
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry);
+    for (const QLocale &locale : locales) {
+        const QString name = locale.name();
+        if (locale.language() != QLocale::C && name.contains(QLatin1Char('_')) && !installed.contains(name)
+            && !installed.contains(name.section(QLatin1Char('_'), 0, 0)))
+            return locale;
+    }
+    return QLocale::c();
 }
 
 template<typename T>

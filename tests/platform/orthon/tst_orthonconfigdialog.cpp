@@ -109,7 +109,7 @@ void tst_OrthonConfigDialog::setLanguage_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("installed") << "eo" << "eo";
     QTest::newRow("dash form") << "en-US" << "en_US";
-    QTest::newRow("not installed keeps the choice") << "fr_FR" << "en_US";
+    QTest::newRow("not installed keeps the choice") << OrthonTest::languageThatCannotBeInstalled() << "en_US";
     QTest::newRow("empty keeps the choice") << "" << "en_US";
 }
 

@@ -3,7 +3,10 @@
 #include <Orthon/backgroundchecker.h>
 #include <Orthon/dialog.h>
 
+#include <modalanswerer.h>
+
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +14,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using Orthon::BackgroundChecker;
 using Orthon::Dialog;
@@ -120,6 +126,7 @@ private Q_SLOTS:
     void withoutDictionaryWaitsForTheUser();
     void languageChoiceRechecksTheCurrentWord();
     void deletesItselfAndItsCheckerWhenClosed();
+    void wordThatCannotBeSavedIsReported();
 
 private:
     Dialog *startDialog(const QString &language, const QString &buffer, bool autoCorrect = false);
@@ -289,6 +296,31 @@ void tst_OrthonDialog::deletesItselfAndItsCheckerWhenClosed()
     dialog->close();
     QTRY_VERIFY(!guard);
     QVERIFY(!checker);
+}
+
+// "Add to Dictionary" where a folder stands in place of the dictionary: a
+// box names the word and the system's reason, the check goes on, and the word
+// is accepted for the session.
+void tst_OrthonDialog::wordThatCannotBeSavedIsReported()
+{
+    const QString path = m_env.personalDictionaryPath();
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    QPointer<Dialog> dialog = startDialog(QStringLiteral("en_US"), QStringLiteral("glorbiq and glorbiq wrng"));
+    SignalLog log(dialog);
+    QTRY_COMPARE(log.misspellings(), 1);
+    QueloraTest::ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    click(dialog, "addToDictionaryButton");
+    QCOMPARE(answerer.answered().size(), 1);
+    const QString text = answerer.last().text;
+    QVERIFY2(text.contains(QStringLiteral("glorbiq")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(text));
+    // The second "glorbiq" passes; the check stops at the next word.
+    QTRY_COMPARE(log.misspellings(), 2);
+    QCOMPARE(log.entries.last(), QStringLiteral("mis wrng@20"));
+    dialog->close();
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QDir(path).removeRecursively());
 }
 
 QTEST_MAIN(tst_OrthonDialog)

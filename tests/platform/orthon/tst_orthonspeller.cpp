@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using Orthon::Speller;
@@ -165,10 +167,12 @@ void tst_OrthonSpeller::defaultLanguage_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("locale installed") << "en_US" << "" << "en_US";
     QTest::newRow("language of the locale") << "eo_001" << "" << "eo";
-    QTest::newRow("locale without dictionary falls back to en_US") << "de_DE" << "" << "en_US";
+    QTest::newRow("locale without dictionary falls back to en_US")
+        << OrthonTest::localeWithoutDictionary(Speller().availableLanguages()).name() << "" << "en_US";
     QTest::newRow("C locale falls back to en_US") << "C" << "" << "en_US";
     QTest::newRow("configured language wins") << "en_US" << "eo" << "eo";
-    QTest::newRow("configured but not installed is ignored") << "en_US" << "fr_FR" << "en_US";
+    QTest::newRow("configured but not installed is ignored")
+        << "en_US" << OrthonTest::languageThatCannotBeInstalled() << "en_US";
 }
 
 void tst_OrthonSpeller::defaultLanguage()
@@ -313,7 +317,8 @@ void tst_OrthonSpeller::personalWordSurvivesRestart()
 }
 
 // The process may write no more bytes per file than the dictionary has now,
-// as on a full disk: saving fails, and the file keeps the words it had.
+// as on a full disk: saving fails with the system's reason, the file keeps
+// the words it had, and the new word is accepted for the session.
 void tst_OrthonSpeller::failedSaveKeepsStoredWords()
 {
     Speller speller(QStringLiteral("en_US"));
@@ -346,11 +351,14 @@ void tst_OrthonSpeller::failedSaveKeepsStoredWords()
     std::signal(SIGXFSZ, SIG_DFL);
 
     QVERIFY(!saved);
+    QCOMPARE(speller.personalDictionaryError(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     QFile file(m_env.personalDictionaryPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(!speller.isMisspelled(QStringLiteral("firstword")));
-    QVERIFY(speller.isMisspelled(QStringLiteral("averyveryverylongsecondword")));
+    // Not stored, but the user asked for it: accepted for the session.
+    QVERIFY(!speller.isMisspelled(QStringLiteral("averyveryverylongsecondword")));
+    QVERIFY(!speller.personalWords().contains(QStringLiteral("averyveryverylongsecondword")));
     const QStringList leftovers = QDir(QFileInfo(m_env.personalDictionaryPath()).absolutePath())
                                       .entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(leftovers, QStringList{QStringLiteral("personal.dic")});
