@@ -144,8 +144,18 @@ void tst_OrthonPersonalDictionary::concurrentWritersLoseNoWord()
             PersonalDictionary dictionary(path());
             dictionary.load();
             for (int i = 0; i < wordsEach; ++i) {
-                if (!dictionary.add(QStringLiteral("writer%1word%2").arg(w).arg(i)))
-                    failures.ref();
+                // Writers this busy can keep one waiting past the lock's
+                // timeout; that refusal is the designed one, and the word is
+                // then simply added again, as the user would.
+                const QString word = QStringLiteral("writer%1word%2").arg(w).arg(i);
+                QString why;
+                int refusals = 0;
+                while (!dictionary.add(word, &why)) {
+                    if (why != QLatin1String("Another program keeps it locked") || ++refusals > 20) {
+                        failures.ref();
+                        break;
+                    }
+                }
                 if (w == 0 && i == wordsEach / 2)
                     dictionary.compact();
             }
