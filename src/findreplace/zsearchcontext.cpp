@@ -13,33 +13,40 @@
 
 namespace
 {
+// Paragraph and line separators, frame boundaries and no-break spaces as
+// QTextDocument::toPlainText() gives them, in one quick pass: nearly every
+// unit is below the first of them.
+void toPlainUnits(QString &text)
+{
+    ushort *units = reinterpret_cast<ushort *>(text.data());
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i];
+        if (Q_LIKELY(unit < QChar::Nbsp))
+            continue;
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0 || unit == 0xfdd1)
+            units[i] = '\n';
+        else if (unit == QChar::Nbsp)
+            units[i] = ' ';
+    }
+}
+
 // The plain text of [from, from + length) of the document, as
 // QTextDocument::toPlainText() gives it: positions stay document positions.
 QString plainText(QTextDocument *document, int from, int length)
 {
     if (length <= 0)
         return QString();
-    if (from == 0 && length == document->characterCount() - 1)
-        return document->toPlainText();
-    QTextCursor cursor(document);
-    cursor.setPosition(from);
-    cursor.setPosition(from + length, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case 0xfdd0: // frame start
-        case 0xfdd1: // frame end
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-            c = QLatin1Char('\n');
-            break;
-        case QChar::Nbsp:
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
+    QString text;
+    if (from == 0 && length == document->characterCount() - 1) {
+        text = document->toRawText();
+    } else {
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
     }
+    toPlainUnits(text);
     return text;
 }
 
