@@ -5,6 +5,8 @@
 // selection, undo and redo) and compares the context's matches with a full
 // search of the document's plain text after every edit.
 
+#include "zfindmatcher_p.h"
+
 #include <zfind.h>
 #include <zreplace.h>
 #include <zsearchcontext.h>
@@ -24,17 +26,22 @@ using Match = ZSearchContext::Match;
 
 namespace
 {
-// The matches a forward find session steps through, by the engine's rule.
-QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0)
+// The matches a forward find session steps through, by the engine's rule:
+// with the static ZFind::find(), or with the find object's caching matcher,
+// which finds the same and is fast on long texts.
+QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0,
+                              bool cached = false)
 {
     QVector<Match> result;
+    ZFindMatcher matcher;
     const bool expression = options & ZFind::RegularExpression;
     if (!expression && pattern.isEmpty())
         return result;
     int index = 0;
     while (index <= text.size()) {
         int length = 0;
-        const int found = ZFind::find(text, pattern, index, options, &length);
+        const int found = cached ? matcher.find(text, pattern, index, options, &length)
+                                 : ZFind::find(text, pattern, index, options, &length);
         if (found < 0)
             break;
         result.append(Match{offset + found, length});
@@ -264,11 +271,13 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                                 QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
                                 QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
                                 QStringLiteral("aab ab,\n")};
-    for (int round = 0; round < 4; ++round) {
+    // The last rounds search texts longer than the stretches a search reads.
+    for (int round = 0; round < 6; ++round) {
         const bool scoped = round % 2 == 1;
+        const bool longText = round >= 4;
         QRandomGenerator random(quint32(1000 + round * 7 + qHash(pattern)));
         QString start;
-        for (int i = 0; i < 120; ++i)
+        for (int i = 0; i < (longText ? 1500 : 120); ++i)
             start += pieces.at(random.bounded(pieces.size()));
         QTextDocument document(start);
         ZSearchContext context(&document);
@@ -278,11 +287,20 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             const int b = random.bounded(document.characterCount());
             context.setScope(std::min(a, b), std::max(a, b));
         }
-        for (int edit = 0; edit < 250; ++edit) {
+        const ZSearchSettings settings = context.settings();
+        for (int edit = 0; edit < (longText ? 150 : 250); ++edit) {
+            // Now and then the count starts over, so that edits meet it running.
+            if (random.bounded(25) == 0) {
+                context.setSettings(ZSearchSettings());
+                context.setSettings(settings);
+            }
             const int length = document.characterCount() - 1;
             QTextCursor cursor(&document);
             const int kind = random.bounded(10);
-            const int at = random.bounded(length + 1);
+            // Long texts are edited near their middle more often, where
+            // stretches meet.
+            const int at = longText && random.bounded(2) ? std::min(length, 1000 + random.bounded(100))
+                                                         : random.bounded(length + 1);
             QString what;
             if (kind < 4) {
                 cursor.setPosition(at);
@@ -309,7 +327,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             const int scopeStart = context.scopeStart();
             const int scopeEnd = context.scopeEnd();
             const QVector<Match> expected =
-                steppedMatches(text.mid(scopeStart, scopeEnd - scopeStart), pattern, options, scopeStart);
+                steppedMatches(text.mid(scopeStart, scopeEnd - scopeStart), pattern, options, scopeStart, longText);
             const int check = random.bounded(4);
             if (check == 0)
                 continue;  // the next edit meets whatever the count knows
