@@ -276,11 +276,17 @@ ZSearchContext::ZSearchContext(QTextDocument *document, QObject *parent)
 
 ZSearchContext::~ZSearchContext() = default;
 
+/*!
+    The document searched; null once it is deleted.
+*/
 QTextDocument *ZSearchContext::document() const
 {
     return d->document;
 }
 
+/*!
+    What the context searches for.
+*/
 ZSearchSettings ZSearchContext::settings() const
 {
     return d->settings;
@@ -329,16 +335,25 @@ void ZSearchContext::clearScope()
     d->restart();
 }
 
+/*!
+    Whether only a scope of the document is searched.
+*/
 bool ZSearchContext::hasScope() const
 {
     return d->hasScope;
 }
 
+/*!
+    Where the searched text starts in the document: the scope's start, or 0.
+*/
 int ZSearchContext::scopeStart() const
 {
     return d->subjectStart();
 }
 
+/*!
+    Where the searched text ends in the document: the scope's end, or the document's.
+*/
 int ZSearchContext::scopeEnd() const
 {
     return d->subjectEnd();
@@ -543,6 +558,9 @@ void ZSearchContext::setProgressDelay(int milliseconds)
     d->progressDelay = std::max(0, milliseconds);
 }
 
+/*!
+    How long a replaceAll() runs before it reports its progress, in milliseconds.
+*/
 int ZSearchContext::progressDelay() const
 {
     return d->progressDelay;

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void randomEditsMatchAFullRescan_data();
     void randomEditsMatchAFullRescan();
     void scopeFollowsEdits();
+    void wholeDocumentReplaced_data();
+    void wholeDocumentReplaced();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
     void replaceOneMatch();
@@ -383,6 +385,40 @@ void TestZSearchContext::scopeFollowsEdits()
     cursor.insertText(QStringLiteral("g"));  // breaks the first match
     QCOMPARE(describe(allMatches(context)), QStringLiteral("12+3 16+3"));
     QCOMPARE(context.matchCount(), 2);
+}
+
+void TestZSearchContext::wholeDocumentReplaced_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("table cells are lines") << "<p>a b</p><table><tr><td>b a</td><td>a</td></tr></table><p>a</p>" << "^a$";
+    QTest::newRow("no-break space is a space") << "<p>a&nbsp;b a b</p>" << "a b";
+    QTest::newRow("line break is a line") << "<p>a<br>a b</p>" << "^a";
+    QTest::newRow("empty") << "" << "a";
+}
+
+// The document's own plain text is the oracle for what the context reads.
+void TestZSearchContext::wholeDocumentReplaced()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pattern);
+
+    const long options = ZFind::RegularExpression;
+    QTextDocument document(QStringLiteral("a b a"));
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    context.completeCount();
+    document.setHtml(html);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\na b"));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    document.clear();
+    QCOMPARE(context.matchCount(), 0);
+    document.setPlainText(QStringLiteral("a\na b\na"));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
 }
 
 void TestZSearchContext::replaceAllIsOneUndoStep_data()
