@@ -17,6 +17,7 @@
 // - the scope's ends stay inside the document.
 
 #include "fuzzsupport.h"
+#include "steppedmatches.h"
 
 #include <zfind.h>
 #include <zsearchcontext.h>
@@ -28,38 +29,7 @@ namespace
 {
 using Match = ZSearchContext::Match;
 
-QVector<Match> stepped(const QString &text, const QString &pattern, long options, int offset)
-{
-    QVector<Match> result;
-    const bool expression = options & ZFind::RegularExpression;
-    if (!expression && pattern.isEmpty())
-        return result;
-    int index = 0;
-    while (index <= text.size()) {
-        int length = 0;
-        const int found = ZFind::find(text, pattern, index, options, &length);
-        if (found < 0)
-            break;
-        result.append(Match{offset + found, length});
-        if (expression && length > 0) {
-            index = found + length;
-        } else {
-            index = found + 1;
-            if (expression && index < text.size() && text.at(index).isLowSurrogate()
-                && text.at(index - 1).isHighSurrogate())
-                ++index;
-        }
-    }
-    return result;
-}
-
-QString describe(const QVector<Match> &matches)
-{
-    QStringList parts;
-    for (const Match &match : matches)
-        parts << QStringLiteral("%1+%2").arg(match.start).arg(match.length);
-    return parts.join(QLatin1Char(' '));
-}
+using SteppedMatches::describe;
 
 // Pieces an expression is put together from: each reaches in its own way.
 const QStringList &expressionPieces()
@@ -92,7 +62,7 @@ void check(ZSearchContext &context, QTextDocument &document, const QString &patt
     const int start = context.scopeStart();
     const int end = context.scopeEnd();
     FUZZ_CHECK(start >= 0 && start <= end && end <= text.size(), what);
-    const QVector<Match> expected = stepped(text.mid(start, end - start), pattern, options, start);
+    const QVector<Match> expected = SteppedMatches::of(text.mid(start, end - start), pattern, options, start);
     if (in.ConsumeBool()) {
         const int upTo = in.ConsumeIntegralInRange<int>(1, text.size() + 1);
         QVector<Match> known;

@@ -13,28 +13,46 @@
 
 namespace
 {
-// Paragraph and line separators, frame boundaries and no-break spaces as
-// QTextDocument::toPlainText() gives them, in one quick pass: nearly every
-// unit is below the first of them.
-void toPlainUnits(QString &text)
+// A unit as QTextDocument::toPlainText() gives it: paragraph and line
+// separators and frame boundaries become line feeds, no-break spaces spaces.
+inline ushort plainUnit(ushort unit)
 {
-    ushort *units = reinterpret_cast<ushort *>(text.data());
+    const bool lineEnd = unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0
+        || unit == 0xfdd1;
+    return lineEnd ? ushort('\n') : (unit == QChar::Nbsp ? ushort(' ') : unit);
+}
+
+// Without branches and in blocks of fixed length, so that the compiler
+// vectorises it: a line ends every few dozen units. Notes on the way
+// whether the text holds a surrogate at all, which spares checking most
+// texts for lone ones.
+bool toPlainUnits(QString &text)
+{
+    constexpr int block = 256;
     const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const ushort unit = units[i];
-        if (Q_LIKELY(unit < QChar::Nbsp))
-            continue;
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0 || unit == 0xfdd1)
-            units[i] = '\n';
-        else if (unit == QChar::Nbsp)
-            units[i] = ' ';
+    ushort *units = reinterpret_cast<ushort *>(text.data());
+    unsigned surrogates = 0;
+    int i = 0;
+    for (; i + block <= size; i += block) {
+        ushort *blockUnits = units + i;
+        for (int j = 0; j < block; ++j) {
+            surrogates |= unsigned(ushort(blockUnits[j] - 0xD800) < 0x800);
+            blockUnits[j] = plainUnit(blockUnits[j]);
+        }
     }
+    for (; i < size; ++i) {
+        surrogates |= unsigned(ushort(units[i] - 0xD800) < 0x800);
+        units[i] = plainUnit(units[i]);
+    }
+    return surrogates != 0;
 }
 
 // The plain text of [from, from + length) of the document, as
 // QTextDocument::toPlainText() gives it: positions stay document positions.
-QString plainText(QTextDocument *document, int from, int length)
+QString plainText(QTextDocument *document, int from, int length, bool *hasSurrogates = nullptr)
 {
+    if (hasSurrogates)
+        *hasSurrogates = false;
     if (length <= 0)
         return QString();
     QString text;
@@ -46,7 +64,9 @@ QString plainText(QTextDocument *document, int from, int length)
         cursor.setPosition(from + length, QTextCursor::KeepAnchor);
         text = cursor.selectedText();
     }
-    toPlainUnits(text);
+    const bool surrogates = toPlainUnits(text);
+    if (hasSurrogates)
+        *hasSurrogates = surrogates;
     return text;
 }
 
@@ -87,7 +107,9 @@ void ZSearchContextPrivate::restart()
     documentLength = document->characterCount() - 1;
     knownStart = subjectStart();
     knownEnd = subjectEnd();
-    matches.setText(plainText(document, knownStart, knownEnd - knownStart));
+    bool hasSurrogates = true;
+    const QString text = plainText(document, knownStart, knownEnd - knownStart, &hasSurrogates);
+    matches.setText(text, hasSurrogates);
     if (matches.isComplete())
         announceCount();
     else

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpressionMatch>
-#include <QStringView>
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -42,6 +41,45 @@ int longestLookBehind(const QString &pattern)
     return status == 0 ? int(characters) : -1;
 }
 
+// Whether units [begin, end) hold no lone surrogate (a pair that straddles
+// end counts as lone). Blocks without any surrogate, nearly all of them in
+// most texts, are passed over by a loop the compiler can vectorise.
+bool isValidUtf16(const ushort *units, int begin, int end)
+{
+    constexpr int block = 256;
+    int i = begin;
+    while (i < end) {
+        const int blockEnd = std::min(end, i + block);
+        // A loop of fixed length vectorises; the last, shorter block is
+        // checked unit by unit.
+        unsigned surrogates = 1;
+        if (blockEnd - i == block) {
+            const ushort *blockUnits = units + i;
+            surrogates = 0;
+            for (int j = 0; j < block; ++j)
+                surrogates |= unsigned(ushort(blockUnits[j] - 0xD800) < 0x800);
+        }
+        if (!surrogates) {
+            i = blockEnd;
+            continue;
+        }
+        for (; i < blockEnd; ++i) {
+            const ushort unit = units[i];
+            if ((unit & 0xF800) != 0xD800)
+                continue;
+            if (unit >= 0xDC00 || i + 1 >= end || (units[i + 1] & 0xFC00) != 0xDC00)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf16(const QString &text)
+{
+    return isValidUtf16(reinterpret_cast<const ushort *>(text.constData()), 0, text.size());
+}
+
 // Whether units [begin, end) of text, with the unit on each side, hold no
 // lone surrogate.
 bool isValidAround(const QString &text, int begin, int end)
@@ -52,7 +90,7 @@ bool isValidAround(const QString &text, int begin, int end)
         --begin;
     if (end < text.size() && text.at(end - 1).isHighSurrogate())
         ++end;
-    return QStringView(text).mid(begin, end - begin).isValidUtf16();
+    return isValidUtf16(reinterpret_cast<const ushort *>(text.constData()), begin, end);
 }
 
 // Where an old position is after the edit.
@@ -98,13 +136,13 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
         m_valid = !pattern.isEmpty();
         m_startDependent = false;
     }
-    setText(m_text);
+    rescanAll();
 }
 
-void ZSearchMatches::setText(const QString &text)
+void ZSearchMatches::setText(const QString &text, bool mayHaveSurrogates)
 {
     m_text = text;
-    m_validUtf16 = !m_expression || QStringView(m_text).isValidUtf16();
+    m_validUtf16 = !mayHaveSurrogates || isValidUtf16(m_text);
     rescanAll();
 }
 
@@ -289,12 +327,10 @@ QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 
 void ZSearchMatches::checkUtf16(int position, int insertedLength)
 {
-    if (!m_expression)
-        return;
     if (m_validUtf16)
         m_validUtf16 = isValidAround(m_text, position, position + insertedLength);
     else
-        m_validUtf16 = QStringView(m_text).isValidUtf16();
+        m_validUtf16 = isValidUtf16(m_text);
 }
 
 ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLength, const QString &inserted)
@@ -306,10 +342,10 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     const int size = m_text.size();
     const int insertedLength = int(inserted.size());
     const int delta = insertedLength - removedLength;
-    if (!m_valid)
-        return {};
     const bool wasFull = needsFullRescan();
     checkUtf16(position, insertedLength);
+    if (!m_valid)
+        return {};
     if (wasFull || needsFullRescan()) {
         const bool hadMatches = !m_starts.isEmpty();
         rescanAll();

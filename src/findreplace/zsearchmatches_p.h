@@ -64,10 +64,11 @@ public:
     void setPattern(const QString &pattern, long options);
     bool isValid() const { return m_valid; }
     // Whether every edit rescans the whole text; see above.
-    bool needsFullRescan() const { return m_startDependent || !m_validUtf16; }
+    bool needsFullRescan() const { return m_startDependent || (m_expression && !m_validUtf16); }
 
-    // Starts over on text: nothing is known until scan() runs.
-    void setText(const QString &text);
+    // Starts over on text: nothing is known until scan() runs. A caller
+    // that knows the text holds no surrogate says so.
+    void setText(const QString &text, bool mayHaveSurrogates = true);
     const QString &text() const { return m_text; }
 
     // Scans on for about budgetNs nanoseconds (-1: to the end); true when
@@ -123,7 +124,7 @@ private:
     bool m_expression = false;
     bool m_valid = false;
     bool m_startDependent = false;  // \G, \K, verbs
-    bool m_validUtf16 = true;
+    bool m_validUtf16 = true;  // of the text, whatever the pattern
     int m_context = 16;
     QRegularExpression m_regex;
 

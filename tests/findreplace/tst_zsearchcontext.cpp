@@ -5,6 +5,7 @@
 // selection, undo and redo) and compares the context's matches with a full
 // search of the document's plain text after every edit.
 
+#include "steppedmatches.h"
 #include "zfindmatcher_p.h"
 
 #include <zfind.h>
@@ -26,43 +27,20 @@ using Match = ZSearchContext::Match;
 
 namespace
 {
-// The matches a forward find session steps through, by the engine's rule:
-// with the static ZFind::find(), or with the find object's caching matcher,
-// which finds the same and is fast on long texts.
+using SteppedMatches::describe;
+
+// The engine's matches, by the static find or, fast on long texts, by the
+// find object's caching matcher.
 QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0,
                               bool cached = false)
 {
-    QVector<Match> result;
+    if (!cached)
+        return SteppedMatches::of(text, pattern, options, offset);
     ZFindMatcher matcher;
-    const bool expression = options & ZFind::RegularExpression;
-    if (!expression && pattern.isEmpty())
-        return result;
-    int index = 0;
-    while (index <= text.size()) {
-        int length = 0;
-        const int found = cached ? matcher.find(text, pattern, index, options, &length)
-                                 : ZFind::find(text, pattern, index, options, &length);
-        if (found < 0)
-            break;
-        result.append(Match{offset + found, length});
-        if (expression && length > 0) {
-            index = found + length;
-        } else {
-            index = found + 1;
-            if (expression && index < text.size() && text.at(index).isLowSurrogate()
-                && text.at(index - 1).isHighSurrogate())
-                ++index;
-        }
-    }
-    return result;
-}
-
-QString describe(const QVector<Match> &matches)
-{
-    QStringList parts;
-    for (const Match &match : matches)
-        parts << QStringLiteral("%1+%2").arg(match.start).arg(match.length);
-    return parts.join(QLatin1Char(' '));
+    return SteppedMatches::of(text, pattern, options, offset,
+                              [&matcher](const QString &t, const QString &p, int index, long o, int *length) {
+                                  return matcher.find(t, p, index, o, length);
+                              });
 }
 
 QVector<Match> allMatches(ZSearchContext &context)
