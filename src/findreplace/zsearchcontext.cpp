@@ -97,7 +97,8 @@ void ZSearchContextPrivate::restart()
 {
     Q_Q(ZSearchContext);
     sliceTimer.stop();
-    const bool hadCount = announcedCount > 0;
+    // Whoever shows the old matches must let go of them.
+    const bool hadMatches = matches.count() > 0;
     announcedCount = -1;
     matches.setPattern(settings.pattern(), settings.engineOptions());
     if (!document) {
@@ -114,7 +115,7 @@ void ZSearchContextPrivate::restart()
         announceCount();
     else
         sliceTimer.start();
-    if (hadCount)
+    if (hadMatches)
         Q_EMIT q->matchesChanged(0, documentLength);
 }
 
