@@ -24,6 +24,8 @@ constexpr int wordTestMargin = 2;
 // Small, so that an edit has few matches near it whose search read past
 // it; a stretch without a match costs one search, however short.
 constexpr int stretchLength = 1024;
+// The stretch after a match that came close to where its search started.
+constexpr int shortestStretch = 64;
 
 // The longest look-behind of the expression, in characters, as the
 // expression library reports it (\b and \B count one); -1 when it cannot say.
@@ -175,6 +177,7 @@ int ZSearchMatches::cutAfter(int from, qint64 window) const
 
 ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 {
+    ++m_searchRuns;
     const int size = m_text.size();
     const bool whole = cut >= size;
     const Step end{Step::Clear, -1, 0, size + 1};
@@ -225,6 +228,18 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
     return Step{Step::Clear, -1, 0, cut};
 }
 
+/*
+    Where matches come close together the next search reads a short
+    stretch: a match's bound is then close after it, and an edit finds few
+    matches before it whose search may have read it. Where they are far
+    apart, a long stretch spares searches that find nothing.
+*/
+qint64 ZSearchMatches::windowAfter(int from, const Step &found) const
+{
+    const qint64 distance = qint64(found.start) + found.length - from;
+    return std::clamp<qint64>(4 * distance + shortestStretch, shortestStretch, initialWindow());
+}
+
 // As a forward find session goes on: a plain pattern one position on, an
 // expression from the match's end, one whole character on after an empty one.
 int ZSearchMatches::nextPosition(int start, int length) const
@@ -260,9 +275,10 @@ bool ZSearchMatches::scanStep(qint64 &window)
     switch (step.kind) {
     case Step::Found:
         append(step.start, step.length, step.bound);
+        window = windowAfter(m_scanPosition, step);
         m_scanPosition = nextPosition(step.start, step.length);
         m_pendingBound = 0;
-        break;
+        return true;
     case Step::Clear:
         if (step.bound > size) {
             m_scanPosition = -1;
@@ -445,6 +461,7 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
             newStarts.append(step.start);
             newLengths.append(step.length);
             newBounds.append(step.bound);
+            window = windowAfter(x, step);
             x = nextPosition(step.start, step.length);
             pendingBound = 0;
             continue;

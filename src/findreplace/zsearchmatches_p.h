@@ -96,6 +96,9 @@ public:
     // The match object of a known match, with its captures.
     QRegularExpressionMatch matchObject(int match) const;
 
+    // How many searches ran, for tests and benchmarks of what an edit costs.
+    qint64 searchRuns() const { return m_searchRuns; }
+
     // How many units before a search's start it may look at: the longest
     // look-behind (in units) and room for one-character assertions; -1 when
     // the expression library cannot tell.
@@ -111,6 +114,7 @@ private:
     Step search(int from, int cut) const;
     int cutAfter(int from, qint64 window) const;
     int initialWindow() const;
+    qint64 windowAfter(int from, const Step &found) const;
     bool scanStep(qint64 &window);
     int nextPosition(int start, int length) const;
     int chainPosition(int match) const;
@@ -134,6 +138,7 @@ private:
     QVector<int> m_bounds;
     // No listed match's bound is further than this past its start.
     int m_longestReach = 0;
+    mutable qint64 m_searchRuns = 0;
     // Where the pending search of the scan starts; -1 once the scan is complete.
     int m_scanPosition = -1;
     // The scan's position rests on text below this (0: on the listed matches only).

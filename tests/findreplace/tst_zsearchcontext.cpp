@@ -7,6 +7,7 @@
 
 #include "steppedmatches.h"
 #include "zfindmatcher_p.h"
+#include "zsearchmatches_p.h"
 
 #include <zfind.h>
 #include <zreplace.h>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void ordinalsAndNeighbours();
     void randomEditsMatchAFullRescan_data();
     void randomEditsMatchAFullRescan();
+    void anEditSearchesOnlyWhatItCanReach_data();
+    void anEditSearchesOnlyWhatItCanReach();
     void scopeFollowsEdits();
     void wholeDocumentReplaced_data();
     void wholeDocumentReplaced();
@@ -336,6 +339,62 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             QCOMPARE(context.matchCount(), expected.size());
         }
     }
+}
+
+void TestZSearchContext::anEditSearchesOnlyWhatItCanReach_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("mostSearches");  // -1: a full rescan
+
+    const long re = ZFind::RegularExpression | ZFind::CaseSensitive;
+    QTest::newRow("plain") << "needle" << 0L << 10;
+    QTest::newRow("plain whole words") << "needle" << long(ZFind::WholeWordsOnly) << 10;
+    QTest::newRow("look-behind") << "(?<=, )ne+dle" << re << 10;
+    QTest::newRow("line end") << "\\w+$" << re << 10;
+    QTest::newRow("word boundary") << "\\b" << re << 40;
+    // Each search reads to the line's end: the line is searched again.
+    QTest::newRow("look-ahead over the line") << "\\w+(?=[^\\n]*needle)" << re << 80;
+    QTest::newRow("\\G") << "\\G(\\w+|\\W+)" << re << -1;
+    QTest::newRow("verb") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+}
+
+/*
+    A keystroke in the middle of a long text costs a few searches around it,
+    where a full count costs one per match or per stretch; the expressions
+    whose result depends on where a search starts rescan everything. The
+    matches stay those of a full search either way.
+*/
+void TestZSearchContext::anEditSearchesOnlyWhatItCanReach()
+{
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(int, mostSearches);
+
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("line %1 lorem, %2 ipsum\n").arg(i).arg(i % 2 ? QStringLiteral("needle") : QStringLiteral("hay"));
+    ZSearchMatches matches;
+    matches.setPattern(pattern, options);
+    matches.setText(text);
+    matches.scan();
+    const qint64 fullCount = matches.searchRuns();
+    QVERIFY(fullCount > 1000);
+
+    const int middle = text.indexOf(QStringLiteral("line 2000 "));
+    const qint64 before = matches.searchRuns();
+    matches.textChanged(middle + 7, 0, QStringLiteral("x"));
+    text.insert(middle + 7, QStringLiteral("x"));
+    matches.scan();
+    const qint64 editCost = matches.searchRuns() - before;
+    if (mostSearches >= 0)
+        QVERIFY2(editCost <= mostSearches, qPrintable(QString::number(editCost)));
+    else
+        QVERIFY2(editCost >= fullCount / 2, qPrintable(QString::number(editCost)));
+    QVector<Match> found;
+    for (int i = 0; i < matches.count(); ++i)
+        found.append(Match{matches.start(i), matches.length(i)});
+    QCOMPARE(describe(found), describe(steppedMatches(text, pattern, options, 0, true)));
 }
 
 void TestZSearchContext::scopeFollowsEdits()
