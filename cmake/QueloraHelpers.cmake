@@ -6,6 +6,11 @@ function(quelora_set_warnings target)
     if(QUELORA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
     endif()
+    # QT_DISABLE_DEPRECATED_BEFORE would also hide Qt 6's deprecation warnings:
+    # the Qt 6 build warns about everything deprecated up to its oldest Qt 6.
+    if(QT_MAJOR_VERSION EQUAL 6)
+        target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS_SINCE=0x060400)
+    endif()
     quelora_set_sanitizers(${target})
 endfunction()
 
