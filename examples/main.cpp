@@ -49,8 +49,12 @@ bool asksForHelp(int argc, char *argv[])
 // line help) come from Qt's catalogue, which every application loads itself.
 void installQtTranslations(QTranslator &translator)
 {
-    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    const QString directory = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), directory))
         QCoreApplication::installTranslator(&translator);
 }
 }

@@ -2,6 +2,7 @@
 #include "zrichtextedit_p.h"
 
 #include "nestedlisthelper_p.h"
+#include "zqtcompat_p.h"
 
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroWidgetsAddons/zcursor.h>
@@ -54,7 +55,7 @@ bool isHtml(const QString &text)
 {
     if (!Qt::mightBeRichText(text))
         return false;
-    const QStringRef start = text.midRef(0, 256).trimmed();
+    const QStringView start = QStringView(text).left(256).trimmed();
     if (!start.startsWith(QLatin1Char('<')))
         return false;
     return start.startsWith(QLatin1String("<!")) || start.startsWith(QLatin1String("<?"))
@@ -482,7 +483,7 @@ void ZRichTextEdit::setFontFamily(const QString &fontFamily)
     if (d->formattingRefused())
         return;
     QTextCharFormat format;
-    format.setFontFamily(fontFamily);
+    zSetFontFamily(format, fontFamily);
     d->mergeFormatOnWordOrSelection(format);
     d->finishFormatting(true);
 }

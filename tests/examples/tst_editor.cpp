@@ -2,6 +2,8 @@
 #include <demowindow.h>
 #include <editorwindow.h>
 
+#include <speechsupport.h>
+
 #include <Quelora/zfinddialog.h>
 #include <Quelora/zpluralhandlingspinbox.h>
 #include <Quelora/zreplacedialog.h>
@@ -528,7 +530,7 @@ void tst_Editor::speakTextSpeaksWithTheEditorsEngine()
     speak->trigger();
     auto *speech = editor->findChild<QTextToSpeech *>();
     QVERIFY(speech);
-    if (speech->state() == QTextToSpeech::BackendError)
+    if (speech->state() == QueloraTest::speechFailed)
         QSKIP("No speech back-end could start");
     QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
     QSignalSpy states(speech, &QTextToSpeech::stateChanged);

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegExp>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>

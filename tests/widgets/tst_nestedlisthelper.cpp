@@ -184,7 +184,7 @@ void tst_NestedListHelper::listKeys()
     edit.setPlainText(lines.join(QLatin1Char('\n')));
     // Each paragraph indented to its level, one at a time from the top.
     for (int i = 0; i < levels.size(); ++i) {
-        const int level = levels.at(i).leftRef(1).toInt();
+        const int level = levels.at(i).left(1).toInt();
         moveTo(edit, edit.document()->findBlockByNumber(i).position());
         for (int step = 0; step < level; ++step)
             edit.helper.changeIndent(1);

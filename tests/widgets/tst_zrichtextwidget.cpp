@@ -10,6 +10,8 @@
 #include <clearbuttons.h>
 #include <modalanswerer.h>
 
+#include <qtcompat.h>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -849,11 +851,11 @@ void tst_ZRichTextWidget::fontAndSizeChosenInCombos()
     QCOMPARE(formatAt(editor.edit->document(), 2).fontPointSize(), 24.0);
 
     QComboBox *families = editor.win.comboFor(editor.action(QStringLiteral("format_font_family")));
-    const QStringList installed = QFontDatabase().families();
+    const QStringList installed = QueloraTest::installedFontFamilies();
     QVERIFY(installed.size() >= 2);
     const QString family = installed.at(1);
     QVERIFY(ActionWindow::pickInCombo(families, families->findText(family)));
-    QCOMPARE(formatAt(editor.edit->document(), 2).fontFamily(), family);
+    QCOMPARE(QueloraTest::fontFamilyOf(formatAt(editor.edit->document(), 2)), family);
     // A typed size is taken too.
     QLineEdit *sizeField = sizes->lineEdit();
     sizeField->setFocus();
@@ -1000,14 +1002,14 @@ void tst_ZRichTextWidget::boldThreshold()
 
 void tst_ZRichTextWidget::fontFamilyAndSizeFollowTheCursor()
 {
-    const QStringList installed = QFontDatabase().families();
+    const QStringList installed = QueloraTest::installedFontFamilies();
     QVERIFY(installed.size() >= 2);
     Editor editor;
     QTextCharFormat first;
-    first.setFontFamily(installed.at(0));
+    QueloraTest::setFontFamily(first, installed.at(0));
     first.setFontPointSize(9);
     QTextCharFormat second;
-    second.setFontFamily(installed.at(1));
+    QueloraTest::setFontFamily(second, installed.at(1));
     second.setFontPointSize(26);
     appendRun(editor.edit->document(), QStringLiteral("first "), first);
     appendRun(editor.edit->document(), QStringLiteral("second"), second);

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <qtcompat.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -151,9 +153,7 @@ void typeIntoField(QLineEdit *edit, const QString &text)
 
 void press(QWidget *widget, const QKeySequence &key)
 {
-    const int combined = key[0];
-    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QTest::keyClick(widget, QueloraTest::keyOf(key), QueloraTest::modifiersOf(key));
 }
 
 const QKeySequence findKey(Qt::CTRL | Qt::Key_F);

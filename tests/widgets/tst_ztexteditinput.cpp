@@ -14,6 +14,10 @@
 #include <modalanswerer.h>
 #include <popupmenuchooser.h>
 
+#include <qtcompat.h>
+
+#include <speechsupport.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -34,9 +38,7 @@ using Shortcut = ZStandardShortcut::StandardShortcut;
 
 void press(QWidget *widget, const QKeySequence &key)
 {
-    const int combined = key[0];
-    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QTest::keyClick(widget, QueloraTest::keyOf(key), QueloraTest::modifiersOf(key));
 }
 
 void select(QTextEdit *edit, int anchor, int position)
@@ -659,7 +661,7 @@ void tst_ZTextEditInput::speakText()
     chooseEntry(m_edit, QStringLiteral("Speak Text"));
     auto *speech = m_edit->findChild<QTextToSpeech *>();
     QVERIFY(speech);
-    if (speech->state() == QTextToSpeech::BackendError)
+    if (speech->state() == QueloraTest::speechFailed)
         QSKIP("No speech back-end could start");
     QSignalSpy states(speech, &QTextToSpeech::stateChanged);
     QVERIFY(QTest::qWaitFor([speech, &states] {
