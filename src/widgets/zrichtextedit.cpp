@@ -118,6 +118,21 @@ void indentListsForMarkdown(QTextDocument *document)
     }
 }
 
+// Qt 6's writer fences preformatted lines (HTML's <pre>) but puts a blank
+// line between them, which reads back as empty lines of the code; Qt 5
+// writes them as paragraphs. Both majors write them as Qt 5 does. Code read
+// from a Markdown fence keeps its fence, marked by its own property.
+void unmarkPreformattedBlocks(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines())
+            continue;
+        format.setNonBreakableLines(false);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 ZRichTextEditPrivate::ZRichTextEditPrivate(ZRichTextEdit *qq)
@@ -925,6 +940,7 @@ QString ZRichTextEdit::toMarkdown() const
 {
     const std::unique_ptr<QTextDocument> copy(document()->clone());
     indentListsForMarkdown(copy.get());
+    unmarkPreformattedBlocks(copy.get());
     return copy->toMarkdown(QTextDocument::MarkdownDialectGitHub);
 }
 

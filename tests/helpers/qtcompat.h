@@ -52,6 +52,16 @@ inline QStringList installedFontFamilies()
 #endif
 }
 
+// How Qt's HTML writer marks bold text.
+inline QLatin1String boldInHtml()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLatin1String("font-weight:700");
+#else
+    return QLatin1String("font-weight:600");
+#endif
+}
+
 // The one font family of a character format, set and read as the library
 // does it (Qt 6 keeps it in the list of families).
 inline void setFontFamily(QTextCharFormat &format, const QString &family)

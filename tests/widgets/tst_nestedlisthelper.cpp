@@ -137,8 +137,8 @@ void tst_NestedListHelper::listKeys_data()
     const int none = Qt::NoModifier;
     QTest::newRow("return on an empty top item ends the list")
         << QStringList{"1 a", "1 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 0};
-    QTest::newRow("return on an empty item before a deeper one is not taken")
-        << QStringList{"1 a", "1 ", "2 b"} << 2 << int(Qt::Key_Return) << none << false
+    QTest::newRow("return on an empty item before a deeper one adds an item")
+        << QStringList{"1 a", "1 ", "2 b"} << 2 << int(Qt::Key_Return) << none << true
         << QList<int>{1, 1, 1, 2};
     QTest::newRow("return on an empty nested item moves it up")
         << QStringList{"1 a", "2 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 1};

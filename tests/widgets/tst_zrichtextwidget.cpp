@@ -472,7 +472,7 @@ void tst_ZRichTextWidget::characterActionsShowTheirStyle()
 {
     ZRichTextWidget edit;
     const QList<QAction *> actions = edit.createActions();
-    QCOMPARE(byName(actions, QStringLiteral("format_text_bold"))->font().weight(), 75);
+    QCOMPARE(byName(actions, QStringLiteral("format_text_bold"))->font().weight(), int(QFont::Bold));
     QVERIFY(!byName(actions, QStringLiteral("format_text_bold"))->font().italic());
     QVERIFY(byName(actions, QStringLiteral("format_text_italic"))->font().italic());
     QCOMPARE(byName(actions, QStringLiteral("format_text_italic"))->font().weight(), int(QFont::Normal));
@@ -979,10 +979,11 @@ void tst_ZRichTextWidget::boldThreshold_data()
 {
     QTest::addColumn<int>("weight");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("normal 50") << 50 << false;
-    QTest::newRow("medium 57") << 57 << false;
-    QTest::newRow("demibold 63") << 63 << true;
-    QTest::newRow("bold 75") << 75 << true;
+    // Qt's own weights: 50, 57, 63, 75 on Qt 5; 400, 500, 600, 700 on Qt 6.
+    QTest::newRow("normal") << int(QFont::Normal) << false;
+    QTest::newRow("medium") << int(QFont::Medium) << false;
+    QTest::newRow("demibold") << int(QFont::DemiBold) << true;
+    QTest::newRow("bold") << int(QFont::Bold) << true;
 }
 
 void tst_ZRichTextWidget::boldThreshold()
