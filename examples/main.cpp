@@ -1,6 +1,7 @@
 #include "demoicons.h"
 #include "editorwindow.h"
 
+#include <Quelora/quelora_version.h>
 #include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
@@ -81,7 +82,7 @@ int main(int argc, char *argv[])
 
     // Run from the build tree, the catalogues have not been installed yet.
     if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists()) {
-        ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+        ZLocalizedString::setCatalogueDirectory(QUELORA_TRANSLATION_DOMAIN, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
         ZLocalizedString::setCatalogueDirectory(TRANSLATION_DOMAIN, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
     }
 
