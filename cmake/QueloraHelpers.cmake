@@ -6,6 +6,11 @@ function(quelora_set_warnings target)
     if(QUELORA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
     endif()
+    # QT_DISABLE_DEPRECATED_BEFORE would also hide Qt 6's deprecation warnings:
+    # the Qt 6 build warns about everything deprecated up to its oldest Qt 6.
+    if(QT_MAJOR_VERSION EQUAL 6)
+        target_compile_definitions(${target} PRIVATE QT_DEPRECATED_WARNINGS_SINCE=0x060400)
+    endif()
     quelora_set_sanitizers(${target})
 endfunction()
 
@@ -68,6 +73,7 @@ function(quelora_add_library target)
     add_library(${ARG_NAMESPACE}::${ARG_EXPORT_NAME} ALIAS ${target})
     set_target_properties(${target} PROPERTIES
         EXPORT_NAME ${ARG_EXPORT_NAME}
+        OUTPUT_NAME ${target}${QUELORA_NAME_SUFFIX}
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
         # Installed libraries find the libraries they depend on beside them.
@@ -98,12 +104,12 @@ function(quelora_add_library target)
             "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}"
         PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+            "$<INSTALL_INTERFACE:${QUELORA_INSTALL_INCLUDEDIR}>")
     if(ARG_FLAT_INCLUDES)
         target_include_directories(${target} PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}>"
-            "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>")
+            "$<INSTALL_INTERFACE:${QUELORA_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>")
     endif()
     quelora_set_warnings(${target})
     quelora_set_strict_strings(${target})
@@ -111,9 +117,9 @@ function(quelora_add_library target)
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        INCLUDES DESTINATION ${QUELORA_INSTALL_INCLUDEDIR})
     install(FILES ${ARG_HEADERS} "${export_header}"
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX})
+        DESTINATION ${QUELORA_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX})
     set(pc_flat_dir "")
     if(ARG_FLAT_INCLUDES)
         set(pc_flat_dir "${ARG_INCLUDE_PREFIX}")
@@ -122,7 +128,8 @@ function(quelora_add_library target)
         "${ARG_PKGCONFIG_REQUIRES}" "${ARG_PKGCONFIG_REQUIRES_PRIVATE}")
 endfunction()
 
-# Writes and installs <target>.pc. Its paths are relative to the file's own
+# Writes and installs <target><major>.pc (requires name the other packages
+# of the tree with the major too: quelora_pkgconfig_name). Its paths are relative to the file's own
 # folder (${pcfiledir}), so the install may go to any prefix and move later.
 # Qt's modules want position-independent code in the programs that use them.
 # flat_dir, when not empty, is the folder under includedir that is on the
@@ -136,11 +143,13 @@ function(quelora_install_pkgconfig target description flat_dir requires requires
         string(REGEX REPLACE "/$" "" prefix_from_pc "${prefix_from_pc}")
         set(prefix_from_pc "\${pcfiledir}/${prefix_from_pc}")
     endif()
+    set(install_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+    set(install_INCLUDEDIR "${QUELORA_INSTALL_INCLUDEDIR}")
     foreach(dir LIBDIR INCLUDEDIR)
-        if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-            set(pc_${dir} "${CMAKE_INSTALL_${dir}}")
+        if(IS_ABSOLUTE "${install_${dir}}")
+            set(pc_${dir} "${install_${dir}}")
         else()
-            set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+            set(pc_${dir} "\${prefix}/${install_${dir}}")
         endif()
     endforeach()
     list(JOIN requires " " requires_text)
@@ -152,26 +161,29 @@ function(quelora_install_pkgconfig target description flat_dir requires requires
     if(flat_dir)
         set(flat_cflag "-I\${includedir}/${flat_dir} ")
     endif()
-    set(pc_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.pc")
+    set(name "${target}${QUELORA_NAME_SUFFIX}")
+    set(pc_file "${CMAKE_CURRENT_BINARY_DIR}/${name}.pc")
     file(WRITE "${pc_file}"
 "prefix=${prefix_from_pc}
 libdir=${pc_LIBDIR}
 includedir=${pc_INCLUDEDIR}
 
-Name: ${target}
+Name: ${name}
 Description: ${description}
 Version: ${PROJECT_VERSION}
 Requires: ${requires_text}
 Requires.private: ${requires_private_text}
-Libs: -L\${libdir} -l${target}
+Libs: -L\${libdir} -l${name}
 Cflags: ${flat_cflag}-I\${includedir} -fPIC
 ")
     install(FILES "${pc_file}" DESTINATION "${pc_dir}")
 endfunction()
 
 # quelora_install_package(<PackageName> EXPORT_SET <set> NAMESPACE <ns> CONFIG_IN <file>)
-function(quelora_install_package package)
+# Installs the CMake package <PackageName><major> (Quelora5, Quelora6).
+function(quelora_install_package base)
     cmake_parse_arguments(ARG "" "EXPORT_SET;NAMESPACE;CONFIG_IN" "" ${ARGN})
+    set(package "${base}${QUELORA_NAME_SUFFIX}")
     set(config_dir "${CMAKE_INSTALL_LIBDIR}/cmake/${package}")
     install(EXPORT ${ARG_EXPORT_SET} NAMESPACE ${ARG_NAMESPACE}::
         FILE ${package}Targets.cmake DESTINATION ${config_dir})

@@ -5,7 +5,7 @@ function(quelora_add_sources)
     target_sources(Quelora PRIVATE ${ARG_PUBLIC} ${ARG_PRIVATE})
     target_include_directories(Quelora PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>")
     if(ARG_PUBLIC)
-        install(FILES ${ARG_PUBLIC} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quelora)
+        install(FILES ${ARG_PUBLIC} DESTINATION ${QUELORA_INSTALL_INCLUDEDIR}/Quelora)
     endif()
     # <Quelora/header.h> works in the build tree as after install.
     get_target_property(quelora_binary_dir Quelora BINARY_DIR)

@@ -64,13 +64,19 @@ void DemoWindowPrivate::createMenus()
 {
     Q_Q(DemoWindow);
     QMenu *fileMenu = q->menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu->addAction(QStringLiteral("&Quit"), qApp, &QApplication::quit, QKeySequence::Quit);
+    QAction *quit = fileMenu->addAction(QStringLiteral("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit);
 
     QMenu *editMenu = q->menuBar()->addMenu(QStringLiteral("&Edit"));
-    findActions.append(editMenu->addAction(QStringLiteral("&Find..."), findReplacePage,
-                                           &FindReplacePage::showFindDialog, QKeySequence::Find));
-    findActions.append(editMenu->addAction(QStringLiteral("Find &Next"), findReplacePage,
-                                           &FindReplacePage::findNext, QKeySequence::FindNext));
+    QAction *find = editMenu->addAction(QStringLiteral("&Find..."));
+    find->setShortcut(QKeySequence::Find);
+    QObject::connect(find, &QAction::triggered, findReplacePage, &FindReplacePage::showFindDialog);
+    findActions.append(find);
+    QAction *findNext = editMenu->addAction(QStringLiteral("Find &Next"));
+    findNext->setShortcut(QKeySequence::FindNext);
+    QObject::connect(findNext, &QAction::triggered, findReplacePage, &FindReplacePage::findNext);
+    findActions.append(findNext);
     QAction *replace = editMenu->addAction(QStringLiteral("&Replace..."), findReplacePage,
                                            &FindReplacePage::showReplaceDialog);
     // Many platforms define no replace key; Ctrl+R is the usual one there.

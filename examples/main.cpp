@@ -1,6 +1,7 @@
 #include "demoicons.h"
 #include "editorwindow.h"
 
+#include <Quelora/quelora_version.h>
 #include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
@@ -79,8 +80,12 @@ void followLanguageOfMissingLocale()
 // line help) come from Qt's catalogue, which every application loads itself.
 void installQtTranslations(QTranslator &translator)
 {
-    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    const QString directory = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), directory))
         QCoreApplication::installTranslator(&translator);
 }
 }
@@ -108,7 +113,7 @@ int main(int argc, char *argv[])
 
     // Run from the build tree, the catalogues have not been installed yet.
     if (QDir(QStringLiteral(QUELORA_BUILD_LOCALEDIR)).exists()) {
-        ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+        ZLocalizedString::setCatalogueDirectory(QUELORA_TRANSLATION_DOMAIN, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
         ZLocalizedString::setCatalogueDirectory(TRANSLATION_DOMAIN, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
     }
 

@@ -247,14 +247,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const int key = keys[in.ConsumeIntegralInRange<int>(0, 4)];
             log += QStringLiteral(" key %1").arg(key, 0, 16);
             const int change = expectedKeyChange(cursor, key);
+            // Return on an empty item that cannot dedent adds an item after
+            // it, as Qt 5's text edit does (Qt 6's would take it out of its list).
+            const bool newItem = key == Qt::Key_Return && change == 0 && cursor.currentList()
+                && !cursor.hasSelection() && cursor.block().text().isEmpty();
             const int consumedBefore = edit.consumedKeys;
             sendKey(&edit, key);
-            FUZZ_CHECK(edit.consumedKeys - consumedBefore == (change != 0 ? 1 : 0),
+            FUZZ_CHECK(edit.consumedKeys - consumedBefore == (change != 0 || newItem ? 1 : 0),
                        log + QStringLiteral(" key consumption"));
-            if (change != 0)
+            if (change != 0) {
                 literal.changeIndent(change);
-            else
+            } else if (newItem) {
+                QTextCursor literalCursor = literalEdit.textCursor();
+                literalCursor.insertBlock();
+                literalEdit.setTextCursor(literalCursor);
+            } else {
                 sendKey(&literalEdit, key);
+            }
         }
         FUZZ_CHECK(edit.toPlainText() == literalEdit.toPlainText(),
                    log + QStringLiteral(" text %1 literal %2")

@@ -7,6 +7,14 @@
 */
 
 /*!
+    \def QUELORA_TRANSLATION_DOMAIN
+    The gettext catalogue of Quelora's texts, as a string: "quelora5" in a
+    build for Qt 5, "quelora6" in one for Qt 6 (both made from the same
+    translations), for example for
+    ZLocalizedString::setCatalogueDirectory().
+*/
+
+/*!
     \def QUELORA_VERSION_STRING
     The version the application was compiled against, as "major.minor.patch".
 */

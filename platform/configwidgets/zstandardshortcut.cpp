@@ -21,6 +21,28 @@ constexpr qint64 maximumConfigFileSize = 64 * 1024;
 
 const char *const shortcutGroup = "[Shortcuts]";
 
+// A key with its modifiers as the one int QKeySequence takes: Qt 6 combines
+// them into a QKeyCombination.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+constexpr int combined(QKeyCombination keys)
+{
+    return keys.toCombined();
+}
+int keyAt(const QKeySequence &sequence, int i)
+{
+    return int(sequence[i].key());
+}
+#else
+constexpr int combined(int keys)
+{
+    return keys;
+}
+int keyAt(const QKeySequence &sequence, int i)
+{
+    return sequence[i] & ~Qt::KeyboardModifierMask;
+}
+#endif
+
 struct ShortcutEntry {
     const char *name;
     int keys[2];
@@ -29,26 +51,26 @@ struct ShortcutEntry {
 // Desktop conventions; indexed by StandardShortcut.
 constexpr ShortcutEntry shortcutEntries[ZStandardShortcut::StandardShortcutCount] = {
     {nullptr, {0, 0}},
-    {"Copy", {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}},
-    {"Paste", {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}},
-    {"Cut", {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}},
-    {"Undo", {Qt::CTRL | Qt::Key_Z, 0}},
-    {"Redo", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 0}},
-    {"DeleteWordBack", {Qt::CTRL | Qt::Key_Backspace, 0}},
-    {"DeleteWordForward", {Qt::CTRL | Qt::Key_Delete, 0}},
-    {"BackwardWord", {Qt::CTRL | Qt::Key_Left, 0}},
-    {"ForwardWord", {Qt::CTRL | Qt::Key_Right, 0}},
+    {"Copy", {combined(Qt::CTRL | Qt::Key_C), combined(Qt::CTRL | Qt::Key_Insert)}},
+    {"Paste", {combined(Qt::CTRL | Qt::Key_V), combined(Qt::SHIFT | Qt::Key_Insert)}},
+    {"Cut", {combined(Qt::CTRL | Qt::Key_X), combined(Qt::SHIFT | Qt::Key_Delete)}},
+    {"Undo", {combined(Qt::CTRL | Qt::Key_Z), 0}},
+    {"Redo", {combined(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 0}},
+    {"DeleteWordBack", {combined(Qt::CTRL | Qt::Key_Backspace), 0}},
+    {"DeleteWordForward", {combined(Qt::CTRL | Qt::Key_Delete), 0}},
+    {"BackwardWord", {combined(Qt::CTRL | Qt::Key_Left), 0}},
+    {"ForwardWord", {combined(Qt::CTRL | Qt::Key_Right), 0}},
     {"Next", {Qt::Key_PageDown, 0}},
     {"Prior", {Qt::Key_PageUp, 0}},
-    {"Begin", {Qt::CTRL | Qt::Key_Home, 0}},
-    {"End", {Qt::CTRL | Qt::Key_End, 0}},
+    {"Begin", {combined(Qt::CTRL | Qt::Key_Home), 0}},
+    {"End", {combined(Qt::CTRL | Qt::Key_End), 0}},
     {"BeginningOfLine", {Qt::Key_Home, 0}},
     {"EndOfLine", {Qt::Key_End, 0}},
-    {"PasteSelection", {Qt::CTRL | Qt::SHIFT | Qt::Key_Insert, 0}},
-    {"Find", {Qt::CTRL | Qt::Key_F, 0}},
+    {"PasteSelection", {combined(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert), 0}},
+    {"Find", {combined(Qt::CTRL | Qt::Key_F), 0}},
     {"FindNext", {Qt::Key_F3, 0}},
-    {"FindPrev", {Qt::SHIFT | Qt::Key_F3, 0}},
-    {"Replace", {Qt::CTRL | Qt::Key_R, 0}},
+    {"FindPrev", {combined(Qt::SHIFT | Qt::Key_F3), 0}},
+    {"Replace", {combined(Qt::CTRL | Qt::Key_R), 0}},
 };
 
 bool isValidId(StandardShortcut id)
@@ -73,7 +95,7 @@ bool isUsableSequence(const QKeySequence &sequence)
     if (sequence.isEmpty())
         return false;
     for (int i = 0; i < sequence.count(); ++i) {
-        const int key = sequence[i] & ~Qt::KeyboardModifierMask;
+        const int key = keyAt(sequence, i);
         if (key == 0 || key == Qt::Key_unknown)
             return false;
     }

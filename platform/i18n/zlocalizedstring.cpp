@@ -144,7 +144,7 @@ QString substitute(const QString &pattern, const QVector<QString> &values)
         if (number >= 1 && number <= values.size()) {
             result.append(values.at(number - 1));
         } else {
-            result.append(pattern.midRef(i, end - i));
+            result.append(QStringView(pattern).mid(i, end - i));
         }
         i = end - 1;
     }

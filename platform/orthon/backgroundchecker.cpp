@@ -278,7 +278,7 @@ void BackgroundChecker::replace(int start, const QString &oldText, const QString
 {
     Q_D(BackgroundChecker);
     if (start < 0 || start + oldText.size() > d->text.size()
-        || d->text.midRef(start, oldText.size()) != oldText)
+        || QStringView(d->text).mid(start, oldText.size()).compare(oldText) != 0)
         return;
     d->text.replace(start, oldText.size(), newText);
     const int delta = newText.size() - oldText.size();

@@ -50,7 +50,7 @@ QVector<WordRange> addressSpans(const QString &text)
     QRegularExpressionMatchIterator it = address.globalMatch(withoutLoneSurrogates(text));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        spans.append({match.capturedStart(), match.capturedLength()});
+        spans.append({int(match.capturedStart()), int(match.capturedLength())});
     }
     return spans;
 }

@@ -13,6 +13,17 @@
 namespace
 {
 
+// Where the pointer of a mouse event is on the screen; Qt 6 gives it in
+// fractional pixels.
+QPoint globalPointerPosition(const QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->globalPosition().toPoint();
+#else
+    return event->globalPos();
+#endif
+}
+
 // One watched widget. The pointer is shown by the viewport of a scroll
 // area, so that is where the blank cursor goes.
 struct Watched {
@@ -169,7 +180,7 @@ void AutoHider::handle(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         // Qt also sends moves of its own when widgets change under a still
         // pointer; only a pointer that really moved shows again.
-        if (static_cast<QMouseEvent *>(event)->globalPos() != entry->hiddenAt)
+        if (globalPointerPosition(static_cast<QMouseEvent *>(event)) != entry->hiddenAt)
             show(*entry);
         break;
     case QEvent::MouseButtonPress:

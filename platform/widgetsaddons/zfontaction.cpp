@@ -48,7 +48,11 @@ ZFontAction::ZFontAction(QObject *parent)
     : ZSelectAction(*new ZFontActionPrivate(this), parent)
 {
     setEditable(true);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    setItems(QFontDatabase::families());
+#else
     setItems(QFontDatabase().families());
+#endif
 }
 
 /*!

@@ -8,6 +8,17 @@
 
 #include <memory>
 
+// QRegExp is in Qt 6 only in Core5Compat: there the overloads that take one
+// are deprecated in favour of the QString ones with ZFind::RegularExpression.
+// Code that keeps calling them on purpose (their tests) defines
+// QUELORA_NO_QREGEXP_DEPRECATION_WARNINGS.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && !defined(QUELORA_NO_QREGEXP_DEPRECATION_WARNINGS)
+#  define QUELORA_QREGEXP_DEPRECATED \
+      Q_DECL_DEPRECATED_X("QRegExp is in Core5Compat only: pass the pattern as a QString with ZFind::RegularExpression")
+#else
+#  define QUELORA_QREGEXP_DEPRECATED
+#endif
+
 class QDialog;
 class QRegExp;
 class QRegularExpressionMatch;
@@ -63,7 +74,7 @@ public:
                     int *matchedLength, QRegularExpressionMatch *rmatch);
     static int find(const QString &text, const QString &pattern, int index, long options,
                     int *matchedLength);
-    static int find(const QString &text, const QRegExp &pattern, int index, long options,
+    QUELORA_QREGEXP_DEPRECATED static int find(const QString &text, const QRegExp &pattern, int index, long options,
                     int *matchedLength);
 
 Q_SIGNALS:

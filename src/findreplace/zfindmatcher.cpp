@@ -254,14 +254,14 @@ int ZFindMatcher::reportMatch(const QString &text, int match, int *matchedLength
     *matchedLength = m_globalLengths.at(match);
     if (!rmatch)
         return start;
-    const Attempt again = attemptAfter(m_expression, QStringRef(&text), match - 1,
+    const Attempt again = attemptAfter(m_expression, zStringPiece(text, 0), match - 1,
                                        QRegularExpression::NormalMatch);
     if (again.outcome == Attempt::Complete && again.start == start
         && again.length == *matchedLength) {
         *rmatch = again.match;
     } else {
         // Not expected; Qt's own search over the whole text is exact.
-        text.lastIndexOf(m_expression, start, rmatch);
+        (void)text.lastIndexOf(m_expression, start, rmatch);
     }
     return start;
 }
@@ -307,7 +307,7 @@ void ZFindMatcher::appendMatch(int start, int length)
 */
 void ZFindMatcher::settleEdits(const QString &text)
 {
-    int bound = std::min(m_unchangedBelow, text.size());
+    int bound = std::min(m_unchangedBelow, int(text.size()));
     m_unchangedBelow = -1;
     m_completeBelow = 0;
     // The cut text must not end inside a surrogate pair.
@@ -357,7 +357,7 @@ void ZFindMatcher::settleEdits(const QString &text)
 // Runs the search that found the match again on the text cut at bound.
 bool ZFindMatcher::prove(const QString &text, int match, int bound)
 {
-    const Attempt again = attemptAfter(m_expression, QStringRef(&text, 0, bound), match - 1,
+    const Attempt again = attemptAfter(m_expression, zStringPiece(text, 0, bound), match - 1,
                                        QRegularExpression::PartialPreferFirstMatch);
     if (again.outcome != Attempt::Complete || again.start != m_globalStarts.at(match)
         || again.length != m_globalLengths.at(match))
@@ -384,7 +384,7 @@ void ZFindMatcher::listMatchesStartingBelow(const QString &text, int bound)
             ++cut;
         const bool whole = cut == size;
         const Attempt next =
-            attemptAfter(m_expression, QStringRef(&text, 0, cut), m_globalStarts.size() - 1,
+            attemptAfter(m_expression, zStringPiece(text, 0, cut), m_globalStarts.size() - 1,
                          whole ? QRegularExpression::NormalMatch
                                : QRegularExpression::PartialPreferFirstMatch);
         switch (next.outcome) {
@@ -444,7 +444,7 @@ void ZFindMatcher::resumeGlobalMatch(const QString &text)
     place and then on from the next character.
 */
 ZFindMatcher::Attempt ZFindMatcher::attemptAfter(const QRegularExpression &expression,
-                                                 const QStringRef &subject, int previous,
+                                                 const ZStringPiece &subject, int previous,
                                                  QRegularExpression::MatchType type)
 {
     QRegularExpressionMatch match;
@@ -476,7 +476,7 @@ ZFindMatcher::Attempt ZFindMatcher::attemptAfter(const QRegularExpression &expre
 }
 
 QRegularExpressionMatch ZFindMatcher::runExpression(const QRegularExpression &expression,
-                                                    const QStringRef &subject, int offset,
+                                                    const ZStringPiece &subject, int offset,
                                                     QRegularExpression::MatchType type)
 {
     ++m_expressionRuns;

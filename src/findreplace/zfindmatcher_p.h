@@ -12,6 +12,8 @@
 
 #include <quelora_export.h>
 
+#include "zqtcompat_p.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QVector>
@@ -119,10 +121,10 @@ private:
     bool prove(const QString &text, int match, int bound);
     void listMatchesStartingBelow(const QString &text, int bound);
     void resumeGlobalMatch(const QString &text);
-    Attempt attemptAfter(const QRegularExpression &expression, const QStringRef &subject,
+    Attempt attemptAfter(const QRegularExpression &expression, const ZStringPiece &subject,
                          int previous, QRegularExpression::MatchType type);
     QRegularExpressionMatch runExpression(const QRegularExpression &expression,
-                                          const QStringRef &subject, int offset,
+                                          const ZStringPiece &subject, int offset,
                                           QRegularExpression::MatchType type);
     void noteEdit(int position);
     void dropMatchesOfText();

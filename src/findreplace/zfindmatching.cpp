@@ -66,7 +66,7 @@ int findPlainForwards(const QString &text, const QString &pattern, int index, lo
 int findPlainBackwards(const QString &text, const QString &pattern, int index, long options)
 {
     const Qt::CaseSensitivity cs = caseSensitivity(options);
-    index = std::min(index, std::max(0, text.length() - pattern.length()));
+    index = std::min(index, std::max(0, int(text.length() - pattern.length())));
     while (index >= 0) {
         const int found = text.lastIndexOf(pattern, index, cs);
         if (found == -1)
@@ -141,7 +141,7 @@ int findCheckedRegularExpression(const QString &text, const QRegularExpression &
     if (!expression.isValid())
         return -1;
     if (options & ZFind::FindBackwards)
-        text.lastIndexOf(expression, index, &match);
+        (void)text.lastIndexOf(expression, index, &match);
     else
         match = expression.match(text, index);
     return match.capturedStart();

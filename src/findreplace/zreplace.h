@@ -28,7 +28,7 @@ public:
 
     static int replace(QString &text, const QString &pattern, const QString &replacement,
                        int index, long options, int *replacedLength);
-    static int replace(QString &text, const QRegExp &pattern, const QString &replacement,
+    QUELORA_QREGEXP_DEPRECATED static int replace(QString &text, const QRegExp &pattern, const QString &replacement,
                        int index, long options, int *replacedLength);
 
 Q_SIGNALS:

@@ -47,7 +47,7 @@ bool refersBeyond(const QString &replacement, int captures)
             continue;
         bool fits = false;
         // Too many digits for an int is certainly more than the pattern has.
-        const int number = replacement.midRef(digitsStart, i - digitsStart).toInt(&fits);
+        const int number = replacement.mid(digitsStart, i - digitsStart).toInt(&fits);
         if (!fits || number > captures)
             return true;
     }

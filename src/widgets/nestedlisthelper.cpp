@@ -125,8 +125,18 @@ bool NestedListHelper::handleKeyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!cursor.hasSelection() && cursor.block().text().isEmpty() && canDedent()) {
-            changeIndent(-1);
+        if (!cursor.hasSelection() && cursor.block().text().isEmpty()) {
+            if (canDedent()) {
+                changeIndent(-1);
+                return true;
+            }
+            // Qt 6's text edit would take the empty item out of its list,
+            // between the items around it; it gets a new item after it, as
+            // on Qt 5.
+            QTextCursor edit = textEdit->textCursor();
+            edit.insertBlock();
+            textEdit->setTextCursor(edit);
+            textEdit->ensureCursorVisible();
             return true;
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "zfind.h"
 #include "zfindmatching_p.h"
+#include "zqtcompat_p.h"
 
 #include <QRegularExpressionMatch>
 #include <QStringView>
@@ -118,7 +119,7 @@ ZMatchScan::Step ZMatchScan::searchExpression(int cut)
         return Step::Nothing;
     }
     const QRegularExpressionMatch match =
-        m_regex.match(QStringRef(&m_text, 0, cut), from,
+        m_regex.match(zStringPiece(m_text, 0, cut), from,
                       whole ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
                       QRegularExpression::DontCheckSubjectStringMatchOption);
     if (match.hasMatch()) {

@@ -4,6 +4,7 @@
 #include "zfind_p.h"
 #include "zreplace_p.h"
 #include "zreplacedialog.h"
+#include "zqtcompat_p.h"
 
 #include <QRegularExpressionMatch>
 
@@ -49,7 +50,7 @@ int contextLengthFor(const QString &pattern, long options)
 
 // The last units of what precedes the search point: older context, then the
 // unchanged stretch, then the replacement.
-QString contextTail(const QString &oldTail, const QStringRef &stretch, const QString &insertion, int length)
+QString contextTail(const QString &oldTail, const ZStringPiece &stretch, const QString &insertion, int length)
 {
     if (insertion.size() >= length)
         return insertion.right(length);
@@ -117,8 +118,8 @@ int ZReplaceAllPass::run(const QString &text, int start, const Apply &apply) con
             ++next;
         if (next > text.size())
             break;
-        const QStringRef stretch = text.midRef(original, stretchLength);
-        const QStringRef skipped = text.midRef(matchEnd, next - matchEnd);
+        const ZStringPiece stretch = zStringPiece(text, original, stretchLength);
+        const ZStringPiece skipped = zStringPiece(text, matchEnd, next - matchEnd);
         const QString newTail = contextTail(tail, stretch, insertion + skipped, room);
         replacedLength += stretchLength + insertion.size() + skipped.size();
 

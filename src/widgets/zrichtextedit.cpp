@@ -2,6 +2,7 @@
 #include "zrichtextedit_p.h"
 
 #include "nestedlisthelper_p.h"
+#include "zqtcompat_p.h"
 
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroWidgetsAddons/zcursor.h>
@@ -99,7 +100,7 @@ bool isHtml(const QString &text)
 {
     if (!Qt::mightBeRichText(text))
         return false;
-    const QStringRef start = text.midRef(0, 256).trimmed();
+    const QStringView start = QStringView(text).left(256).trimmed();
     if (!start.startsWith(QLatin1Char('<')))
         return false;
     return start.startsWith(QLatin1String("<!")) || start.startsWith(QLatin1String("<?"))
@@ -298,6 +299,30 @@ void removeUnderlineOutsideLinks(QTextDocument *document)
         cursor.setPosition(run.first);
         cursor.setPosition(run.second, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(plain);
+    }
+}
+
+// Qt 6's writer fences preformatted lines (HTML's <pre>) but puts a blank
+// line between them, which reads back as empty lines of the code; Qt 5
+// writes them as paragraphs. Both majors write them as Qt 5 does. Code read
+// from a Markdown fence keeps its fence, marked by its own property.
+bool hasPreformattedBlocks(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines())
+            return true;
+    }
+    return false;
+}
+
+void unmarkPreformattedBlocks(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines())
+            continue;
+        format.setNonBreakableLines(false);
+        QTextCursor(block).setBlockFormat(format);
     }
 }
 
@@ -667,7 +692,7 @@ void ZRichTextEdit::setFontFamily(const QString &fontFamily)
     if (d->formattingRefused())
         return;
     QTextCharFormat format;
-    format.setFontFamily(fontFamily);
+    zSetFontFamily(format, fontFamily);
     d->mergeFormatOnWordOrSelection(format);
     d->finishFormatting(true);
 }
@@ -1125,9 +1150,10 @@ void ZRichTextEdit::setTextOrHtml(const QString &text)
 QString ZRichTextEdit::toMarkdown() const
 {
     const QTextDocument *document = this->document();
-    // Most documents need neither rewrite, and copying one costs several
-    // times what writing it does.
-    if (markdownListLevels(document).isEmpty() && !hasUnderlineOutsideLinks(document))
+    // Most documents need no rewrite, and copying one costs several times
+    // what writing it does.
+    if (markdownListLevels(document).isEmpty() && !hasUnderlineOutsideLinks(document)
+        && !hasPreformattedBlocks(document))
         return document->toMarkdown(QTextDocument::MarkdownDialectGitHub);
     const std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setUndoRedoEnabled(false);
@@ -1138,6 +1164,7 @@ QString ZRichTextEdit::toMarkdown() const
         it.key()->setFormat(format);
     }
     removeUnderlineOutsideLinks(copy.get());
+    unmarkPreformattedBlocks(copy.get());
     return copy->toMarkdown(QTextDocument::MarkdownDialectGitHub);
 }
 

@@ -242,6 +242,27 @@ ZTextEditPrivate::ZTextEditPrivate(ZTextEdit *qq)
     spellCheckingEnabled = readCheckerEnabledByDefault();
 }
 
+namespace
+{
+// A text edit's speech engine goes with it, and stops first. Qt 6.4's
+// back-end synthesizes in a thread of its own, into an audio output that an
+// engine deleted or stopped in the middle of a sentence takes along while
+// the thread still uses it, which crashes: there the engine is muted and
+// kept until the application ends instead.
+void releaseSpeechEngine(QTextToSpeech *engine)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    static QVector<QTextToSpeech *> released;
+    engine->setVolume(0);
+    engine->setParent(nullptr);
+    released.append(engine);
+#else
+    engine->stop();
+    delete engine;
+#endif
+}
+}
+
 ZTextEditPrivate::~ZTextEditPrivate()
 {
     // QTextEdit outlives this object and may still report changes.
@@ -252,7 +273,8 @@ ZTextEditPrivate::~ZTextEditPrivate()
     delete replace;
     delete repDlg;
     delete speller;
-    delete textToSpeech;
+    if (textToSpeech)
+        releaseSpeechEngine(textToSpeech);
 }
 
 void ZTextEditPrivate::init()

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
+#include <QtPlugin>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -34,7 +35,9 @@ const QStringList widgetNames{QStringLiteral("ZRichTextEdit"), QStringLiteral("Z
                               QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
 
 using InstanceFunction = QObject *(*)();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 using MetaDataFunction = const char *(*)();
+#endif
 
 QImage iconImage(const QIcon &icon)
 {
@@ -129,21 +132,36 @@ void tst_DesignerPlugin::metadataIsQtsStandardBlock()
     QVERIFY(metaData.value(QLatin1String("MetaData")).toObject().isEmpty());
 }
 
-// The two functions Qt's plug-in loader looks up by name. The block is
-// Qt 5.15's: a header naming the Qt version, then one CBOR map with integer
-// keys, 2 for the interface id and 3 for the class name, and nothing else.
+// The two functions Qt's plug-in loader looks up by name. The block is a
+// header naming the Qt version, then one CBOR map with integer keys, 2 for
+// the interface id and 3 for the class name, and nothing else. Qt 5.15's
+// header starts with a magic string; Qt 6's function is another one and
+// gives the block's size as well.
 void tst_DesignerPlugin::entryPointsAreExported()
 {
     QLibrary library(m_loader.fileName());
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     QVERIFY(library.resolve("qt_plugin_instance"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using MetaDataV2Function = QPluginMetaData (*)();
+    const auto queryMetaData = reinterpret_cast<MetaDataV2Function>(library.resolve("qt_plugin_query_metadata_v2"));
+    QVERIFY(queryMetaData);
+    const QPluginMetaData metaData = queryMetaData();
+    QVERIFY(metaData.size > sizeof(QPluginMetaData::Header));
+    const char *header = static_cast<const char *>(metaData.data);
+    QCOMPARE(int(header[1]), QT_VERSION_MAJOR);
+    QCOMPARE(int(header[2]), QT_VERSION_MINOR);
+    const char *cbor = header + sizeof(QPluginMetaData::Header);
+#else
     const auto queryMetaData = reinterpret_cast<MetaDataFunction>(library.resolve("qt_plugin_query_metadata"));
     QVERIFY(queryMetaData);
     const char *block = queryMetaData();
     QCOMPARE(QByteArray(block, 12), QByteArray("QTMETADATA !"));
     QCOMPARE(int(block[13]), QT_VERSION_MAJOR);
     QCOMPARE(int(block[14]), QT_VERSION_MINOR);
-    const QCborMap map = metaDataMap(block + 16);
+    const char *cbor = block + 16;
+#endif
+    const QCborMap map = metaDataMap(cbor);
     QCOMPARE(map.keys(), (QVector<QCborValue>{2, 3}));
     QCOMPARE(map.value(2).toString(), collectionIid);
     QCOMPARE(map.value(3).toString(), collectionClass);

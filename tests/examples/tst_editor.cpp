@@ -2,6 +2,8 @@
 #include <demowindow.h>
 #include <editorwindow.h>
 
+#include <speechsupport.h>
+
 #include <Quelora/zfinddialog.h>
 #include <Quelora/zpluralhandlingspinbox.h>
 #include <Quelora/zreplacedialog.h>
@@ -1029,6 +1031,9 @@ void tst_Editor::pagesMenuOpensTheOtherPages()
 // goes from speaking to ready, once made and then reused.
 void tst_Editor::speakTextSpeaksWithTheEditorsEngine()
 {
+    if (!QueloraTest::noAudioReason().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No audio sink to speak into: ") + QueloraTest::noAudioReason()));
+    QueloraTest::AudioWatch audio;
     QAction *speak = action(QStringLiteral("tools_speak_text"));
     QVERIFY(speak);
     QCOMPARE(speak->text(), QStringLiteral("Speak Text"));
@@ -1038,20 +1043,14 @@ void tst_Editor::speakTextSpeaksWithTheEditorsEngine()
     speak->trigger();
     auto *speech = editor->findChild<QTextToSpeech *>();
     QVERIFY(speech);
-    if (speech->state() == QTextToSpeech::BackendError)
-        QSKIP("No speech back-end could start");
-    QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
+    QVERIFY(speech->state() != QueloraTest::speechFailed);
+    // Heard: the audio server plays the speech, then the engine is ready again.
+    QVERIFY(QueloraTest::waitUntilSpoken(audio, 0, speech));
     QSignalSpy states(speech, &QTextToSpeech::stateChanged);
     speak->trigger();
     QCOMPARE(editor->findChildren<QTextToSpeech *>().size(), 1);
-    QVERIFY(QTest::qWaitFor([&states] {
-        for (const QList<QVariant> &state : qAsConst(states)) {
-            if (state.at(0).value<QTextToSpeech::State>() == QTextToSpeech::Speaking)
-                return true;
-        }
-        return false;
-    }, 20000));
-    QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
+    QVERIFY(QueloraTest::waitUntilSpoken(audio, 1, speech));
+    QVERIFY(QueloraTest::spySawSpeaking(states));
 }
 
 QTEST_MAIN(tst_Editor)

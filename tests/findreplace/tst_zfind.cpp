@@ -213,7 +213,7 @@ QVector<Occurrence> occurrencesOf(const QString &text, const QString &pattern, b
     QVector<Occurrence> all;
     if (!successive) {
         for (int i = 0; i <= text.size(); ++i) {
-            if (text.midRef(i).startsWith(pattern))
+            if (QStringView(text).mid(i).startsWith(pattern))
                 all.append({i, int(pattern.size())});
         }
         return all;
@@ -222,7 +222,7 @@ QVector<Occurrence> occurrencesOf(const QString &text, const QString &pattern, b
         QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        all.append({match.capturedStart(), match.capturedLength()});
+        all.append({int(match.capturedStart()), int(match.capturedLength())});
     }
     return all;
 }
@@ -274,7 +274,7 @@ Result previousByFullScan(const QString &text, const QString &pattern, int posit
         if (match.capturedStart() >= position)
             break;
         if (match.capturedEnd() <= position)
-            previous = {match.capturedStart(), match.capturedLength(), match.capturedTexts()};
+            previous = {int(match.capturedStart()), int(match.capturedLength()), match.capturedTexts()};
     }
     return previous;
 }

@@ -130,7 +130,7 @@ void tst_ZFindDialog::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(installIconTheme(m_iconThemeDir.path()));
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    ZLocalizedString::setCatalogueDirectory(QUELORA_CATALOGUE, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
 }
 
 void tst_ZFindDialog::findModeShowsOnlyTheFindWidgets()

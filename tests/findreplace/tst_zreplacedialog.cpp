@@ -94,7 +94,7 @@ private Q_SLOTS:
 void tst_ZReplaceDialog::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    ZLocalizedString::setCatalogueDirectory(QUELORA_CATALOGUE, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
 }
 
 void tst_ZReplaceDialog::replaceModeShowsEveryWidget()

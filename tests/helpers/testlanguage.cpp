@@ -12,7 +12,7 @@ namespace QueloraTest
 
 void useBuildTreeCatalogues()
 {
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    ZLocalizedString::setCatalogueDirectory(QUELORA_CATALOGUE, QStringLiteral(QUELORA_BUILD_LOCALEDIR));
 }
 
 void switchLanguage(const char *language)

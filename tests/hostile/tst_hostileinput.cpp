@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegExp>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>

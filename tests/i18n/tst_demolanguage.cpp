@@ -1,3 +1,5 @@
+#include <qtcompat.h>
+
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMap>
@@ -35,7 +37,7 @@ void tst_DemoLanguage::qtOwnTextsFollowTheLanguage()
     QFETCH(QString, language);
     QTranslator qtCatalogue;
     QVERIFY2(qtCatalogue.load(QStringLiteral("qtbase_") + language,
-                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)),
+                              QueloraTest::qtTranslationsPath()),
              "Qt's own catalogue is not installed");
     // Texts of the help output, as far as Qt's catalogue translates them.
     QMap<QString, QString> translations;

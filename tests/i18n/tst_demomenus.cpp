@@ -72,7 +72,7 @@ void tst_DemoMenus::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("enchant"))));
     QueloraTest::useBuildTreeCatalogues();
-    ZLocalizedString::setCatalogueDirectory("quelora5-demo", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
+    ZLocalizedString::setCatalogueDirectory(QUELORA_CATALOGUE "-demo", QStringLiteral(QUELORA_BUILD_LOCALEDIR));
 }
 
 void tst_DemoMenus::cleanup()

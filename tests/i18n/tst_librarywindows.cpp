@@ -15,6 +15,8 @@
 #include <zreplacedialog.h>
 #include <ztextedit.h>
 
+#include <qtcompat.h>
+
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -478,7 +480,7 @@ QStringList qtOwnTexts()
 bool loadQtCatalogue(QTranslator *translator, const QString &language)
 {
     return translator->load(QStringLiteral("qtbase_") + language,
-                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+                            QueloraTest::qtTranslationsPath());
 }
 
 } // namespace

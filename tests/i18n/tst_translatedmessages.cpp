@@ -8,6 +8,8 @@
 #include <zreplacedialog.h>
 #include <ztextedit.h>
 
+#include <qtcompat.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -415,7 +417,7 @@ void tst_TranslatedMessages::contextMenu()
     QueloraTest::switchLanguage(language.constData());
     QTranslator qtCatalogue;
     QVERIFY2(qtCatalogue.load(QStringLiteral("qtbase_") + QString::fromLatin1(language),
-                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)),
+                              QueloraTest::qtTranslationsPath()),
              "Qt's own catalogue is not installed");
     QCoreApplication::installTranslator(&qtCatalogue);
 

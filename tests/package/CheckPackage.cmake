@@ -7,13 +7,45 @@ set(moved_prefix "${WORK_DIR}/moved-prefix")
 set(consumer_build "${WORK_DIR}/consumer")
 file(REMOVE_RECURSE "${WORK_DIR}")
 
+# The other major's install first, when given; this install may add files
+# beside its files but never change one of them.
+set(other_files "")
+if(OTHER_BUILD_DIR)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${OTHER_BUILD_DIR}" --prefix "${prefix}"
+        RESULT_VARIABLE result OUTPUT_QUIET)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "installing the other Qt major's build (${OTHER_BUILD_DIR}) failed")
+    endif()
+    file(GLOB_RECURSE other_files LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")
+    foreach(file IN LISTS other_files)
+        if(IS_SYMLINK "${prefix}/${file}")
+            file(READ_SYMLINK "${prefix}/${file}" hash_${file})
+        else()
+            file(SHA256 "${prefix}/${file}" hash_${file})
+        endif()
+    endforeach()
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
     RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "install failed")
 endif()
+foreach(file IN LISTS other_files)
+    if(IS_SYMLINK "${prefix}/${file}")
+        file(READ_SYMLINK "${prefix}/${file}" now)
+    else()
+        file(SHA256 "${prefix}/${file}" now)
+    endif()
+    if(NOT now STREQUAL hash_${file})
+        message(FATAL_ERROR "installing over the other Qt major's build changed ${file}")
+    endif()
+endforeach()
+if(OTHER_BUILD_DIR)
+    list(LENGTH other_files count)
+    message(STATUS "${count} files of the other Qt major's install are unchanged")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${consumer_build}"
-        "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=Release
+        "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=Release -DQT_MAJOR_VERSION=${QT_MAJOR}
         "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -60,7 +92,8 @@ endfunction()
 # Each library is installed as lib<name>.so -> lib<name>.so.<major> ->
 # lib<name>.so.<version>, and its SONAME names the major version.
 find_program(READELF readelf)
-foreach(library IN LISTS LIBRARIES)
+foreach(base IN LISTS LIBRARIES)
+    set(library "${base}${NAME_SUFFIX}")
     file(GLOB_RECURSE found "${prefix}/lib*/lib${library}.so.${VERSION}")
     if(NOT found)
         message(FATAL_ERROR "lib${library}.so.${VERSION} was not installed")
@@ -136,7 +169,8 @@ set(expected_VantroCompletion "VantroCompletion 2")
 set(expected_VantroConfigWidgets "VantroConfigWidgets 1")
 set(expected_VantroColorScheme "VantroColorScheme 1")
 set(expected_Orthon "Orthon 1")
-foreach(library IN LISTS LIBRARIES)
+foreach(base IN LISTS LIBRARIES)
+    set(library "${base}${NAME_SUFFIX}")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${pkg_config_path}"
             "${PKG_CONFIG}" --cflags --libs "${library}"
         OUTPUT_VARIABLE flags ERROR_VARIABLE errors RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -149,7 +183,8 @@ foreach(library IN LISTS LIBRARIES)
     separate_arguments(flag_list UNIX_COMMAND "${flags}")
     separate_arguments(consumer_flag_list UNIX_COMMAND "${CONSUMER_FLAGS}")
     set(program "${WORK_DIR}/pkgconfig-${library}")
-    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "${PKGCONFIG_SOURCES}/${library}.cpp"
+    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "-DQUELORA_CATALOGUE=\"${CATALOGUE}\""
+            "${PKGCONFIG_SOURCES}/${base}.cpp"
             -o "${program}" ${flag_list}
         ERROR_VARIABLE errors RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -158,9 +193,9 @@ foreach(library IN LISTS LIBRARIES)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=offscreen
             "LD_LIBRARY_PATH=${library_path}" "${program}"
         OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${library}}\n")
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${base}}\n")
         message(FATAL_ERROR "the pkg-config program of ${library} printed '${output}' (${errors}), "
-            "expected '${expected_${library}}'")
+            "expected '${expected_${base}}'")
     endif()
 
     # The documented way to run without the loader's path: the program

@@ -139,8 +139,8 @@ void tst_NestedListHelper::listKeys_data()
     const int none = Qt::NoModifier;
     QTest::newRow("return on an empty top item ends the list")
         << QStringList{"1 a", "1 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 0};
-    QTest::newRow("return on an empty item before a deeper one is not taken")
-        << QStringList{"1 a", "1 ", "2 b"} << 2 << int(Qt::Key_Return) << none << false
+    QTest::newRow("return on an empty item before a deeper one adds an item")
+        << QStringList{"1 a", "1 ", "2 b"} << 2 << int(Qt::Key_Return) << none << true
         << QList<int>{1, 1, 1, 2};
     QTest::newRow("return on an empty nested item moves it up")
         << QStringList{"1 a", "2 "} << 2 << int(Qt::Key_Return) << none << true << QList<int>{1, 1};
@@ -200,7 +200,7 @@ void tst_NestedListHelper::listKeys()
     edit.setPlainText(lines.join(QLatin1Char('\n')));
     // Each paragraph indented to its level, one at a time from the top.
     for (int i = 0; i < levels.size(); ++i) {
-        const int level = levels.at(i).leftRef(1).toInt();
+        const int level = levels.at(i).left(1).toInt();
         moveTo(edit, edit.document()->findBlockByNumber(i).position());
         for (int step = 0; step < level; ++step)
             edit.helper.changeIndent(1);

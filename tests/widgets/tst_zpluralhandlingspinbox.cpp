@@ -148,7 +148,7 @@ void tst_ZPluralHandlingSpinBox::realCatalogueGerman()
 {
     QueloraTest::switchLanguage("de");
     ZPluralHandlingSpinBox spinBox(nullptr);
-    spinBox.setSuffix(ZLocalizedString::message("quelora5", nullptr, "1 replacement done.",
+    spinBox.setSuffix(ZLocalizedString::message(QUELORA_CATALOGUE, nullptr, "1 replacement done.",
                                                 "%1 replacements done."));
     spinBox.setValue(1);
     QCOMPARE(spinBox.suffix(), QStringLiteral("1 Ersetzung vorgenommen."));
@@ -176,7 +176,7 @@ void tst_ZPluralHandlingSpinBox::realCataloguePolish()
     QueloraTest::switchLanguage("pl");
     ZPluralHandlingSpinBox spinBox(nullptr);
     spinBox.setValue(value == 1 ? 2 : 1);
-    spinBox.setSuffix(ZLocalizedString::message("quelora5", nullptr, "1 match found.", "%1 matches found."));
+    spinBox.setSuffix(ZLocalizedString::message(QUELORA_CATALOGUE, nullptr, "1 match found.", "%1 matches found."));
     spinBox.setValue(value);
     QCOMPARE(spinBox.suffix(), suffix);
 }

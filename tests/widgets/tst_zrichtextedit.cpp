@@ -4,6 +4,8 @@
 
 #include <VantroColorScheme/zcolorscheme.h>
 
+#include <qtcompat.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
@@ -617,7 +619,10 @@ void tst_ZRichTextEdit::cleanHtmlKeepsEmptyLines()
     QTest::keyClick(&second, Qt::Key_Return);
     QTest::keyClicks(&second, QStringLiteral("b"));
     const QStringList lines = second.toCleanHtml().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 7);
+    // After Qt's header (longer on Qt 6), one line per paragraph.
+    const int body = lines.indexOf(QRegularExpression(QStringLiteral(".*<body[ >].*")));
+    QVERIFY(body >= 0);
+    QCOMPARE(lines.size() - body - 1, 3);
     const QString empty = lines.at(lines.size() - 2);
     QVERIFY2(empty.startsWith(QLatin1String("<p style=\"-qt-paragraph-type:empty;")), qPrintable(empty));
     QVERIFY2(empty.endsWith(QLatin1String(">&nbsp;</p>")), qPrintable(empty));
@@ -984,8 +989,8 @@ void tst_ZRichTextEdit::switchToPlainTextIsUndoable()
         QCOMPARE(block.blockFormat().headingLevel(), 0);
     }
     QVERIFY(!edit.toHtml().contains(QLatin1String("href")));
-    QVERIFY(!edit.toHtml().contains(QLatin1String("font-weight:600")));
-    QVERIFY(html.contains(QLatin1String("font-weight:600")));
+    QVERIFY(!edit.toHtml().contains(QueloraTest::boldInHtml()));
+    QVERIFY(html.contains(QueloraTest::boldInHtml()));
     edit.undo();
     QCOMPARE(edit.toHtml(), html);
 }

@@ -10,6 +10,8 @@
 #include <clearbuttons.h>
 #include <modalanswerer.h>
 
+#include <qtcompat.h>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -648,7 +650,7 @@ void tst_ZRichTextWidget::characterActionsShowTheirStyle()
 {
     ZRichTextWidget edit;
     const QList<QAction *> actions = edit.createActions();
-    QCOMPARE(byName(actions, QStringLiteral("format_text_bold"))->font().weight(), 75);
+    QCOMPARE(byName(actions, QStringLiteral("format_text_bold"))->font().weight(), int(QFont::Bold));
     QVERIFY(!byName(actions, QStringLiteral("format_text_bold"))->font().italic());
     QVERIFY(byName(actions, QStringLiteral("format_text_italic"))->font().italic());
     QCOMPARE(byName(actions, QStringLiteral("format_text_italic"))->font().weight(), int(QFont::Normal));
@@ -1131,11 +1133,11 @@ void tst_ZRichTextWidget::fontAndSizeChosenInCombos()
     QCOMPARE(formatAt(editor.edit->document(), 2).fontPointSize(), 24.0);
 
     QComboBox *families = editor.win.comboFor(editor.action(QStringLiteral("format_font_family")));
-    const QStringList installed = QFontDatabase().families();
+    const QStringList installed = QueloraTest::installedFontFamilies();
     QVERIFY(installed.size() >= 2);
     const QString family = installed.at(1);
     QVERIFY(ActionWindow::pickInCombo(families, families->findText(family)));
-    QCOMPARE(formatAt(editor.edit->document(), 2).fontFamily(), family);
+    QCOMPARE(QueloraTest::fontFamilyOf(formatAt(editor.edit->document(), 2)), family);
     // A typed size is taken too.
     QLineEdit *sizeField = sizes->lineEdit();
     sizeField->setFocus();
@@ -1259,10 +1261,11 @@ void tst_ZRichTextWidget::boldThreshold_data()
 {
     QTest::addColumn<int>("weight");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("normal 50") << 50 << false;
-    QTest::newRow("medium 57") << 57 << false;
-    QTest::newRow("demibold 63") << 63 << true;
-    QTest::newRow("bold 75") << 75 << true;
+    // Qt's own weights: 50, 57, 63, 75 on Qt 5; 400, 500, 600, 700 on Qt 6.
+    QTest::newRow("normal") << int(QFont::Normal) << false;
+    QTest::newRow("medium") << int(QFont::Medium) << false;
+    QTest::newRow("demibold") << int(QFont::DemiBold) << true;
+    QTest::newRow("bold") << int(QFont::Bold) << true;
 }
 
 void tst_ZRichTextWidget::boldThreshold()
@@ -1282,14 +1285,14 @@ void tst_ZRichTextWidget::boldThreshold()
 
 void tst_ZRichTextWidget::fontFamilyAndSizeFollowTheCursor()
 {
-    const QStringList installed = QFontDatabase().families();
+    const QStringList installed = QueloraTest::installedFontFamilies();
     QVERIFY(installed.size() >= 2);
     Editor editor;
     QTextCharFormat first;
-    first.setFontFamily(installed.at(0));
+    QueloraTest::setFontFamily(first, installed.at(0));
     first.setFontPointSize(9);
     QTextCharFormat second;
-    second.setFontFamily(installed.at(1));
+    QueloraTest::setFontFamily(second, installed.at(1));
     second.setFontPointSize(26);
     appendRun(editor.edit->document(), QStringLiteral("first "), first);
     appendRun(editor.edit->document(), QStringLiteral("second"), second);

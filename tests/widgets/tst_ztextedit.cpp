@@ -529,7 +529,8 @@ void tst_ZTextEdit::leavingReadOnlyRestoresThePalette()
         parent.setPalette(palette);
     else
         edit->setPalette(palette);
-    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), paper);
+    // Qt 6 hands a new application palette to the widgets through posted events.
+    QTRY_COMPARE(edit->palette().color(QPalette::Active, QPalette::Base), paper);
 
     edit->setReadOnly(true);
     if (twice)

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include <qtcompat.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -156,9 +158,7 @@ void typeIntoField(QLineEdit *edit, const QString &text)
 
 void press(QWidget *widget, const QKeySequence &key)
 {
-    const int combined = key[0];
-    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QTest::keyClick(widget, QueloraTest::keyOf(key), QueloraTest::modifiersOf(key));
 }
 
 const QKeySequence findKey(Qt::CTRL | Qt::Key_F);

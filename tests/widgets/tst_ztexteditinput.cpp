@@ -14,6 +14,10 @@
 #include <modalanswerer.h>
 #include <popupmenuchooser.h>
 
+#include <qtcompat.h>
+
+#include <speechsupport.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -40,9 +44,7 @@ using Shortcut = ZStandardShortcut::StandardShortcut;
 
 void press(QWidget *widget, const QKeySequence &key)
 {
-    const int combined = key[0];
-    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
-                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QTest::keyClick(widget, QueloraTest::keyOf(key), QueloraTest::modifiersOf(key));
 }
 
 void select(QTextEdit *edit, int anchor, int position)
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void speakText();
     void wordThatCannotBeSavedIsReported_data();
     void wordThatCannotBeSavedIsReported();
+    void deletedWhileSpeaking();
 
 private:
     bool showEdit(const QString &text);
@@ -671,32 +674,48 @@ void tst_ZTextEditInput::entryDeletingTheWidget()
 
 void tst_ZTextEditInput::speakText()
 {
+    if (!QueloraTest::noAudioReason().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No audio sink to speak into: ") + QueloraTest::noAudioReason()));
+    QueloraTest::AudioWatch audio;
     QVERIFY(showEdit(QStringLiteral("Hello there. Goodbye now.")));
+    QSignalSpy errors(m_edit, &ZTextEdit::speechErrorOccurred);
     select(m_edit, 0, 5);
     chooseEntry(m_edit, QStringLiteral("Speak Text"));
     auto *speech = m_edit->findChild<QTextToSpeech *>();
     QVERIFY(speech);
-    if (speech->state() == QTextToSpeech::BackendError)
-        QSKIP("No speech back-end could start");
-    QSignalSpy errors(m_edit, &ZTextEdit::speechErrorOccurred);
-    QSignalSpy states(speech, &QTextToSpeech::stateChanged);
-    QVERIFY(QTest::qWaitFor([speech, &states] {
-        return speech->state() == QTextToSpeech::Ready && (!states.isEmpty() || speech->state() == QTextToSpeech::Ready);
-    }, 20000));
+    QVERIFY(speech->state() != QueloraTest::speechFailed);
+    // Heard: the audio server plays the speech, then the engine is ready again.
+    QVERIFY(QueloraTest::waitUntilSpoken(audio, 0, speech));
     // A second request reuses the engine and goes from speaking to ready.
-    states.clear();
+    QSignalSpy states(speech, &QTextToSpeech::stateChanged);
     chooseEntry(m_edit, QStringLiteral("Speak Text"));
     QCOMPARE(m_edit->findChildren<QTextToSpeech *>().size(), 1);
-    QVERIFY(QTest::qWaitFor([&states] {
-        for (const QList<QVariant> &state : states) {
-            if (state.at(0).value<QTextToSpeech::State>() == QTextToSpeech::Speaking)
-                return true;
-        }
-        return false;
-    }, 20000));
-    QVERIFY(QTest::qWaitFor([speech] { return speech->state() == QTextToSpeech::Ready; }, 20000));
+    QVERIFY(QueloraTest::waitUntilSpoken(audio, 1, speech));
+    QVERIFY(QueloraTest::spySawSpeaking(states));
     // An engine that spoke reports no failure.
     QVERIFY(errors.isEmpty());
+}
+
+// The editor goes while it speaks, a few times over: its speech stops
+// before the engine and its audio output go with it.
+void tst_ZTextEditInput::deletedWhileSpeaking()
+{
+    if (!QueloraTest::noAudioReason().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No audio sink to speak into: ") + QueloraTest::noAudioReason()));
+    QueloraTest::AudioWatch audio;
+    for (int round = 0; round < 4; ++round) {
+        if (round > 0)
+            init();
+        QVERIFY(showEdit(QStringLiteral("A sentence long enough to be heard still when its editor is closed.")));
+        chooseEntry(m_edit, QStringLiteral("Speak Text"));
+        QVERIFY(QTest::qWaitFor([&audio, round] { return audio.streamsOpened() > round; }, 20000));
+        QPointer<ZTextEdit> edit = m_edit;
+        m_window.reset();
+        m_edit = nullptr;
+        QVERIFY(!edit);
+        // Whatever the audio back-end still had queued for it arrives now.
+        QTest::qWait(100);
+    }
 }
 
 void tst_ZTextEditInput::wordThatCannotBeSavedIsReported_data()

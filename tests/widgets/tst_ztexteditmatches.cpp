@@ -575,7 +575,7 @@ bool tst_ZTextEditMatches::matchesArePainted(const QString &text)
         QTextCursor barEnd(m_edit->document());
         barEnd.setPosition(i + 7);
         const QRect bar(QPoint(b.right() + 8, a.top() + 1), QPoint(m_edit->cursorRect(barEnd).left() - 1, a.bottom() - 1));
-        if (text.midRef(i + 4, 3) == QLatin1String("bar") && shareOf(image, bar, colour) >= 0.01) {
+        if (text.mid(i + 4, 3) == QLatin1String("bar") && shareOf(image, bar, colour) >= 0.01) {
             qWarning("no match at %d, but highlighted", i + 4);
             return false;
         }

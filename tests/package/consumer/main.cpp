@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const ZGuiItem item(QStringLiteral("&Go"));
     out << queloraVersionString() << ' '
-        << ZLocalizedString::message("quelora5", nullptr, "%1 of %2").subs(1).subs(2).toString() << ' '
+        << ZLocalizedString::message(QUELORA_TRANSLATION_DOMAIN, nullptr, "%1 of %2").subs(1).subs(2).toString() << ' '
         << item.plainText() << ' ' << ZStandardGuiItem::cont().plainText() << ' '
         << Orthon::Dialog::staticMetaObject.className() << '\n';
     return 0;

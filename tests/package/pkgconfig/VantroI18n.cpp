@@ -5,6 +5,6 @@
 int main()
 {
     QTextStream(stdout) << "VantroI18n "
-                        << ZLocalizedString::message("quelora5", nullptr, "%1 of %2").subs(1).subs(2).toString() << '\n';
+                        << ZLocalizedString::message(QUELORA_CATALOGUE, nullptr, "%1 of %2").subs(1).subs(2).toString() << '\n';
     return 0;
 }

@@ -67,7 +67,7 @@ void tst_ZLocalizedString::substitution()
     QFETCH(QString, expected);
 
     const QByteArray utf8 = pattern.toUtf8();
-    ZLocalizedString message = ZLocalizedString::message("quelora5", nullptr, utf8.constData());
+    ZLocalizedString message = ZLocalizedString::message(QUELORA_CATALOGUE, nullptr, utf8.constData());
     for (const QString &argument : arguments)
         message = message.subs(argument);
     QCOMPARE(message.toString(), expected);
@@ -163,7 +163,7 @@ void tst_ZLocalizedString::unknownLanguageFallsBackToEnglish()
 
 void tst_ZLocalizedString::missingCatalogueFallsBackToEnglish()
 {
-    ZLocalizedString::setCatalogueDirectory("quelora5", QStringLiteral("/nonexistent/locale"));
+    ZLocalizedString::setCatalogueDirectory(QUELORA_CATALOGUE, QStringLiteral("/nonexistent/locale"));
     switchLanguage("de");
     QCOMPARE(zi18nc("@title:window", "Question").toString(), QStringLiteral("Question"));
     QCOMPARE(ZLocalizedString::message("no-such-domain", nullptr, "Question").toString(),

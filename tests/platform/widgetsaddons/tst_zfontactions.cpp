@@ -3,6 +3,8 @@
 
 #include "actionwindow.h"
 
+#include <qtcompat.h>
+
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -55,7 +57,7 @@ void tst_ZFontActions::fontActionListsTheInstalledFamilies()
     ZFontAction action(QStringLiteral("&Font"), &parent);
     QCOMPARE(action.text(), QStringLiteral("&Font"));
     QCOMPARE(action.parent(), &parent);
-    const QStringList families = QFontDatabase().families();
+    const QStringList families = QueloraTest::installedFontFamilies();
     QVERIFY(!families.isEmpty());
     QCOMPARE(action.items(), families);
     QCOMPARE(action.actions().size(), families.size());
@@ -66,7 +68,7 @@ void tst_ZFontActions::setFontMarksTheFamily_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("known");
-    const QString first = QFontDatabase().families().value(0);
+    const QString first = QueloraTest::installedFontFamilies().value(0);
     QTest::newRow("exact name") << first << true;
     QTest::newRow("other case") << first.toUpper() << true;
     QTest::newRow("not installed") << "No Such Family Installed 42" << false;
@@ -140,8 +142,8 @@ void tst_ZFontActions::fontMenuClickReportsTheFamily()
     QVERIFY(window.openMenu());
     QVERIFY(window.clickInSubmenu(action, action->actions().at(1)));
     QTRY_COMPARE(textSpy.count(), 1);
-    QCOMPARE(textSpy.at(0).at(0).toString(), QFontDatabase().families().at(1));
-    QCOMPARE(action->font(), QFontDatabase().families().at(1));
+    QCOMPARE(textSpy.at(0).at(0).toString(), QueloraTest::installedFontFamilies().at(1));
+    QCOMPARE(action->font(), QueloraTest::installedFontFamilies().at(1));
 }
 
 void tst_ZFontActions::fontComboBoxTakesATypedFamily()
