@@ -546,6 +546,11 @@ void ZTextEditPrivate::checkSpelling(bool force)
     auto *spellDialog = new Orthon::Dialog(backgroundSpellCheck, force ? q : nullptr);
     backgroundSpellCheck->setParent(spellDialog);
     spellDialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    // A dialog of its own may outlive the widget, and a quitting application
+    // deletes no window; it goes with the deferred deletions of the quit.
+    if (!force)
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, spellDialog,
+                         &QObject::deleteLater);
     spellDialog->activeAutoCorrect(showAutoCorrectionButton);
 
     // Each check keeps its own record; the connections own it and it goes
