@@ -54,22 +54,6 @@ const Key keys[] = {{Qt::Key_Return, Qt::NoModifier},      {Qt::Key_Backspace, Q
                     {Qt::Key_U, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::ControlModifier},
                     {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Space, Qt::NoModifier}};
 
-// Types text key by key; a character beyond ASCII comes as a key without a
-// code of its own, as an input method sends it.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, c.toLatin1());
-            continue;
-        }
-        const int length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
-        i += length - 1;
-    }
-}
-
 // Tool buttons that a click reaches: shown and enabled now.
 QList<QToolButton *> clickableButtons(const QToolBar *bar)
 {
@@ -142,7 +126,7 @@ void tst_MonkeyInput::seededSteps()
     for (int step = 0; step < steps; ++step) {
         const int kind = random.bounded(100);
         if (kind < 30) {
-            typeText(edit, QString::fromUtf8(words[random.bounded(int(std::size(words)))]));
+            OrthonTest::typeText(edit, QString::fromUtf8(words[random.bounded(int(std::size(words)))]));
         } else if (kind < 75) {
             const Key &key = keys[random.bounded(int(std::size(keys)))];
             QTest::keyClick(edit, key.key, key.modifiers);
