@@ -1,8 +1,11 @@
-// The application quits while a dialog check that the user started from the
-// text edit's menu is still on screen. That dialog is a window of its own,
-// and a quitting application deletes no window: without care it outlives
-// everything and the leak checker reports it. A program of its own, because
-// an application announces its quit only once.
+// The application ends while a dialog check that the user started from the
+// text edit's menu is still on screen. That dialog is a window of its own:
+// it must not keep the application running once the edit's window is
+// closed, and since a quitting application deletes no window, it must not
+// outlive the quit either (the leak checker would report it). An
+// application quits only once, so this file makes two programs: one quits
+// by closing the last window (QUELORA_QUIT_BY_CLOSING), one by quit(), as
+// a Quit entry elsewhere in the application does.
 
 #include "orthontestsupport.h"
 
@@ -28,7 +31,7 @@ class tst_LifetimeQuit : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void dialogCheckOpenWhenTheApplicationQuits();
+    void quitWithTheDialogCheckOpen();
 
 private:
     OrthonTest::SpellEnvironment m_env;
@@ -42,7 +45,7 @@ void tst_LifetimeQuit::initTestCase()
     QVERIFY2(m_server.isValid(), "needs an X server with the XTest extension");
 }
 
-void tst_LifetimeQuit::dialogCheckOpenWhenTheApplicationQuits()
+void tst_LifetimeQuit::quitWithTheDialogCheckOpen()
 {
     const QString text = QStringLiteral("saluton kaatoo mondo");
     ZTextEdit edit(text);
@@ -73,8 +76,19 @@ void tst_LifetimeQuit::dialogCheckOpenWhenTheApplicationQuits()
         return replace && replace->isEnabled();
     }));
 
-    // The application's event loop ends, as when its window's Quit is chosen.
+#ifdef QUELORA_QUIT_BY_CLOSING
+    // The window closes as the demo's Quit closes it; the application quits
+    // when its last window is gone.
+    QTimer::singleShot(0, &edit, &QWidget::close);
+#else
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+#endif
+    // Should the dialog keep the application running, the guard ends the
+    // loop with an error instead of letting the test hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(30000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(dialog.isNull());
     // Quitting is not cancelling: the text stays as the user left it.
