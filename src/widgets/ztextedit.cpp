@@ -580,6 +580,15 @@ void ZTextEditPrivate::checkSpelling(bool force)
     auto *spellDialog = new Orthon::Dialog(backgroundSpellCheck, force ? q : nullptr);
     backgroundSpellCheck->setParent(spellDialog);
     spellDialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (!force) {
+        // A dialog of its own window serves the widget's windows: it keeps
+        // no application running once they are closed. A quitting
+        // application deletes no window; it goes with the quit's deferred
+        // deletions.
+        spellDialog->setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, spellDialog,
+                         &QObject::deleteLater);
+    }
     spellDialog->activeAutoCorrect(showAutoCorrectionButton);
 
     // Each check keeps its own record; the connections own it and it goes
