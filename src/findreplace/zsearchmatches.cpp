@@ -1,6 +1,7 @@
 #include "zsearchmatches_p.h"
 
 #include "zfind.h"
+#include "zqtcompat_p.h"
 #include "zfindmatching_p.h"
 
 #include <QElapsedTimer>
@@ -209,7 +210,7 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
         return Step{Step::Found, found, int(match.capturedLength()), size + 1};
     }
     const QRegularExpressionMatch match =
-        m_regex.match(QStringRef(&m_text, 0, cut), from,
+        m_regex.match(zStringPiece(m_text, 0, cut), from,
                       whole ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
                       QRegularExpression::DontCheckSubjectStringMatchOption);
     if (match.hasMatch())

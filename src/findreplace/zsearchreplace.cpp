@@ -1,6 +1,7 @@
 #include "zsearchreplace_p.h"
 
 #include "zfind.h"
+#include "zqtcompat_p.h"
 #include "zfindmatcher_p.h"
 #include "zreplace_p.h"
 #include "zreplaceoptions.h"
@@ -12,7 +13,7 @@ namespace
 {
 // The last units of what precedes the search point: older context, then the
 // unchanged stretch, then the replacement.
-QString contextTail(const QString &oldTail, const QStringRef &stretch, const QString &insertion, int length)
+QString contextTail(const QString &oldTail, const ZStringPiece &stretch, const QString &insertion, int length)
 {
     if (insertion.size() >= length)
         return insertion.right(length);
@@ -81,8 +82,8 @@ int ZSearchReplacePass::run(const QString &text, int start, const Apply &apply) 
             ++next;
         if (next > text.size())
             break;
-        const QStringRef stretch = text.midRef(original, stretchLength);
-        const QStringRef skipped = text.midRef(matchEnd, next - matchEnd);
+        const ZStringPiece stretch = zStringPiece(text, original, stretchLength);
+        const ZStringPiece skipped = zStringPiece(text, matchEnd, next - matchEnd);
         const QString newTail = contextTail(tail, stretch, insertion + skipped, room);
         replacedLength += stretchLength + insertion.size() + skipped.size();
 

@@ -292,7 +292,11 @@ public:
     QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph); }
 
     // Any size can be drawn; these are the ones menus and tool bars ask for.
+#if QT_VERSION_MAJOR >= 6
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+#else
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+#endif
     {
         Q_UNUSED(mode)
         Q_UNUSED(state)

@@ -2102,6 +2102,7 @@ void ZTextEdit::slotSpeakText()
     if (!d->textToSpeech)
         d->createTextToSpeech();
     d->speechErrorReported = false;
+    d->speechHeard = false;
     d->textToSpeech->say(text);
     // An engine that could not be loaded refuses every request without a
     // signal; tell the user each time they ask.
@@ -2125,7 +2126,18 @@ void ZTextEditPrivate::createTextToSpeech()
     Q_Q(ZTextEdit);
     textToSpeech = new QTextToSpeech(q);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0)
-    QObject::connect(textToSpeech, &QTextToSpeech::errorOccurred, q, [this] { reportSpeechError(); });
+    // Qt 6.4's flite back-end ends a request it has played in full with a
+    // playback error ("Audio streaming error") as its audio sink runs dry;
+    // a playback error after the speech was heard is not the user's concern.
+    QObject::connect(textToSpeech, &QTextToSpeech::stateChanged, q, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Speaking)
+            speechHeard = true;
+    });
+    QObject::connect(textToSpeech, &QTextToSpeech::errorOccurred, q, [this](QTextToSpeech::ErrorReason reason) {
+        if (reason == QTextToSpeech::ErrorReason::Playback && speechHeard)
+            return;
+        reportSpeechError();
+    });
 #else
     QObject::connect(textToSpeech, &QTextToSpeech::stateChanged, q, [this](QTextToSpeech::State state) {
         if (state == QTextToSpeech::BackendError)

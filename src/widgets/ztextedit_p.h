@@ -220,6 +220,7 @@ public:
     // Set once a request to speak has been reported as failed: an engine may
     // announce one failure several times, and the user hears of it once.
     bool speechErrorReported = false;
+    bool speechHeard = false; // the current request reached the speaking state
     int findIndex = 0;
     int repIndex = 0;
     int lastReplacedPosition = -1;

@@ -208,8 +208,8 @@ foreach(base IN LISTS LIBRARIES)
         message(FATAL_ERROR "pkg-config --variable=libdir ${library} names no folder: '${libdir}'")
     endif()
     set(rpath_program "${WORK_DIR}/pkgconfig-rpath-${library}")
-    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "${PKGCONFIG_SOURCES}/${library}.cpp"
-            -o "${rpath_program}" ${flag_list} "-Wl,-rpath,${libdir}"
+    execute_process(COMMAND "${CXX}" -std=c++17 ${consumer_flag_list} "-DQUELORA_CATALOGUE=\"${CATALOGUE}\""
+            "${PKGCONFIG_SOURCES}/${base}.cpp" -o "${rpath_program}" ${flag_list} "-Wl,-rpath,${libdir}"
         ERROR_VARIABLE errors RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "a program did not build with -Wl,-rpath,${libdir} for ${library}:\n${errors}")
@@ -217,8 +217,8 @@ foreach(base IN LISTS LIBRARIES)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH LC_ALL=C.UTF-8 LANGUAGE=
             QT_QPA_PLATFORM=offscreen "${rpath_program}"
         OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${library}}\n")
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected_${base}}\n")
         message(FATAL_ERROR "the pkg-config program of ${library} built with its rpath printed '${output}' "
-            "(${errors}), expected '${expected_${library}}'")
+            "(${errors}), expected '${expected_${base}}'")
     endif()
 endforeach()

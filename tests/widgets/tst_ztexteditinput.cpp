@@ -693,7 +693,7 @@ void tst_ZTextEditInput::speakText()
     QVERIFY(QueloraTest::waitUntilSpoken(audio, 1, speech));
     QVERIFY(QueloraTest::spySawSpeaking(states));
     // An engine that spoke reports no failure.
-    QVERIFY(errors.isEmpty());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
 }
 
 // The editor goes while it speaks, a few times over: its speech stops
