@@ -406,7 +406,10 @@ bool ZTextEditPrivate::handleShortcut(const QKeyEvent *event)
     if (isBoundTo(ZStandardShortcut::copy, key)) {
         q->copy();
     } else if (isBoundTo(ZStandardShortcut::paste, key)) {
-        q->paste();
+        // Qt 6.4 crashes pasting a clipboard that offers no format at all
+        // (nothing copied yet); there is nothing to paste then anyway.
+        if (q->canPaste())
+            q->paste();
     } else if (isBoundTo(ZStandardShortcut::cut, key)) {
         q->cut();
     } else if (isBoundTo(ZStandardShortcut::undo, key)) {

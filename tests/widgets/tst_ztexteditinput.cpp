@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void editingKeys_data();
     void editingKeys();
     void undoAndRedoKeys();
+    void pasteOfAnEmptyClipboard();
     void pageKeys();
     void selectionClipboardUnderX();
     void applicationShortcutDoesNotStealTheKeys_data();
@@ -248,6 +250,20 @@ void tst_ZTextEditInput::editingKeys()
         QCOMPARE(m_edit->toPlainText(), expectedText);
         QCOMPARE(m_edit->textCursor().position(), expectedPosition);
         QCOMPARE(QApplication::clipboard()->text(), expectedClipboard);
+    }
+}
+
+// Nothing copied yet: the clipboard offers no format at all, and the paste
+// keys leave the text as it is (Qt 6.4's own paste crashed there).
+void tst_ZTextEditInput::pasteOfAnEmptyClipboard()
+{
+    QVERIFY(showEdit(QStringLiteral("Hello world")));
+    QApplication::clipboard()->clear();
+    QTRY_VERIFY(!QApplication::clipboard()->mimeData() || QApplication::clipboard()->mimeData()->formats().isEmpty());
+    for (const QKeySequence &key : ZStandardShortcut::paste()) {
+        select(m_edit, 0, 5);
+        press(m_edit, key);
+        QCOMPARE(m_edit->toPlainText(), QStringLiteral("Hello world"));
     }
 }
 
