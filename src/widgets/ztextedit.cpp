@@ -248,14 +248,21 @@ namespace
 // back-end synthesizes in a thread of its own, into an audio output that an
 // engine deleted or stopped in the middle of a sentence takes along while
 // the thread still uses it, which crashes: there the engine is muted and
-// kept until the application ends instead.
+// kept until the application ends instead (in a list that is never freed,
+// so that leak checkers see it as kept, not lost). An engine that never
+// loaded has no such thread and goes at once.
 void releaseSpeechEngine(QTextToSpeech *engine)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    static QVector<QTextToSpeech *> released;
+    if (engine->state() == QTextToSpeech::Error
+        && engine->errorReason() == QTextToSpeech::ErrorReason::Initialization) {
+        delete engine;
+        return;
+    }
+    static auto *const released = new QVector<QTextToSpeech *>;
     engine->setVolume(0);
     engine->setParent(nullptr);
-    released.append(engine);
+    released->append(engine);
 #else
     engine->stop();
     delete engine;
