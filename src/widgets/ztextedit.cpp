@@ -1746,7 +1746,9 @@ void ZTextEdit::slotDoFind()
     Selects the next match of the current search (F3); at the end tells the
     user how many matches were found and ends the search. After a search has
     ended it searches again, with the same pattern and options, from the
-    cursor. canFindNext() tells whether it would search.
+    cursor. canFindNext() tells whether it would search. A search that began
+    at the cursor asks at the end of the document whether to continue from
+    its other end.
 */
 void ZTextEdit::slotFindNext()
 {
@@ -1763,11 +1765,32 @@ void ZTextEdit::slotFindNext()
         // Going back from the very start there is nothing to search.
         session->setData(d->findIndex < 0 ? QString() : text, d->findIndex);
         d->startMatchCount(text);
+        const bool backwards = session->options() & ZFind::FindBackwards;
+        d->findSkippedText = backwards ? d->findIndex < text.size() - 1 : d->findIndex > 0;
     }
     const QPointer<ZTextEdit> self(this);
-    const ZFind::Result result = session->find();
+    ZFind::Result result = session->find();
     if (!self || !session)
         return;
+    if (result == ZFind::NoMatch && d->findSkippedText) {
+        // A search begun at the cursor has not seen the text on the other
+        // side of it: the user may go on from the other end, once.
+        d->findSkippedText = false;
+        const bool restart = session->shouldRestart(true, false);
+        if (!self || !session || d->find != session)
+            return;
+        if (!restart) {
+            d->endFindSession(session);
+            return;
+        }
+        // This pass runs through the whole text, so the closing report
+        // counts its matches alone.
+        session->resetCounts();
+        session->setData(d->scopeText(d->findScope));
+        result = session->find();
+        if (!self || !session)
+            return;
+    }
     if (result == ZFind::Match) {
         // The prompt comes with the first match.
         d->announceMatchCount();

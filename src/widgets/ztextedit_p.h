@@ -222,6 +222,9 @@ public:
     bool speechErrorReported = false;
     bool speechHeard = false; // the current request reached the speaking state
     int findIndex = 0;
+    // Whether the find session began past text it has not searched (before
+    // the cursor, or after it backwards) and has not offered it yet.
+    bool findSkippedText = false;
     int repIndex = 0;
     int lastReplacedPosition = -1;
     // The pattern and options of the last search: once it has ended,

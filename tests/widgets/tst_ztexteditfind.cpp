@@ -209,6 +209,14 @@ QPair<bool, bool> findNextEntriesEnabled(QTextEdit *edit)
 }
 
 const QString noMatchesText = QStringLiteral("<qt>No matches found for '<b>step</b>'.</qt>");
+
+// The question at the end of a search that began at the cursor.
+QString continueQuestion(bool backwards)
+{
+    return backwards ? QStringLiteral("<qt>Beginning of document reached.<br><br>Continue from the end?</qt>")
+                     : QStringLiteral("<qt>End of document reached.<br><br>Continue from the beginning?</qt>");
+}
+const QStringList continueButtons{QStringLiteral("Continue"), QStringLiteral("Stop")};
 }
 
 class tst_ZTextEditFind : public QObject
@@ -229,6 +237,9 @@ private Q_SLOTS:
     void findNextAfterTheSearchEnded_data();
     void findNextAfterTheSearchEnded();
     void findNextEntriesFollowTheSearch();
+    void resumedSearchContinuesFromTheOtherEnd_data();
+    void resumedSearchContinuesFromTheOtherEnd();
+    void patternWithoutMatchesIsReported();
 
     void replacementEndsTheFindSession();
     void replaceAllFromTheDialog_data();
@@ -314,20 +325,24 @@ void tst_ZTextEditFind::findFromTheDialog_data()
     QTest::addColumn<long>("options");
     QTest::addColumn<QList<int>>("starts"); // selection starts, first find then each find-next
     QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("skipped"); // text before the start (after it, backwards) was left out
 
     const QString cats = QStringLiteral("cat cat cat");
-    QTest::newRow("from the start whatever the cursor") << cats << 8 << 4 << "cat" << 0L << QList<int>{0, 4, 8} << 3;
+    QTest::newRow("from the start whatever the cursor") << cats << 8 << 4 << "cat" << 0L << QList<int>{0, 4, 8} << 3
+                                                        << false;
     QTest::newRow("from cursor starts at the anchor") << cats << 8 << 4 << "cat" << long(ZFind::FromCursor)
-                                                       << QList<int>{8} << 3;
+                                                       << QList<int>{8} << 3 << true;
     QTest::newRow("backwards starts at the anchor") << cats << 6 << 11 << "cat" << long(ZFind::FindBackwards)
-                                                     << QList<int>{4, 0} << 3;
+                                                     << QList<int>{4, 0} << 3 << true;
+    QTest::newRow("from cursor at the start") << cats << 0 << 0 << "cat" << long(ZFind::FromCursor)
+                                              << QList<int>{0, 4, 8} << 3 << false;
     QTest::newRow("surrogate pair selects two units") << QStringLiteral("\U0001F600y\U0001F600y") << 0 << 0
                                                        << QStringLiteral("\U0001F600") << 0L << QList<int>{0, 3}
-                                                       << 2;
+                                                       << 2 << false;
     QTest::newRow("letter before a combining accent")
-        << QStringLiteral("e\u0301te\u0301") << 0 << 0 << "e" << 0L << QList<int>{0, 3} << 1;
+        << QStringLiteral("e\u0301te\u0301") << 0 << 0 << "e" << 0L << QList<int>{0, 3} << 1 << false;
     QTest::newRow("expression") << QStringLiteral("a1 b22 333 4444") << 0 << 0 << "\\b\\d{3}\\b"
-                                << long(ZFind::RegularExpression) << QList<int>{7} << 3;
+                                << long(ZFind::RegularExpression) << QList<int>{7} << 3 << false;
 }
 
 void tst_ZTextEditFind::findFromTheDialog()
@@ -339,6 +354,8 @@ void tst_ZTextEditFind::findFromTheDialog()
     QFETCH(long, options);
     QFETCH(QList<int>, starts);
     QFETCH(int, length);
+    QFETCH(bool, skipped);
+    const bool backwards = options & ZFind::FindBackwards;
 
     QVERIFY(showEdit(text));
     QTextCursor cursor = m_edit->textCursor();
@@ -359,21 +376,30 @@ void tst_ZTextEditFind::findFromTheDialog()
     }
     QVERIFY(answerer.answered().isEmpty());
 
-    // One more find-next runs out of matches: the closing report, answered
-    // by a click, ends the session.
-    answerer.clickButton(QStringLiteral("OK"));
+    // One more find-next runs out of matches. A search from the start ends
+    // with the closing report; one that left text out asks whether to go
+    // on there. Either box, answered by a click, ends the session.
+    const QTextCursor last = m_edit->textCursor();
+    answerer.clickButton(skipped ? QStringLiteral("Stop") : QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
     QCOMPARE(answerer.answered().size(), 1);
-    QCOMPARE(answerer.last().text, starts.size() == 1 ? QStringLiteral("1 match found.")
-                                                      : QStringLiteral("%1 matches found.").arg(starts.size()));
-    // A new search from the last match finds nothing beyond it.
-    const QTextCursor last = m_edit->textCursor();
-    answerer.clickButton(QStringLiteral("OK"));
+    if (skipped) {
+        QCOMPARE(answerer.last().text, continueQuestion(backwards));
+        QCOMPARE(answerer.last().buttons, continueButtons);
+    } else {
+        QCOMPARE(answerer.last().text, starts.size() == 1 ? QStringLiteral("1 match found.")
+                                                          : QStringLiteral("%1 matches found.").arg(starts.size()));
+    }
+    QCOMPARE(m_edit->textCursor(), last);
+    // A new search from the last match finds nothing beyond it and asks;
+    // Stop leaves the selection.
+    answerer.clickButton(QStringLiteral("Stop"));
     press(m_edit.data(), findNextKey);
     QCOMPARE(answerer.answered().size(), 2);
-    QCOMPARE(answerer.last().text,
-             QStringLiteral("<qt>No matches found for '<b>%1</b>'.</qt>").arg(pattern.toHtmlEscaped()));
+    QCOMPARE(answerer.last().text, continueQuestion(backwards));
     QCOMPARE(m_edit->textCursor(), last);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -483,7 +509,9 @@ void tst_ZTextEditFind::findNextAfterTheSearchEnded_data()
     QTest::addColumn<long>("options");
     QTest::addColumn<QKeySequence>("move"); // pressed once the search has ended
     QTest::addColumn<QList<QKeySequence>>("keys");
-    QTest::addColumn<QList<int>>("matches"); // after each key: the match selected, -1 for none found
+    // After each key: the match selected, or -1 for none beyond the cursor,
+    // where the question to go on from the other end is answered with Stop.
+    QTest::addColumn<QList<int>>("matches");
 
     const QKeySequence none;
     const QKeySequence home(Qt::CTRL | Qt::Key_Home);
@@ -537,13 +565,15 @@ void tst_ZTextEditFind::findNextAfterTheSearchEnded()
         const QTextCursor before = m_edit->textCursor();
         const int reports = answerer.answered().size();
         if (matches.at(i) < 0)
-            answerer.clickButton(QStringLiteral("OK"));
+            answerer.clickButton(QStringLiteral("Stop"));
         press(m_edit.data(), keys.at(i));
         const QTextCursor selection = m_edit->textCursor();
         if (matches.at(i) < 0) {
-            // Nothing beyond the cursor: the report, and the selection stays.
+            // Nothing beyond the cursor: the question, and after Stop the
+            // selection stays.
+            const bool backwards = bool(options & ZFind::FindBackwards) != (keys.at(i) == findPrevKey);
             QCOMPARE(answerer.answered().size(), reports + 1);
-            QCOMPARE(answerer.last().text, noMatchesText);
+            QCOMPARE(answerer.last().text, continueQuestion(backwards));
             QCOMPARE(selection.anchor(), before.anchor());
             QCOMPARE(selection.position(), before.position());
             continue;
@@ -552,6 +582,113 @@ void tst_ZTextEditFind::findNextAfterTheSearchEnded()
         QCOMPARE(selection.selectionStart(), starts.at(matches.at(i)));
         QCOMPARE(selection.selectedText(), QStringLiteral("step"));
     }
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFind::resumedSearchContinuesFromTheOtherEnd_data()
+{
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QKeySequence>("move"); // pressed once the search has ended
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("backwards"); // the direction key searches in
+
+    const QKeySequence none;
+    const QKeySequence home(Qt::CTRL | Qt::Key_Home);
+    const QKeySequence end(Qt::CTRL | Qt::Key_End);
+    const long backwards = ZFind::FindBackwards;
+    QTest::newRow("find next after the last match") << 0L << none << findNextKey << false;
+    QTest::newRow("find previous from the start") << 0L << home << findPrevKey << true;
+    QTest::newRow("backwards, find next before the first match") << backwards << none << findNextKey << true;
+    QTest::newRow("backwards, find previous from the end") << backwards << end << findPrevKey << false;
+}
+
+// A search begun at the cursor that finds nothing on its side of it asks
+// whether to go on from the other end; Continue selects the first match from
+// there, and the search then runs through the whole text to its report.
+void tst_ZTextEditFind::resumedSearchContinuesFromTheOtherEnd()
+{
+    QFETCH(long, options);
+    QFETCH(QKeySequence, move);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, backwards);
+
+    const QString text = QStringLiteral("step one, step two, step three, step four, step five");
+    const QList<int> starts = occurrences(text, QStringLiteral("step"));
+    QCOMPARE(starts.size(), 5);
+    QVERIFY(showEdit(text));
+    if (options & ZFind::FindBackwards)
+        press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_End));
+
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(findByTyping(QStringLiteral("step"), options));
+    for (int i = 0; i < starts.size() && answerer.answered().isEmpty(); ++i)
+        press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, QStringLiteral("5 matches found."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (!move.isEmpty())
+        press(m_edit.data(), move);
+    answerer.clickButton(QStringLiteral("Continue"));
+    press(m_edit.data(), key);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().text, continueQuestion(backwards));
+    QCOMPARE(answerer.last().buttons, continueButtons);
+
+    // Every match in order from the other end, then the report of this
+    // search alone.
+    const int step = backwards ? -1 : 1;
+    for (int i = backwards ? starts.size() - 1 : 0; i >= 0 && i < starts.size(); i += step) {
+        if (i != (backwards ? starts.size() - 1 : 0))
+            press(m_edit.data(), key);
+        const QTextCursor selection = m_edit->textCursor();
+        QCOMPARE(selection.selectionStart(), starts.at(i));
+        QCOMPARE(selection.selectedText(), QStringLiteral("step"));
+    }
+    QCOMPARE(answerer.answered().size(), 2);
+    answerer.clickButton(QStringLiteral("OK"));
+    press(m_edit.data(), key);
+    QCOMPARE(answerer.answered().size(), 3);
+    QCOMPARE(answerer.last().text, QStringLiteral("5 matches found."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Where the pattern occurs nowhere the user hears so, whether the search
+// began at the start or at the cursor.
+void tst_ZTextEditFind::patternWithoutMatchesIsReported()
+{
+    QVERIFY(showEdit(QStringLiteral("step one, step two")));
+    ModalAnswerer answerer;
+    // From the start nothing was left out: the report alone.
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(findByTyping(QStringLiteral("leap"), 0));
+    QCOMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, QStringLiteral("<qt>No matches found for '<b>leap</b>'.</qt>"));
+    QVERIFY(!m_edit->textCursor().hasSelection());
+
+    // A search for "step" has ended; the user types a text without it and
+    // searches again from the cursor, at the end: the question, then the
+    // report for the whole text.
+    answerer.clickButton(QStringLiteral("OK"));
+    QVERIFY(findByTyping(QStringLiteral("step"), 0));
+    press(m_edit.data(), findNextKey);
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().text, QStringLiteral("2 matches found."));
+    press(m_edit.data(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QTest::keyClicks(m_edit.data(), QStringLiteral("one leap, two leaps"));
+    answerer.clickButton(QStringLiteral("Continue"));
+    answerer.clickButton(QStringLiteral("OK"));
+    press(m_edit.data(), findNextKey);
+    QCOMPARE(answerer.answered().size(), 4);
+    QCOMPARE(answerer.answered().at(2).text, continueQuestion(false));
+    QCOMPARE(answerer.last().text, noMatchesText);
+    QVERIFY(!m_edit->textCursor().hasSelection());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_edit->findChild<ZFind *>());
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -645,11 +782,14 @@ void tst_ZTextEditFind::replacementEndsTheFindSession()
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("swox swox swox"));
     m_edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
-    // Find next searches the new text again.
+    // Find next searches the new text again, from the cursor at the last
+    // replacement and, once the user continues, from the beginning.
+    answerer.clickButton(QStringLiteral("Continue"));
     answerer.clickButton(QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
     QVERIFY(!m_edit->textCursor().hasSelection());
-    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.answered().size(), 3);
+    QCOMPARE(answerer.answered().at(1).text, continueQuestion(false));
     QCOMPARE(answerer.last().text, QStringLiteral("<qt>No matches found for '<b>fox</b>'.</qt>"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
