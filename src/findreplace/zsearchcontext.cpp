@@ -1,0 +1,549 @@
+#include "zsearchcontext.h"
+#include "zsearchcontext_p.h"
+
+#include "zreplace_p.h"
+#include "zsearchreplace_p.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpressionMatch>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+// Paragraph and line separators, frame boundaries and no-break spaces as
+// QTextDocument::toPlainText() gives them, in one quick pass: nearly every
+// unit is below the first of them.
+void toPlainUnits(QString &text)
+{
+    ushort *units = reinterpret_cast<ushort *>(text.data());
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i];
+        if (Q_LIKELY(unit < QChar::Nbsp))
+            continue;
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0 || unit == 0xfdd1)
+            units[i] = '\n';
+        else if (unit == QChar::Nbsp)
+            units[i] = ' ';
+    }
+}
+
+// The plain text of [from, from + length) of the document, as
+// QTextDocument::toPlainText() gives it: positions stay document positions.
+QString plainText(QTextDocument *document, int from, int length)
+{
+    if (length <= 0)
+        return QString();
+    QString text;
+    if (from == 0 && length == document->characterCount() - 1) {
+        text = document->toRawText();
+    } else {
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
+    }
+    toPlainUnits(text);
+    return text;
+}
+
+// How often a long replace-all reports its progress.
+constexpr qint64 progressIntervalMs = 50;
+}
+
+ZSearchContextPrivate::ZSearchContextPrivate(ZSearchContext *q)
+    : q_ptr(q)
+{
+}
+
+ZSearchContextPrivate::~ZSearchContextPrivate() = default;
+
+int ZSearchContextPrivate::subjectStart() const
+{
+    return hasScope ? scope.selectionStart() : 0;
+}
+
+int ZSearchContextPrivate::subjectEnd() const
+{
+    if (!document)
+        return 0;
+    return hasScope ? scope.selectionEnd() : document->characterCount() - 1;
+}
+
+void ZSearchContextPrivate::restart()
+{
+    Q_Q(ZSearchContext);
+    sliceTimer.stop();
+    const bool hadCount = announcedCount > 0;
+    announcedCount = -1;
+    matches.setPattern(settings.pattern(), settings.engineOptions());
+    if (!document) {
+        matches.setText(QString());
+        return;
+    }
+    documentLength = document->characterCount() - 1;
+    knownStart = subjectStart();
+    knownEnd = subjectEnd();
+    matches.setText(plainText(document, knownStart, knownEnd - knownStart));
+    if (matches.isComplete())
+        announceCount();
+    else
+        sliceTimer.start();
+    if (hadCount)
+        Q_EMIT q->matchesChanged(0, documentLength);
+}
+
+/*
+    The document changed [from, from + removed) into [from, from + added).
+    Qt sometimes counts the last paragraph's end in: the lengths are checked
+    against the document's own.
+*/
+void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
+{
+    Q_Q(ZSearchContext);
+    if (replacing)
+        changedWhileReplacing = true;
+    const int oldLength = documentLength;
+    const int newLength = document->characterCount() - 1;
+    documentLength = newLength;
+    removed = std::min(removed, oldLength - from);
+    added = newLength - oldLength + removed;
+    if (from < 0 || removed < 0 || added < 0 || from + added > newLength) {
+        from = 0;
+        removed = oldLength;
+        added = newLength;
+    }
+    const int delta = added - removed;
+
+    // What of the searched text stayed the same at either end.
+    const int s0 = knownStart;
+    const int e0 = knownEnd;
+    const int s1 = subjectStart();
+    const int e1 = subjectEnd();
+    const int length0 = e0 - s0;
+    const int length1 = e1 - s1;
+    int prefix = 0;
+    if (s0 < from && s1 == s0)
+        prefix = std::min(from, e0) - s0;
+    else if (s0 >= from + removed && s1 == s0 + delta)
+        prefix = length0;
+    int suffix = 0;
+    if (e0 > from + removed && e1 == e0 + delta)
+        suffix = e0 - std::max(s0, from + removed);
+    else if (e0 <= from && e1 == e0)
+        suffix = length0;
+    const int common = std::min(length0, length1);
+    prefix = std::min(prefix, common);
+    suffix = std::min(suffix, common - prefix);
+    knownStart = s1;
+    knownEnd = e1;
+    const int removedLength = length0 - prefix - suffix;
+    const int insertedLength = length1 - prefix - suffix;
+    if (removedLength == 0 && insertedLength == 0)
+        return;
+
+    const ZSearchMatches::Change change =
+        matches.textChanged(prefix, removedLength, plainText(document, s1 + prefix, insertedLength));
+    if (change.to > change.from)
+        Q_EMIT q->matchesChanged(s1 + change.from, s1 + change.to);
+    if (matches.isComplete()) {
+        sliceTimer.stop();
+        announceCount();
+    } else {
+        if (announcedCount >= 0) {
+            announcedCount = -1;
+            Q_EMIT q->matchCountChanged(-1);
+        }
+        sliceTimer.start();
+    }
+}
+
+void ZSearchContextPrivate::runSlice()
+{
+    Q_Q(ZSearchContext);
+    const int before = matches.count();
+    const int from = before > 0 ? matches.start(before - 1) : 0;
+    const bool complete = matches.scan(sliceBudgetNs);
+    if (matches.count() > before) {
+        const int last = matches.count() - 1;
+        Q_EMIT q->matchesChanged(knownStart + from, knownStart + matches.start(last) + std::max(1, matches.length(last)));
+    }
+    if (complete) {
+        sliceTimer.stop();
+        announceCount();
+    }
+}
+
+void ZSearchContextPrivate::announceCount()
+{
+    Q_Q(ZSearchContext);
+    if (!matches.isComplete() || announcedCount == matches.count())
+        return;
+    announcedCount = matches.count();
+    Q_EMIT q->matchCountChanged(announcedCount);
+}
+
+void ZSearchContextPrivate::scanPast(int position)
+{
+    while (!matches.isComplete() && matches.firstStartingAt(position) == matches.count())
+        matches.scanTo(std::max(position, matches.knownBelow()) + 1);
+}
+
+ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
+{
+    if (index < 0 || index >= matches.count())
+        return ZSearchContext::Match();
+    return ZSearchContext::Match{knownStart + matches.start(index), matches.length(index)};
+}
+
+/*!
+    \class ZSearchContext
+    \brief The matches of one search in one QTextDocument, kept up to date
+    while the document is edited.
+
+    The context searches its document (or a scope in it) for what its
+    ZSearchSettings say, with the matching rules of ZFind: the matches are
+    exactly those that stepping forwards with ZFind::find() finds (a plain
+    pattern at every position, overlapping occurrences included; an
+    expression from the end of each match, one character on after an empty
+    match). It counts them in slices from the event loop, announces the
+    total with matchCountChanged(), and after every change of the document
+    searches again only the stretch that the change can affect: the changed
+    text and what the pattern can see around it. matchesChanged() says
+    where the matches changed, so that a view repaints only what it must.
+
+    Some expressions make every edit a full rescan, because where a search
+    begins changes what it finds: those with \\G, \\K or a backtracking verb
+    such as (*SKIP), and any expression on text with lone surrogates. An
+    expression that looks far ahead (a lookahead to the end of the text)
+    has each edit search again up to where it looks.
+
+    replaceAll() replaces every match of the scope in one pass and one undo
+    step, as ZReplace does without prompting; replace() replaces one match.
+    The settings' FindBackwards, FromCursor, FindIncremental and
+    PromptOnReplace bits do not change what the context finds.
+
+    A QTextDocument reports where it changed only once it has a layout, so
+    the context gives its document the default layout when it has none yet.
+*/
+
+/*!
+    \fn void ZSearchContext::matchCountChanged(int count)
+
+    Emitted when the count is complete, with the number of matches, and
+    whenever an edit changes it; with -1 when an edit makes a new count
+    run.
+*/
+
+/*!
+    \fn void ZSearchContext::matchesChanged(int from, int to)
+
+    Emitted when the matches in [\a from, \a to) (document positions) are
+    other than before: found by the count, or changed by an edit.
+*/
+
+/*!
+    \fn void ZSearchContext::replaceAllProgress(int done, int total)
+
+    Emitted while a replaceAll() runs longer than progressDelay(): \a done of
+    \a total units of the searched text are replaced. The events of the
+    application are processed after it, so a progress dialog can call
+    cancelReplaceAll().
+*/
+
+/*!
+    A context for \a document, with no pattern yet.
+*/
+ZSearchContext::ZSearchContext(QTextDocument *document, QObject *parent)
+    : QObject(parent)
+    , d(new ZSearchContextPrivate(this))
+{
+    d->document = document;
+    d->sliceTimer.setInterval(0);
+    connect(&d->sliceTimer, &QTimer::timeout, this, [this] { d->runSlice(); });
+    if (document) {
+        // A document tells where it changed only once it has a layout.
+        document->documentLayout();
+        connect(document, &QTextDocument::contentsChange, this,
+                [this](int from, int removed, int added) { d->documentChanged(from, removed, added); });
+        connect(document, &QObject::destroyed, this, [this] { d->restart(); });
+    }
+    d->restart();
+}
+
+ZSearchContext::~ZSearchContext() = default;
+
+QTextDocument *ZSearchContext::document() const
+{
+    return d->document;
+}
+
+ZSearchSettings ZSearchContext::settings() const
+{
+    return d->settings;
+}
+
+/*!
+    Searches for what \a settings say from now on; the count starts again.
+*/
+void ZSearchContext::setSettings(const ZSearchSettings &settings)
+{
+    if (settings == d->settings)
+        return;
+    d->settings = settings;
+    d->restart();
+}
+
+/*!
+    Searches only [\a start, \a end) of the document, as find in the
+    selection does: the text there is searched as a text of its own. The
+    range follows edits as a selection does: text typed at its start goes
+    before it, text typed at its end into it.
+*/
+void ZSearchContext::setScope(int start, int end)
+{
+    if (!d->document)
+        return;
+    const int length = d->document->characterCount() - 1;
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    d->scope = QTextCursor(d->document);
+    d->scope.setPosition(start);
+    d->scope.setPosition(end, QTextCursor::KeepAnchor);
+    d->hasScope = true;
+    d->restart();
+}
+
+/*!
+    Searches the whole document again.
+*/
+void ZSearchContext::clearScope()
+{
+    if (!d->hasScope)
+        return;
+    d->hasScope = false;
+    d->scope = QTextCursor();
+    d->restart();
+}
+
+bool ZSearchContext::hasScope() const
+{
+    return d->hasScope;
+}
+
+int ZSearchContext::scopeStart() const
+{
+    return d->subjectStart();
+}
+
+int ZSearchContext::scopeEnd() const
+{
+    return d->subjectEnd();
+}
+
+/*!
+    Whether every match is counted.
+*/
+bool ZSearchContext::isCountComplete() const
+{
+    return d->matches.isComplete();
+}
+
+/*!
+    The number of matches, or -1 while they are being counted.
+*/
+int ZSearchContext::matchCount() const
+{
+    return d->matches.isComplete() ? d->matches.count() : -1;
+}
+
+/*!
+    Counts at once what is left to count.
+*/
+void ZSearchContext::completeCount()
+{
+    d->matches.scan();
+    d->sliceTimer.stop();
+    d->announceCount();
+}
+
+/*!
+    The 1-based ordinal of the match that starts at \a position, 0 when none
+    does or the count is not complete.
+*/
+int ZSearchContext::ordinalOf(int position) const
+{
+    if (!d->matches.isComplete())
+        return 0;
+    const int relative = position - d->knownStart;
+    const int index = d->matches.firstStartingAt(relative);
+    return index < d->matches.count() && d->matches.start(index) == relative ? index + 1 : 0;
+}
+
+/*!
+    The matches that overlap [\a from, \a to), and the empty ones in it, in
+    document order. Counts up to \a to first where the count has not got
+    there yet.
+*/
+QVector<ZSearchContext::Match> ZSearchContext::matchesIn(int from, int to) const
+{
+    QVector<Match> result;
+    const int relativeFrom = std::max(0, from - d->knownStart);
+    const int relativeTo = to - d->knownStart;
+    if (relativeTo <= relativeFrom && !(relativeTo == relativeFrom && from == to))
+        return result;
+    d->matches.scanTo(relativeTo + 1);
+    int index = d->matches.firstStartingAt(relativeFrom);
+    while (index > 0 && d->matches.start(index - 1) + d->matches.length(index - 1) > relativeFrom)
+        --index;
+    for (; index < d->matches.count() && d->matches.start(index) < std::max(relativeTo, relativeFrom + 1); ++index) {
+        if (d->matches.start(index) + std::max(1, d->matches.length(index)) > relativeFrom)
+            result.append(d->matchAt(index));
+    }
+    return result;
+}
+
+/*!
+    The first match that starts at or after \a position; an invalid match
+    when there is none.
+*/
+ZSearchContext::Match ZSearchContext::nextMatch(int position) const
+{
+    const int relative = std::max(0, position - d->knownStart);
+    d->scanPast(relative);
+    return d->matchAt(d->matches.firstStartingAt(relative));
+}
+
+/*!
+    The last match that starts before \a position; an invalid match when
+    there is none.
+*/
+ZSearchContext::Match ZSearchContext::previousMatch(int position) const
+{
+    const int relative = position - d->knownStart;
+    if (relative <= 0)
+        return Match();
+    d->matches.scanTo(relative);
+    return d->matchAt(d->matches.firstStartingAt(relative) - 1);
+}
+
+/*!
+    Replaces \a match, which must be one of the context's matches, with
+    \a replacement (back-references expanded as the settings say), in one
+    undo step. Returns false when \a match is not a match.
+*/
+bool ZSearchContext::replace(const Match &match, const QString &replacement)
+{
+    if (!d->document || !match.isValid())
+        return false;
+    const int relative = match.start - d->knownStart;
+    d->matches.scanTo(relative + 1);
+    const int index = d->matches.firstStartingAt(relative);
+    if (index >= d->matches.count() || d->matches.start(index) != relative || d->matches.length(index) != match.length)
+        return false;
+    const long options = d->settings.engineOptions();
+    const QRegularExpressionMatch object = d->matches.matchObject(index);
+    const QString insertion = ZReplaceRules::expandedReplacement(d->matches.text(), replacement, relative, match.length,
+                                                                 options, (options & ZFind::RegularExpression) ? &object : nullptr);
+    QTextCursor cursor(d->document);
+    cursor.setPosition(match.start);
+    cursor.setPosition(match.start + match.length, QTextCursor::KeepAnchor);
+    cursor.insertText(insertion);
+    return true;
+}
+
+/*!
+    Replaces every match of the searched text with \a replacement, in one
+    pass and one undo step, with the results of ZReplace without prompting
+    from the start of the scope. Returns the number of replacements, or -1
+    when the pass was cancelled: then the text and the undo stack are as
+    before. A pass that runs longer than progressDelay() reports its
+    progress (replaceAllProgress()) and can be cancelled from it
+    (cancelReplaceAll()); a change of the document meanwhile cancels it too.
+*/
+int ZSearchContext::replaceAll(const QString &replacement)
+{
+    if (!d->document || !d->matches.isValid() || d->replacing)
+        return 0;
+    const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
+    if (!pass.isSupported())
+        return 0;
+    struct Edit {
+        int position;
+        int removedLength;
+        QString insertion;
+    };
+    QVector<Edit> edits;
+    const QString text = d->matches.text();
+    const int total = text.size();
+    QPointer<ZSearchContext> guard(this);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastReport = -progressIntervalMs;
+    d->replacing = true;
+    d->cancelRequested = false;
+    d->changedWhileReplacing = false;
+    // The replacements are gathered first and made afterwards: a pass
+    // cancelled while gathering has changed nothing.
+    pass.run(text, 0, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
+        edits.append(Edit{position, removedLength, insertion});
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed < d->progressDelay || elapsed - lastReport < progressIntervalMs)
+            return true;
+        lastReport = elapsed;
+        Q_EMIT replaceAllProgress(originalEnd, total);
+        if (!guard)
+            return false;
+        QCoreApplication::processEvents();
+        return guard && !d->cancelRequested && !d->changedWhileReplacing;
+    });
+    if (!guard)
+        return -1;
+    d->replacing = false;
+    if (d->cancelRequested || d->changedWhileReplacing || !d->document) {
+        d->cancelRequested = false;
+        return -1;
+    }
+    if (edits.isEmpty())
+        return 0;
+    const int offset = d->knownStart;
+    QTextCursor cursor(d->document);
+    cursor.beginEditBlock();
+    for (const Edit &edit : qAsConst(edits)) {
+        cursor.setPosition(offset + edit.position);
+        cursor.setPosition(offset + edit.position + edit.removedLength, QTextCursor::KeepAnchor);
+        if (edit.insertion.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(edit.insertion);
+    }
+    cursor.endEditBlock();
+    return edits.size();
+}
+
+/*!
+    Cancels the replaceAll() that runs, from a slot connected to
+    replaceAllProgress().
+*/
+void ZSearchContext::cancelReplaceAll()
+{
+    if (d->replacing)
+        d->cancelRequested = true;
+}
+
+/*!
+    Sets how long a replaceAll() runs before it reports its progress (and
+    processes events), in milliseconds; 500 by default.
+*/
+void ZSearchContext::setProgressDelay(int milliseconds)
+{
+    d->progressDelay = std::max(0, milliseconds);
+}
+
+int ZSearchContext::progressDelay() const
+{
+    return d->progressDelay;
+}

@@ -1,0 +1,484 @@
+#include "zsearchmatches_p.h"
+
+#include "zfind.h"
+#include "zfindmatching_p.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpressionMatch>
+#include <QStringView>
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+// Room for what a one-character assertion (\b, ^ after a line break, the
+// whole-words test of a plain search) looks at, a surrogate pair included.
+constexpr int assertionContext = 16;
+
+// Units the whole-words test may look at after a plain occurrence.
+constexpr int wordTestMargin = 2;
+
+// Small, so that an edit has few matches near it whose search read past
+// it; a stretch without a match costs one search, however short.
+constexpr int stretchLength = 1024;
+
+// The longest look-behind of the expression, in characters, as the
+// expression library reports it (\b and \B count one); -1 when it cannot say.
+int longestLookBehind(const QString &pattern)
+{
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                     PCRE2_UTF | PCRE2_UCP, &errorCode, &errorOffset, nullptr);
+    if (!code)
+        return -1;
+    uint32_t characters = 0;
+    const int status = pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &characters);
+    pcre2_code_free(code);
+    return status == 0 ? int(characters) : -1;
+}
+
+// Whether units [begin, end) of text, with the unit on each side, hold no
+// lone surrogate.
+bool isValidAround(const QString &text, int begin, int end)
+{
+    begin = std::max(0, begin - 1);
+    end = std::min(int(text.size()), end + 1);
+    if (begin > 0 && text.at(begin).isLowSurrogate())
+        --begin;
+    if (end < text.size() && text.at(end - 1).isHighSurrogate())
+        ++end;
+    return QStringView(text).mid(begin, end - begin).isValidUtf16();
+}
+
+// Where an old position is after the edit.
+int mapped(int position, int editPosition, int removedLength, int insertedLength)
+{
+    if (position < editPosition)
+        return position;
+    if (position >= editPosition + removedLength)
+        return position - removedLength + insertedLength;
+    return editPosition;
+}
+}
+
+ZSearchMatches::ZSearchMatches() = default;
+
+int ZSearchMatches::contextLength(const QString &pattern, long options)
+{
+    if (!(options & ZFind::RegularExpression))
+        return assertionContext;
+    const int lookBehind = longestLookBehind(pattern);
+    // Characters may be surrogate pairs.
+    return lookBehind < 0 ? -1 : 2 * lookBehind + assertionContext;
+}
+
+void ZSearchMatches::setPattern(const QString &pattern, long options)
+{
+    m_pattern = pattern;
+    m_options = options & (ZFind::WholeWordsOnly | ZFind::CaseSensitive | ZFind::RegularExpression);
+    m_expression = m_options & ZFind::RegularExpression;
+    m_context = contextLength(pattern, m_options);
+    if (m_expression) {
+        m_regex = ZFindMatching::expressionFor(pattern, m_options);
+        m_valid = m_regex.isValid();
+        if (m_valid)
+            m_regex.optimize();
+        // A search that begins elsewhere finds something else: \G ties a
+        // match to the search's start, \K and the verbs change which starts
+        // are tried.
+        m_startDependent = m_context < 0 || pattern.contains(QLatin1String("\\G"))
+            || pattern.contains(QLatin1String("\\K")) || pattern.contains(QLatin1String("(*"));
+    } else {
+        m_regex = QRegularExpression();
+        m_valid = !pattern.isEmpty();
+        m_startDependent = false;
+    }
+    setText(m_text);
+}
+
+void ZSearchMatches::setText(const QString &text)
+{
+    m_text = text;
+    m_validUtf16 = !m_expression || QStringView(m_text).isValidUtf16();
+    rescanAll();
+}
+
+void ZSearchMatches::rescanAll()
+{
+    m_starts.clear();
+    m_lengths.clear();
+    m_bounds.clear();
+    m_longestReach = 0;
+    m_scanPosition = m_valid ? 0 : -1;
+    m_pendingBound = 0;
+}
+
+int ZSearchMatches::initialWindow() const
+{
+    return std::max(stretchLength, 4 * int(m_pattern.size()));
+}
+
+// The end of a stretch from `from`: never inside a surrogate pair.
+int ZSearchMatches::cutAfter(int from, qint64 window) const
+{
+    const int size = m_text.size();
+    if (needsFullRescan())
+        return size;
+    int cut = int(std::min<qint64>(size, qint64(from) + window));
+    if (cut < size && cut > 0 && m_text.at(cut - 1).isHighSurrogate())
+        ++cut;
+    return cut;
+}
+
+ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
+{
+    const int size = m_text.size();
+    const bool whole = cut >= size;
+    const Step end{Step::Clear, -1, 0, size + 1};
+    if (!m_expression) {
+        const QString stretch = whole ? m_text : QString::fromRawData(m_text.constData(), cut);
+        int length = 0;
+        const int found = ZFindMatching::findPlain(stretch, m_pattern, from, m_options, &length);
+        const int reach = found + length + wordTestMargin;
+        if (found >= 0 && (whole || reach <= cut))
+            return Step{Step::Found, found, length, reach > size ? size + 1 : reach};
+        if (whole)
+            return end;
+        // Nothing starts before the last places an occurrence could still
+        // reach past the cut from.
+        const int resume = std::max(from, cut - int(m_pattern.size()) - wordTestMargin);
+        if (found >= 0 || resume == from)
+            return Step{Step::Retry};
+        return Step{Step::Clear, -1, 0, resume};
+    }
+
+    from = ZFindMatching::expressionStart(m_text, from, m_options);
+    if (from > size)
+        return end;
+    if (!m_validUtf16) {
+        QRegularExpressionMatch match;
+        const int found = ZFindMatching::findCheckedRegularExpression(m_text, m_regex, from, m_options, match);
+        if (found < 0)
+            return end;
+        return Step{Step::Found, found, int(match.capturedLength()), size + 1};
+    }
+    const QRegularExpressionMatch match =
+        m_regex.match(QStringRef(&m_text, 0, cut), from,
+                      whole ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
+                      QRegularExpression::DontCheckSubjectStringMatchOption);
+    if (match.hasMatch())
+        return Step{Step::Found, int(match.capturedStart()), int(match.capturedLength()), whole ? size + 1 : cut};
+    if (whole)
+        return end;
+    if (match.hasPartialMatch()) {
+        // Nothing matches before the partial attempt; from there on the
+        // stretch was too short to tell.
+        const int partial = int(match.capturedStart());
+        if (partial > from)
+            return Step{Step::Clear, -1, 0, partial};
+        return Step{Step::Retry};
+    }
+    // No attempt read up to the cut: nothing starts below it.
+    return Step{Step::Clear, -1, 0, cut};
+}
+
+// As a forward find session goes on: a plain pattern one position on, an
+// expression from the match's end, one whole character on after an empty one.
+int ZSearchMatches::nextPosition(int start, int length) const
+{
+    if (m_expression && length > 0)
+        return start + length;
+    int next = start + 1;
+    if (m_expression && next < m_text.size() && m_text.at(next).isLowSurrogate()
+        && m_text.at(next - 1).isHighSurrogate())
+        ++next;
+    return next > m_text.size() ? -1 : next;
+}
+
+// Where the search that found the match started.
+int ZSearchMatches::chainPosition(int match) const
+{
+    return match == 0 ? 0 : nextPosition(m_starts.at(match - 1), m_lengths.at(match - 1));
+}
+
+void ZSearchMatches::append(int start, int length, int bound)
+{
+    m_starts.append(start);
+    m_lengths.append(length);
+    m_bounds.append(bound);
+    m_longestReach = std::max(m_longestReach, bound - start);
+}
+
+bool ZSearchMatches::scanStep(qint64 &window)
+{
+    const int size = m_text.size();
+    const int cut = cutAfter(m_scanPosition, window);
+    const Step step = search(m_scanPosition, cut);
+    switch (step.kind) {
+    case Step::Found:
+        append(step.start, step.length, step.bound);
+        m_scanPosition = nextPosition(step.start, step.length);
+        m_pendingBound = 0;
+        break;
+    case Step::Clear:
+        if (step.bound > size) {
+            m_scanPosition = -1;
+        } else {
+            m_scanPosition = step.bound;
+            m_pendingBound = cut;
+        }
+        break;
+    case Step::Retry:
+        window *= 4;
+        return false;
+    }
+    window = initialWindow();
+    return true;
+}
+
+bool ZSearchMatches::scan(qint64 budgetNs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 window = initialWindow();
+    int steps = 0;
+    while (m_scanPosition >= 0) {
+        scanStep(window);
+        // The clock is asked now and then only: a step can be very short.
+        if (budgetNs >= 0 && (++steps & 15) == 0 && clock.nsecsElapsed() >= budgetNs)
+            break;
+    }
+    return m_scanPosition < 0;
+}
+
+int ZSearchMatches::knownBelow() const
+{
+    return m_scanPosition < 0 ? std::numeric_limits<int>::max() : m_scanPosition;
+}
+
+void ZSearchMatches::scanTo(int position)
+{
+    qint64 window = initialWindow();
+    while (m_scanPosition >= 0 && m_scanPosition < position)
+        scanStep(window);
+}
+
+int ZSearchMatches::firstStartingAt(int position) const
+{
+    return int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position) - m_starts.cbegin());
+}
+
+QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
+{
+    if (!m_expression || match < 0 || match >= count())
+        return QRegularExpressionMatch();
+    const int from = ZFindMatching::expressionStart(m_text, chainPosition(match), m_options);
+    QRegularExpressionMatch result;
+    if (m_validUtf16)
+        result = m_regex.match(m_text, from, QRegularExpression::NormalMatch,
+                               QRegularExpression::DontCheckSubjectStringMatchOption);
+    else
+        ZFindMatching::findCheckedRegularExpression(m_text, m_regex, from, m_options, result);
+    return result;
+}
+
+void ZSearchMatches::checkUtf16(int position, int insertedLength)
+{
+    if (!m_expression)
+        return;
+    if (m_validUtf16)
+        m_validUtf16 = isValidAround(m_text, position, position + insertedLength);
+    else
+        m_validUtf16 = QStringView(m_text).isValidUtf16();
+}
+
+ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLength, const QString &inserted)
+{
+    const int oldSize = m_text.size();
+    position = std::clamp(position, 0, oldSize);
+    removedLength = std::clamp(removedLength, 0, oldSize - position);
+    m_text.replace(position, removedLength, inserted);
+    const int size = m_text.size();
+    const int insertedLength = int(inserted.size());
+    const int delta = insertedLength - removedLength;
+    if (!m_valid)
+        return {};
+    const bool wasFull = needsFullRescan();
+    checkUtf16(position, insertedLength);
+    if (wasFull || needsFullRescan()) {
+        const bool hadMatches = !m_starts.isEmpty();
+        rescanAll();
+        return hadMatches ? Change{0, size} : Change{};
+    }
+
+    const int oldCount = count();
+    const int oldScan = m_scanPosition;
+
+    // The matches before the edit stand while their search read nothing of it.
+    int proofCut = position;
+    if (proofCut > 0 && m_text.at(proofCut - 1).isHighSurrogate())
+        --proofCut;
+    int kept = int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position - m_longestReach)
+                   - m_starts.cbegin());
+    for (; kept < oldCount && m_starts.at(kept) < position; ++kept) {
+        if (m_bounds.at(kept) <= position)
+            continue;
+        const Step again = search(chainPosition(kept), proofCut);
+        if (again.kind != Step::Found || again.start != m_starts.at(kept) || again.length != m_lengths.at(kept))
+            break;
+        m_bounds[kept] = again.bound;
+    }
+
+    // A scan that has not got past the edit just goes on, from the edit
+    // when it had searched into it.
+    if (oldScan >= 0 && kept == oldCount) {
+        if (position <= oldScan || position < m_pendingBound) {
+            m_scanPosition = chainPosition(kept);
+            m_pendingBound = 0;
+        }
+        return {};
+    }
+
+    // Old positions: the search that found old match j started at or
+    // before oldChain(j); only places far after the edit are compared.
+    const auto oldChain = [&](int j) -> qint64 {
+        if (j == 0)
+            return 0;
+        const int start = m_starts.at(j - 1);
+        const int length = m_lengths.at(j - 1);
+        if (start >= position + removedLength) {
+            const int next = nextPosition(start + delta, length);
+            return next < 0 ? std::numeric_limits<qint64>::max() : qint64(next) - delta;
+        }
+        return (m_expression && length > 0) ? start + length : start + 1;
+    };
+
+    // Searches the edited text again from the last match kept, until its
+    // searches meet the old ones where the pattern cannot see the edit.
+    const qint64 threshold = qint64(position) + insertedLength + m_context;
+    QVector<int> newStarts;
+    QVector<int> newLengths;
+    QVector<int> newBounds;
+    int resumeOld = oldCount;  // the first old match taken over, moved
+    int scanPosition = -1;
+    int pendingBound = 0;
+    int x = chainPosition(kept);
+    qint64 window = initialWindow();
+    const qint64 oldScanMapped = oldScan < 0 ? -1 : mapped(oldScan, position, removedLength, insertedLength);
+    for (;;) {
+        if (x < 0 || x > size)
+            break;
+        if (oldScan >= 0 && x >= threshold && x >= oldScanMapped) {
+            scanPosition = x;
+            break;
+        }
+        const int cut = cutAfter(x, std::max<qint64>(0, threshold - x) + window);
+        const Step step = search(x, cut);
+        if (step.kind == Step::Retry) {
+            window *= 4;
+            continue;
+        }
+        window = initialWindow();
+        const bool atEnd = step.kind == Step::Clear && step.bound > size;
+        // No match starts in [x, until).
+        const int until = step.kind == Step::Found ? step.start : std::min(step.bound, size);
+        const qint64 from = std::max<qint64>(x, threshold);
+        if (from <= until) {
+            const qint64 a = from - delta;
+            const qint64 b = qint64(until) - delta;
+            const int j = int(std::lower_bound(m_starts.cbegin() + kept, m_starts.cbegin() + oldCount, a)
+                              - m_starts.cbegin());
+            const qint64 gapStart = oldChain(j);
+            const qint64 gapEnd = j < oldCount ? m_starts.at(j)
+                                               : (oldScan < 0 ? std::numeric_limits<qint64>::max() : oldScan);
+            if (gapStart <= b && a <= gapEnd) {
+                resumeOld = j;
+                if (oldScan >= 0) {
+                    scanPosition = oldScan + delta;
+                    pendingBound = m_pendingBound > 0 ? m_pendingBound + delta : 0;
+                }
+                break;
+            }
+        }
+        if (step.kind == Step::Found) {
+            newStarts.append(step.start);
+            newLengths.append(step.length);
+            newBounds.append(step.bound);
+            x = nextPosition(step.start, step.length);
+            pendingBound = 0;
+            continue;
+        }
+        if (atEnd)
+            break;
+        x = step.bound;
+        pendingBound = cut;
+    }
+
+    // The range whose matches differ: leave out what the old and the new
+    // lists have alike at either end.
+    int oldFirst = kept;
+    int oldLast = resumeOld;
+    int newFirst = 0;
+    int newLast = int(newStarts.size());
+    const auto sameAs = [&](int oldMatch, int newMatch) {
+        return mapped(m_starts.at(oldMatch), position, removedLength, insertedLength) == newStarts.at(newMatch)
+            && m_lengths.at(oldMatch) == newLengths.at(newMatch)
+            && (m_starts.at(oldMatch) < position || m_starts.at(oldMatch) >= position + removedLength);
+    };
+    while (oldFirst < oldLast && newFirst < newLast && sameAs(oldFirst, newFirst)) {
+        ++oldFirst;
+        ++newFirst;
+    }
+    while (oldFirst < oldLast && newFirst < newLast && sameAs(oldLast - 1, newLast - 1)) {
+        --oldLast;
+        --newLast;
+    }
+    Change change;
+    change.from = std::numeric_limits<int>::max();
+    change.to = -1;
+    const auto cover = [&](int start, int length) {
+        change.from = std::min(change.from, start);
+        change.to = std::max(change.to, std::max(start + length, start + 1));
+    };
+    for (int j = oldFirst; j < oldLast; ++j) {
+        const int start = mapped(m_starts.at(j), position, removedLength, insertedLength);
+        cover(start, mapped(m_starts.at(j) + m_lengths.at(j), position, removedLength, insertedLength) - start);
+    }
+    for (int j = newFirst; j < newLast; ++j)
+        cover(newStarts.at(j), newLengths.at(j));
+    if (change.to < 0)
+        change = Change{};
+    else
+        change.to = std::min(change.to, size);
+
+    // Old [kept, resumeOld) go, the new ones come in, the rest moves.
+    for (int j = resumeOld; j < oldCount; ++j) {
+        m_starts[j] += delta;
+        m_bounds[j] += delta;
+    }
+    for (int j = 0; j < newStarts.size(); ++j)
+        m_longestReach = std::max(m_longestReach, newBounds.at(j) - newStarts.at(j));
+    const auto splice = [&](QVector<int> &list, const QVector<int> &middle) {
+        if (middle.size() == resumeOld - kept) {
+            std::copy(middle.cbegin(), middle.cend(), list.begin() + kept);
+            return;
+        }
+        QVector<int> result;
+        result.reserve(kept + middle.size() + oldCount - resumeOld);
+        result.append(list.mid(0, kept));
+        result.append(middle);
+        result.append(list.mid(resumeOld));
+        list.swap(result);
+    };
+    splice(m_starts, newStarts);
+    splice(m_lengths, newLengths);
+    splice(m_bounds, newBounds);
+    m_scanPosition = scanPosition;
+    m_pendingBound = pendingBound;
+    return change;
+}

@@ -1,0 +1,490 @@
+// The search context against two oracles nobody here wrote for it: stepping
+// forwards with the static ZFind::find() (the engine's own rule), and Qt's
+// global matching where the two coincide. The edit proof drives a real
+// QTextDocument through QTextCursor (typing, deleting, pasting over a
+// selection, undo and redo) and compares the context's matches with a full
+// search of the document's plain text after every edit.
+
+#include <zfind.h>
+#include <zreplace.h>
+#include <zsearchcontext.h>
+#include <zsearchsettings.h>
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using Match = ZSearchContext::Match;
+
+
+namespace
+{
+// The matches a forward find session steps through, by the engine's rule.
+QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0)
+{
+    QVector<Match> result;
+    const bool expression = options & ZFind::RegularExpression;
+    if (!expression && pattern.isEmpty())
+        return result;
+    int index = 0;
+    while (index <= text.size()) {
+        int length = 0;
+        const int found = ZFind::find(text, pattern, index, options, &length);
+        if (found < 0)
+            break;
+        result.append(Match{offset + found, length});
+        if (expression && length > 0) {
+            index = found + length;
+        } else {
+            index = found + 1;
+            if (expression && index < text.size() && text.at(index).isLowSurrogate()
+                && text.at(index - 1).isHighSurrogate())
+                ++index;
+        }
+    }
+    return result;
+}
+
+QString describe(const QVector<Match> &matches)
+{
+    QStringList parts;
+    for (const Match &match : matches)
+        parts << QStringLiteral("%1+%2").arg(match.start).arg(match.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+QVector<Match> allMatches(ZSearchContext &context)
+{
+    context.completeCount();
+    return context.matchesIn(0, context.document()->characterCount());
+}
+}
+
+class TestZSearchContext : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsCarryTheEngineBits();
+    void countsWhatSteppingFinds_data();
+    void countsWhatSteppingFinds();
+    void countEqualsGlobalMatch_data();
+    void countEqualsGlobalMatch();
+    void countIsAnnouncedFromTheEventLoop();
+    void ordinalsAndNeighbours();
+    void randomEditsMatchAFullRescan_data();
+    void randomEditsMatchAFullRescan();
+    void scopeFollowsEdits();
+    void replaceAllIsOneUndoStep_data();
+    void replaceAllIsOneUndoStep();
+    void replaceOneMatch();
+    void cancelledReplaceAllLeavesEverything();
+};
+
+void TestZSearchContext::settingsCarryTheEngineBits()
+{
+    QCOMPARE(long(ZSearchSettings::WholeWordsOnly), long(ZFind::WholeWordsOnly));
+    QCOMPARE(long(ZSearchSettings::RegularExpression), long(ZFind::RegularExpression));
+    QCOMPARE(long(ZSearchSettings::FindIncremental), long(ZFind::FindIncremental));
+    QCOMPARE(long(ZSearchSettings::PromptOnReplace), ZReplaceOption::PromptOnReplace);
+    QCOMPARE(long(ZSearchSettings::CaseConversion), ZReplaceOption::CaseConversion);
+    const long bits = ZFind::CaseSensitive | ZFind::RegularExpression | ZReplaceOption::BackReference | ZFind::MinimumUserOption;
+    const ZSearchSettings settings(QStringLiteral("a+"), ZSearchSettings::fromEngineOptions(bits));
+    QCOMPARE(settings.engineOptions(), bits);
+    QVERIFY(settings.testOption(ZSearchSettings::BackReference));
+    QVERIFY(!settings.testOption(ZSearchSettings::WholeWordsOnly));
+    ZSearchSettings copy = settings;
+    copy.setPattern(QStringLiteral("b"));
+    QCOMPARE(settings.pattern(), QStringLiteral("a+"));
+    QVERIFY(copy != settings);
+}
+
+void TestZSearchContext::countsWhatSteppingFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("count");
+
+    const long re = ZFind::RegularExpression;
+    QTest::newRow("plain occurrences overlap") << "aaaa" << "aa" << 0L << 3;
+    QTest::newRow("plain is case-insensitive by default") << "Ab ab AB" << "ab" << 0L << 3;
+    QTest::newRow("plain case-sensitive") << "Ab ab AB" << "ab" << long(ZFind::CaseSensitive) << 1;
+    QTest::newRow("whole word rejects underscore") << "ab ab_ ab." << "ab" << long(ZFind::WholeWordsOnly) << 2;
+    QTest::newRow("empty plain pattern finds nothing") << "abc" << "" << 0L << 0;
+    QTest::newRow("expression goes on from a match's end") << "aaaa" << "aa" << re << 2;
+    QTest::newRow("empty matches one per position") << "abc" << "x*" << re << 4;
+    QTest::newRow("anchors are per line") << "ab\nab\nxab" << "^ab" << re << 2;
+    QTest::newRow("dollar per line") << "ab\nab\nabx" << "ab$" << re << 2;
+    QTest::newRow("look-behind") << "xb ab ab" << "(?<=a)b" << re << 2;
+    QTest::newRow("look-ahead") << "a, b c, d" << "\\w+(?=,)" << re << 2;
+    QTest::newRow("whole words wrap expressions") << "ab abc ab" << "ab" << (re | ZFind::WholeWordsOnly) << 2;
+    QTest::newRow("empty matches step over surrogate pairs") << QString::fromUtf8("a\xF0\x9F\x98\x80" "b") << "" << re << 4;
+    QTest::newRow("invalid expression finds nothing") << "abc" << "(" << re << 0;
+    QTest::newRow("\\G holds only where a search starts") << "ababxab" << "\\Gab" << re << 2;
+}
+
+void TestZSearchContext::countsWhatSteppingFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(int, count);
+
+    QTextDocument document(text);
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    const QVector<Match> matches = allMatches(context);
+    QCOMPARE(context.matchCount(), count);
+    QCOMPARE(describe(matches), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::countEqualsGlobalMatch_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("patternOptions");
+
+    QTest::newRow("word") << "needle" << 0;
+    QTest::newRow("words") << "\\w+" << 0;
+    QTest::newRow("look-behind") << "(?<=l)o" << 0;
+    QTest::newRow("line starts") << "^line \\d+" << int(QRegularExpression::MultilineOption);
+    QTest::newRow("line ends") << "\\w+$" << int(QRegularExpression::MultilineOption);
+    QTest::newRow("case-insensitive") << "NEEDLE" << int(QRegularExpression::CaseInsensitiveOption);
+}
+
+// Qt's global matching goes on as an expression search does wherever no
+// match is empty: there both must count the same.
+void TestZSearchContext::countEqualsGlobalMatch()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, patternOptions);
+
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("line %1 lorem %2 ipsum\n").arg(i).arg(i % 3 ? QStringLiteral("needle") : QStringLiteral("hay"));
+    const QRegularExpression expression(
+        pattern, QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::PatternOptions(patternOptions));
+    int expected = 0;
+    for (QRegularExpressionMatchIterator it = expression.globalMatch(text); it.hasNext(); it.next())
+        ++expected;
+    QVERIFY(expected > 0);
+
+    long options = ZFind::RegularExpression;
+    if (!(patternOptions & QRegularExpression::CaseInsensitiveOption))
+        options |= ZFind::CaseSensitive;
+    QTextDocument document(text);
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    allMatches(context);
+    QCOMPARE(context.matchCount(), expected);
+}
+
+void TestZSearchContext::countIsAnnouncedFromTheEventLoop()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("lorem needle ipsum dolor sit amet\n");
+    QTextDocument document(text);
+    ZSearchContext context(&document);
+    QSignalSpy counted(&context, &ZSearchContext::matchCountChanged);
+    context.setSettings(ZSearchSettings(QStringLiteral("needle")));
+    QCOMPARE(context.matchCount(), -1);
+    QVERIFY(counted.wait(10000));
+    QCOMPARE(counted.last().at(0).toInt(), 20000);
+    QCOMPARE(context.matchCount(), 20000);
+
+    // An edit that adds a match announces the new count at once.
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("needle "));
+    QCOMPARE(counted.last().at(0).toInt(), 20001);
+    QCOMPARE(context.ordinalOf(0), 1);
+    QCOMPARE(context.ordinalOf(7 + 6), 2);
+}
+
+void TestZSearchContext::ordinalsAndNeighbours()
+{
+    // Matches at 0, 8 and 16.
+    QTextDocument document(QStringLiteral("foo bar foo bar foo"));
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(QStringLiteral("foo")));
+    QCOMPARE(context.nextMatch(1), (Match{8, 3}));
+    QCOMPARE(context.previousMatch(8), (Match{0, 3}));
+    QVERIFY(!context.previousMatch(0).isValid());
+    QVERIFY(!context.nextMatch(17).isValid());
+    context.completeCount();
+    QCOMPARE(context.ordinalOf(16), 3);
+    QCOMPARE(context.ordinalOf(15), 0);
+    QCOMPARE(describe(context.matchesIn(9, 17)), QStringLiteral("8+3 16+3"));
+}
+
+void TestZSearchContext::randomEditsMatchAFullRescan_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+
+    const long re = ZFind::RegularExpression | ZFind::CaseSensitive;
+    QTest::newRow("plain overlapping") << "aa" << long(ZFind::CaseSensitive);
+    QTest::newRow("plain case-insensitive") << "Ab" << 0L;
+    QTest::newRow("plain whole words") << "ab" << long(ZFind::WholeWordsOnly | ZFind::CaseSensitive);
+    QTest::newRow("look-behind") << "(?<=a)b" << re;
+    QTest::newRow("long look-behind") << "(?<=ab c)\\w" << re;
+    QTest::newRow("look-ahead") << "\\w+(?=,)" << re;
+    QTest::newRow("look-ahead to a far z") << "a(?=[^z]*z)" << re;
+    QTest::newRow("line start") << "^\\w+" << re;
+    QTest::newRow("line end") << "\\w+$" << re;
+    QTest::newRow("expression whole words") << "a\\w" << (re | ZFind::WholeWordsOnly);
+    QTest::newRow("word boundaries") << "\\b" << re;
+    QTest::newRow("empty or a run") << "x*" << re;
+    QTest::newRow("empty look-ahead") << "(?=b)" << re;
+    QTest::newRow("greedy run the next match continues") << "[0-9]+|x" << re;
+    QTest::newRow("case-insensitive expression") << "A[bc]" << long(ZFind::RegularExpression);
+    QTest::newRow("across lines") << "b\\s+a" << re;
+    QTest::newRow("\\G") << "\\Gab" << re;
+    QTest::newRow("verb") << "ab(*SKIP)(*FAIL)|b" << re;
+}
+
+/*
+    Seeded random edits through QTextCursor; after each one the context's
+    matches equal a full search of the document (or of the scope) by the
+    engine's rule. Now and then the count is left unfinished, or finished
+    only up to some place, so that edits also meet a count that runs.
+*/
+void TestZSearchContext::randomEditsMatchAFullRescan()
+{
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral(" "),
+                                QStringLiteral("\n"), QStringLiteral("z"), QStringLiteral(","), QStringLiteral("x"),
+                                QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
+                                QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                QStringLiteral("aab ab,\n")};
+    for (int round = 0; round < 4; ++round) {
+        const bool scoped = round % 2 == 1;
+        QRandomGenerator random(quint32(1000 + round * 7 + qHash(pattern)));
+        QString start;
+        for (int i = 0; i < 120; ++i)
+            start += pieces.at(random.bounded(pieces.size()));
+        QTextDocument document(start);
+        ZSearchContext context(&document);
+        context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+        if (scoped) {
+            const int a = random.bounded(document.characterCount());
+            const int b = random.bounded(document.characterCount());
+            context.setScope(std::min(a, b), std::max(a, b));
+        }
+        for (int edit = 0; edit < 250; ++edit) {
+            const int length = document.characterCount() - 1;
+            QTextCursor cursor(&document);
+            const int kind = random.bounded(10);
+            const int at = random.bounded(length + 1);
+            QString what;
+            if (kind < 4) {
+                cursor.setPosition(at);
+                what = pieces.at(random.bounded(pieces.size()));
+                cursor.insertText(what);
+            } else if (kind < 6) {
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + random.bounded(6)), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                what = QStringLiteral("delete");
+            } else if (kind < 8) {
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + random.bounded(12)), QTextCursor::KeepAnchor);
+                what = pieces.at(random.bounded(pieces.size())) + pieces.at(random.bounded(pieces.size()));
+                cursor.insertText(what);
+            } else if (kind < 9) {
+                document.undo();
+                what = QStringLiteral("undo");
+            } else {
+                document.redo();
+                what = QStringLiteral("redo");
+            }
+            const QString text = document.toPlainText();
+            const int scopeStart = context.scopeStart();
+            const int scopeEnd = context.scopeEnd();
+            const QVector<Match> expected =
+                steppedMatches(text.mid(scopeStart, scopeEnd - scopeStart), pattern, options, scopeStart);
+            const int check = random.bounded(4);
+            if (check == 0)
+                continue;  // the next edit meets whatever the count knows
+            if (check == 1) {
+                // Only as far as some place.
+                const int upTo = 1 + random.bounded(text.size() + 1);
+                QVector<Match> known;
+                for (const Match &match : context.matchesIn(0, upTo)) {
+                    if (match.start < upTo)
+                        known.append(match);
+                }
+                QVector<Match> wanted;
+                for (const Match &match : expected) {
+                    if (match.start < upTo)
+                        wanted.append(match);
+                }
+                QVERIFY2(describe(known) == describe(wanted),
+                         qPrintable(QStringLiteral("round %1 edit %2 (%3) up to %4 in \"%5\": %6 instead of %7")
+                                        .arg(round).arg(edit).arg(what).arg(upTo).arg(text, describe(known), describe(wanted))));
+                continue;
+            }
+            const QVector<Match> actual = allMatches(context);
+            QVERIFY2(describe(actual) == describe(expected),
+                     qPrintable(QStringLiteral("round %1 edit %2 (%3) in \"%4\": %5 instead of %6")
+                                    .arg(round).arg(edit).arg(what).arg(text, describe(actual), describe(expected))));
+            QCOMPARE(context.matchCount(), expected.size());
+        }
+    }
+}
+
+void TestZSearchContext::scopeFollowsEdits()
+{
+    // The scope is the middle "foo foo" of five.
+    QTextDocument document(QStringLiteral("foo foo foo foo foo"));
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(QStringLiteral("foo")));
+    context.setScope(4, 11);
+    QCOMPARE(describe(allMatches(context)), QStringLiteral("4+3 8+3"));
+
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("foo "));  // before the scope: it moves
+    QCOMPARE(context.scopeStart(), 8);
+    QCOMPARE(context.scopeEnd(), 15);
+    QCOMPARE(describe(allMatches(context)), QStringLiteral("8+3 12+3"));
+
+    cursor.setPosition(15);
+    cursor.insertText(QStringLiteral(" foo"));  // at its end: into it
+    QCOMPARE(context.scopeEnd(), 19);
+    QCOMPARE(describe(allMatches(context)), QStringLiteral("8+3 12+3 16+3"));
+
+    cursor.setPosition(8);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("g"));  // breaks the first match
+    QCOMPARE(describe(allMatches(context)), QStringLiteral("12+3 16+3"));
+    QCOMPARE(context.matchCount(), 2);
+}
+
+void TestZSearchContext::replaceAllIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<long>("options");
+
+    QTest::newRow("plain") << "foo bar foo\nfoo" << "foo" << "x" << 0L;
+    QTest::newRow("back-references") << "a1 b2 a3" << "([ab])(\\d)" << "\\2\\1"
+                                     << long(ZFind::RegularExpression | ZReplaceOption::BackReference);
+    QTest::newRow("look-behind sees what was replaced") << "aaaa" << "(?<=b)a|a" << "b" << long(ZFind::RegularExpression);
+}
+
+void TestZSearchContext::replaceAllIsOneUndoStep()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(long, options);
+
+    // The replace engine's own loop is the oracle.
+    QString expected = text;
+    int index = 0;
+    int replacements = 0;
+    for (;;) {
+        int replacedLength = 0;
+        const int next = ZReplace::replace(expected, pattern, replacement, index, options, &replacedLength);
+        if (next < 0)
+            break;
+        ++replacements;
+        index = next;
+        if (replacedLength == 0 && index < expected.size() + 1)
+            ++index;
+        if (index > expected.size())
+            break;
+    }
+
+    QTextDocument document(text);
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    QCOMPARE(context.replaceAll(replacement), replacements);
+    QCOMPARE(document.toPlainText(), expected);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(expected, pattern, options)));
+    document.undo();
+    QCOMPARE(document.toPlainText(), text);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::replaceOneMatch()
+{
+    QTextDocument document(QStringLiteral("a1 b2"));
+    ZSearchContext context(&document);
+    const long options = ZFind::RegularExpression | ZReplaceOption::BackReference;
+    context.setSettings(ZSearchSettings(QStringLiteral("([ab])(\\d)"), ZSearchSettings::fromEngineOptions(options)));
+    const Match second = context.nextMatch(1);
+    QCOMPARE(second, (Match{3, 2}));
+    QVERIFY(!context.replace(Match{2, 2}, QStringLiteral("x")));
+    QVERIFY(context.replace(second, QStringLiteral("<\\1\\1\\2>")));
+    QCOMPARE(document.toPlainText(), QStringLiteral("a1 <bb2>"));
+    QCOMPARE(describe(allMatches(context)), QStringLiteral("0+2 5+2"));
+    document.undo();
+    QCOMPARE(document.toPlainText(), QStringLiteral("a1 b2"));
+}
+
+/*
+    A replace-all that reports its progress is cancelled from a progress
+    dialog by a click on its Cancel button: the text, the undo steps and the
+    redo steps are as before.
+*/
+void TestZSearchContext::cancelledReplaceAllLeavesEverything()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("foo bar\n");
+    QTextDocument document(text);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("y"));
+    document.undo();
+    const QString before = document.toPlainText();
+    const int undoSteps = document.availableUndoSteps();
+    const int redoSteps = document.availableRedoSteps();
+    QVERIFY(document.isRedoAvailable());
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(QStringLiteral("foo")));
+    context.setProgressDelay(0);
+    QProgressDialog progress;
+    progress.setMinimumDuration(0);
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), &progress);
+    progress.setCancelButton(cancelButton);
+    connect(&progress, &QProgressDialog::canceled, &context, &ZSearchContext::cancelReplaceAll);
+    int reports = 0;
+    connect(&context, &ZSearchContext::replaceAllProgress, &progress, [&](int done, int total) {
+        ++reports;
+        progress.setMaximum(total);
+        progress.setValue(done);
+        if (reports == 1)
+            QTest::mouseClick(cancelButton, Qt::LeftButton);
+    });
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QCOMPARE(context.replaceAll(QStringLiteral("baz")), -1);
+    QCOMPARE(reports, 1);
+    QCOMPARE(document.toPlainText(), before);
+    QCOMPARE(document.availableUndoSteps(), undoSteps);
+    QCOMPARE(document.availableRedoSteps(), redoSteps);
+
+    // Not cancelled, the same pass replaces all.
+    reports = 0;
+    progress.disconnect(&context);
+    QCOMPARE(context.replaceAll(QStringLiteral("baz")), 20000);
+    QVERIFY(reports > 0);
+    QVERIFY(!document.toPlainText().contains(QStringLiteral("foo")));
+    document.undo();
+    QCOMPARE(document.toPlainText(), before);
+}
+
+QTEST_MAIN(TestZSearchContext)
+#include "tst_zsearchcontext.moc"
