@@ -2,6 +2,7 @@
 #include "ztextedit_p.h"
 
 #include "zfind.h"
+#include "zfindbar.h"
 #include "zfinddialog.h"
 #include "zreplace.h"
 #include "zreplacedialog.h"
@@ -1378,6 +1379,30 @@ bool ZTextEdit::canFindNext() const
 }
 
 /*!
+    Gives the edit an inline find bar: from now on its find, find-next,
+    find-previous and replace keys and context menu entries show \a bar
+    (which is made to search this edit) instead of the dialogs. nullptr
+    brings the dialogs back. The edit does not own the bar.
+    \sa ZFindBar
+*/
+void ZTextEdit::setFindBar(ZFindBar *bar)
+{
+    Q_D(ZTextEdit);
+    d->findBar = bar;
+    if (bar && bar->textEdit() != this)
+        bar->setTextEdit(this);
+}
+
+/*!
+    The find bar set with setFindBar(), or nullptr.
+*/
+ZFindBar *ZTextEdit::findBar() const
+{
+    Q_D(const ZTextEdit);
+    return d->findBar;
+}
+
+/*!
     \fn void ZTextEdit::findNextAvailable(bool available)
 
     Emitted when canFindNext() changes, with its new value.
@@ -1655,6 +1680,10 @@ void ZTextEditPrivate::startReplaceSession()
 void ZTextEdit::slotFind()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->showFind();
+        return;
+    }
     if (document()->isEmpty())
         return;
     if (d->findDlg) {
@@ -1691,6 +1720,10 @@ void ZTextEdit::slotDoFind()
 void ZTextEdit::slotFindNext()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->findNext();
+        return;
+    }
     if (!d->find && !d->resumeFind(false))
         return;
     const QPointer<ZFind> session = d->find;
@@ -1727,6 +1760,10 @@ void ZTextEdit::slotFindNext()
 void ZTextEdit::slotFindPrevious()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->findPrevious();
+        return;
+    }
     if (!d->find && !d->resumeFind(true))
         return;
     const QPointer<ZFind> session = d->find;
@@ -1744,6 +1781,10 @@ void ZTextEdit::slotFindPrevious()
 void ZTextEdit::replace()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->showReplace();
+        return;
+    }
     if (document()->isEmpty())
         return;
     if (d->repDlg) {
@@ -1926,8 +1967,8 @@ void ZTextEditPrivate::addFindEntries(QMenu *popup, bool emptyDocument)
         findNextAction->setEnabled(false);
         findPrevAction->setEnabled(false);
     } else {
-        findNextAction->setEnabled(canFindNext());
-        findPrevAction->setEnabled(canFindNext());
+        findNextAction->setEnabled(findBar || canFindNext());
+        findPrevAction->setEnabled(findBar || canFindNext());
     }
     popup->addSeparator();
     popup->addAction(findAction);
