@@ -519,6 +519,9 @@ void ZFindBarPrivate::stepShowing(bool backwards)
         return;
     }
     if (!q->isVisible()) {
+        // On from the match the user left selected, not from where the bar
+        // was opened before.
+        origin = textCursor().selectionStart();
         q->show();
         search();
     }

@@ -1368,8 +1368,9 @@ int ZTextEdit::currentFindMatch() const
 
 /*!
     Returns whether slotFindNext() and slotFindPrevious() would search: while
-    a search runs, and after one has ended as long as there is text. Menus
-    enable their find-next and find-previous entries with it.
+    a search runs, and after one has ended as long as there is text; with a
+    find bar (setFindBar()) whenever there is text. Menus enable their
+    find-next and find-previous entries with it.
     \sa findNextAvailable()
 */
 bool ZTextEdit::canFindNext() const
@@ -1391,6 +1392,7 @@ void ZTextEdit::setFindBar(ZFindBar *bar)
     d->findBar = bar;
     if (bar && bar->textEdit() != this)
         bar->setTextEdit(this);
+    d->announceFindNextAvailable();
 }
 
 /*!
@@ -1627,7 +1629,8 @@ int ZTextEditPrivate::startAtCursor(const Scope &scope, bool backwards) const
 bool ZTextEditPrivate::canFindNext() const
 {
     Q_Q(const ZTextEdit);
-    return !q->document()->isEmpty() && (find || !lastFindPattern.isEmpty());
+    // A bar opens when it has nothing to search for yet.
+    return !q->document()->isEmpty() && (find || findBar || !lastFindPattern.isEmpty());
 }
 
 void ZTextEditPrivate::announceFindNextAvailable()
@@ -1967,8 +1970,8 @@ void ZTextEditPrivate::addFindEntries(QMenu *popup, bool emptyDocument)
         findNextAction->setEnabled(false);
         findPrevAction->setEnabled(false);
     } else {
-        findNextAction->setEnabled(findBar || canFindNext());
-        findPrevAction->setEnabled(findBar || canFindNext());
+        findNextAction->setEnabled(canFindNext());
+        findPrevAction->setEnabled(canFindNext());
     }
     popup->addSeparator();
     popup->addAction(findAction);
