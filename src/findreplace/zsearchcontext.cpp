@@ -13,28 +13,46 @@
 
 namespace
 {
-// Paragraph and line separators, frame boundaries and no-break spaces as
-// QTextDocument::toPlainText() gives them, in one quick pass: nearly every
-// unit is below the first of them.
-void toPlainUnits(QString &text)
+// A unit as QTextDocument::toPlainText() gives it: paragraph and line
+// separators and frame boundaries become line feeds, no-break spaces spaces.
+inline ushort plainUnit(ushort unit)
 {
-    ushort *units = reinterpret_cast<ushort *>(text.data());
+    const bool lineEnd = unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0
+        || unit == 0xfdd1;
+    return lineEnd ? ushort('\n') : (unit == QChar::Nbsp ? ushort(' ') : unit);
+}
+
+// Without branches and in blocks of fixed length, so that the compiler
+// vectorises it: a line ends every few dozen units. Notes on the way
+// whether the text holds a surrogate at all, which spares checking most
+// texts for lone ones.
+bool toPlainUnits(QString &text)
+{
+    constexpr int block = 256;
     const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const ushort unit = units[i];
-        if (Q_LIKELY(unit < QChar::Nbsp))
-            continue;
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == 0xfdd0 || unit == 0xfdd1)
-            units[i] = '\n';
-        else if (unit == QChar::Nbsp)
-            units[i] = ' ';
+    ushort *units = reinterpret_cast<ushort *>(text.data());
+    unsigned surrogates = 0;
+    int i = 0;
+    for (; i + block <= size; i += block) {
+        ushort *blockUnits = units + i;
+        for (int j = 0; j < block; ++j) {
+            surrogates |= unsigned(ushort(blockUnits[j] - 0xD800) < 0x800);
+            blockUnits[j] = plainUnit(blockUnits[j]);
+        }
     }
+    for (; i < size; ++i) {
+        surrogates |= unsigned(ushort(units[i] - 0xD800) < 0x800);
+        units[i] = plainUnit(units[i]);
+    }
+    return surrogates != 0;
 }
 
 // The plain text of [from, from + length) of the document, as
 // QTextDocument::toPlainText() gives it: positions stay document positions.
-QString plainText(QTextDocument *document, int from, int length)
+QString plainText(QTextDocument *document, int from, int length, bool *hasSurrogates = nullptr)
 {
+    if (hasSurrogates)
+        *hasSurrogates = false;
     if (length <= 0)
         return QString();
     QString text;
@@ -46,7 +64,9 @@ QString plainText(QTextDocument *document, int from, int length)
         cursor.setPosition(from + length, QTextCursor::KeepAnchor);
         text = cursor.selectedText();
     }
-    toPlainUnits(text);
+    const bool surrogates = toPlainUnits(text);
+    if (hasSurrogates)
+        *hasSurrogates = surrogates;
     return text;
 }
 
@@ -77,7 +97,8 @@ void ZSearchContextPrivate::restart()
 {
     Q_Q(ZSearchContext);
     sliceTimer.stop();
-    const bool hadCount = announcedCount > 0;
+    // Whoever shows the old matches must let go of them.
+    const bool hadMatches = matches.count() > 0;
     announcedCount = -1;
     matches.setPattern(settings.pattern(), settings.engineOptions());
     if (!document) {
@@ -87,12 +108,14 @@ void ZSearchContextPrivate::restart()
     documentLength = document->characterCount() - 1;
     knownStart = subjectStart();
     knownEnd = subjectEnd();
-    matches.setText(plainText(document, knownStart, knownEnd - knownStart));
+    bool hasSurrogates = true;
+    const QString text = plainText(document, knownStart, knownEnd - knownStart, &hasSurrogates);
+    matches.setText(text, hasSurrogates);
     if (matches.isComplete())
         announceCount();
     else
         sliceTimer.start();
-    if (hadCount)
+    if (hadMatches)
         Q_EMIT q->matchesChanged(0, documentLength);
 }
 
@@ -276,11 +299,17 @@ ZSearchContext::ZSearchContext(QTextDocument *document, QObject *parent)
 
 ZSearchContext::~ZSearchContext() = default;
 
+/*!
+    The document searched; null once it is deleted.
+*/
 QTextDocument *ZSearchContext::document() const
 {
     return d->document;
 }
 
+/*!
+    What the context searches for.
+*/
 ZSearchSettings ZSearchContext::settings() const
 {
     return d->settings;
@@ -329,16 +358,25 @@ void ZSearchContext::clearScope()
     d->restart();
 }
 
+/*!
+    Whether only a scope of the document is searched.
+*/
 bool ZSearchContext::hasScope() const
 {
     return d->hasScope;
 }
 
+/*!
+    Where the searched text starts in the document: the scope's start, or 0.
+*/
 int ZSearchContext::scopeStart() const
 {
     return d->subjectStart();
 }
 
+/*!
+    Where the searched text ends in the document: the scope's end, or the document's.
+*/
 int ZSearchContext::scopeEnd() const
 {
     return d->subjectEnd();
@@ -543,6 +581,9 @@ void ZSearchContext::setProgressDelay(int milliseconds)
     d->progressDelay = std::max(0, milliseconds);
 }
 
+/*!
+    How long a replaceAll() runs before it reports its progress, in milliseconds.
+*/
 int ZSearchContext::progressDelay() const
 {
     return d->progressDelay;

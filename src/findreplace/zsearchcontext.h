@@ -3,7 +3,7 @@
 
 #include <quelora_export.h>
 
-#include <zsearchsettings.h>
+#include "zsearchsettings.h"
 
 #include <QObject>
 #include <QVector>

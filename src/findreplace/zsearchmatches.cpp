@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpressionMatch>
-#include <QStringView>
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -25,6 +24,8 @@ constexpr int wordTestMargin = 2;
 // Small, so that an edit has few matches near it whose search read past
 // it; a stretch without a match costs one search, however short.
 constexpr int stretchLength = 1024;
+// The stretch after a match that came close to where its search started.
+constexpr int shortestStretch = 64;
 
 // The longest look-behind of the expression, in characters, as the
 // expression library reports it (\b and \B count one); -1 when it cannot say.
@@ -42,6 +43,45 @@ int longestLookBehind(const QString &pattern)
     return status == 0 ? int(characters) : -1;
 }
 
+// Whether units [begin, end) hold no lone surrogate (a pair that straddles
+// end counts as lone). Blocks without any surrogate, nearly all of them in
+// most texts, are passed over by a loop the compiler can vectorise.
+bool isValidUtf16(const ushort *units, int begin, int end)
+{
+    constexpr int block = 256;
+    int i = begin;
+    while (i < end) {
+        const int blockEnd = std::min(end, i + block);
+        // A loop of fixed length vectorises; the last, shorter block is
+        // checked unit by unit.
+        unsigned surrogates = 1;
+        if (blockEnd - i == block) {
+            const ushort *blockUnits = units + i;
+            surrogates = 0;
+            for (int j = 0; j < block; ++j)
+                surrogates |= unsigned(ushort(blockUnits[j] - 0xD800) < 0x800);
+        }
+        if (!surrogates) {
+            i = blockEnd;
+            continue;
+        }
+        for (; i < blockEnd; ++i) {
+            const ushort unit = units[i];
+            if ((unit & 0xF800) != 0xD800)
+                continue;
+            if (unit >= 0xDC00 || i + 1 >= end || (units[i + 1] & 0xFC00) != 0xDC00)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf16(const QString &text)
+{
+    return isValidUtf16(reinterpret_cast<const ushort *>(text.constData()), 0, text.size());
+}
+
 // Whether units [begin, end) of text, with the unit on each side, hold no
 // lone surrogate.
 bool isValidAround(const QString &text, int begin, int end)
@@ -52,7 +92,7 @@ bool isValidAround(const QString &text, int begin, int end)
         --begin;
     if (end < text.size() && text.at(end - 1).isHighSurrogate())
         ++end;
-    return QStringView(text).mid(begin, end - begin).isValidUtf16();
+    return isValidUtf16(reinterpret_cast<const ushort *>(text.constData()), begin, end);
 }
 
 // Where an old position is after the edit.
@@ -98,13 +138,13 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
         m_valid = !pattern.isEmpty();
         m_startDependent = false;
     }
-    setText(m_text);
+    rescanAll();
 }
 
-void ZSearchMatches::setText(const QString &text)
+void ZSearchMatches::setText(const QString &text, bool mayHaveSurrogates)
 {
     m_text = text;
-    m_validUtf16 = !m_expression || QStringView(m_text).isValidUtf16();
+    m_validUtf16 = !mayHaveSurrogates || isValidUtf16(m_text);
     rescanAll();
 }
 
@@ -137,6 +177,7 @@ int ZSearchMatches::cutAfter(int from, qint64 window) const
 
 ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 {
+    ++m_searchRuns;
     const int size = m_text.size();
     const bool whole = cut >= size;
     const Step end{Step::Clear, -1, 0, size + 1};
@@ -187,6 +228,18 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
     return Step{Step::Clear, -1, 0, cut};
 }
 
+/*
+    Where matches come close together the next search reads a short
+    stretch: a match's bound is then close after it, and an edit finds few
+    matches before it whose search may have read it. Where they are far
+    apart, a long stretch spares searches that find nothing.
+*/
+qint64 ZSearchMatches::windowAfter(int from, const Step &found) const
+{
+    const qint64 distance = qint64(found.start) + found.length - from;
+    return std::clamp<qint64>(4 * distance + shortestStretch, shortestStretch, initialWindow());
+}
+
 // As a forward find session goes on: a plain pattern one position on, an
 // expression from the match's end, one whole character on after an empty one.
 int ZSearchMatches::nextPosition(int start, int length) const
@@ -222,9 +275,10 @@ bool ZSearchMatches::scanStep(qint64 &window)
     switch (step.kind) {
     case Step::Found:
         append(step.start, step.length, step.bound);
+        window = windowAfter(m_scanPosition, step);
         m_scanPosition = nextPosition(step.start, step.length);
         m_pendingBound = 0;
-        break;
+        return true;
     case Step::Clear:
         if (step.bound > size) {
             m_scanPosition = -1;
@@ -289,12 +343,10 @@ QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 
 void ZSearchMatches::checkUtf16(int position, int insertedLength)
 {
-    if (!m_expression)
-        return;
     if (m_validUtf16)
         m_validUtf16 = isValidAround(m_text, position, position + insertedLength);
     else
-        m_validUtf16 = QStringView(m_text).isValidUtf16();
+        m_validUtf16 = isValidUtf16(m_text);
 }
 
 ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLength, const QString &inserted)
@@ -306,10 +358,10 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     const int size = m_text.size();
     const int insertedLength = int(inserted.size());
     const int delta = insertedLength - removedLength;
-    if (!m_valid)
-        return {};
     const bool wasFull = needsFullRescan();
     checkUtf16(position, insertedLength);
+    if (!m_valid)
+        return {};
     if (wasFull || needsFullRescan()) {
         const bool hadMatches = !m_starts.isEmpty();
         rescanAll();
@@ -409,6 +461,7 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
             newStarts.append(step.start);
             newLengths.append(step.length);
             newBounds.append(step.bound);
+            window = windowAfter(x, step);
             x = nextPosition(step.start, step.length);
             pendingBound = 0;
             continue;

@@ -64,10 +64,11 @@ public:
     void setPattern(const QString &pattern, long options);
     bool isValid() const { return m_valid; }
     // Whether every edit rescans the whole text; see above.
-    bool needsFullRescan() const { return m_startDependent || !m_validUtf16; }
+    bool needsFullRescan() const { return m_startDependent || (m_expression && !m_validUtf16); }
 
-    // Starts over on text: nothing is known until scan() runs.
-    void setText(const QString &text);
+    // Starts over on text: nothing is known until scan() runs. A caller
+    // that knows the text holds no surrogate says so.
+    void setText(const QString &text, bool mayHaveSurrogates = true);
     const QString &text() const { return m_text; }
 
     // Scans on for about budgetNs nanoseconds (-1: to the end); true when
@@ -95,6 +96,9 @@ public:
     // The match object of a known match, with its captures.
     QRegularExpressionMatch matchObject(int match) const;
 
+    // How many searches ran, for tests and benchmarks of what an edit costs.
+    qint64 searchRuns() const { return m_searchRuns; }
+
     // How many units before a search's start it may look at: the longest
     // look-behind (in units) and room for one-character assertions; -1 when
     // the expression library cannot tell.
@@ -110,6 +114,7 @@ private:
     Step search(int from, int cut) const;
     int cutAfter(int from, qint64 window) const;
     int initialWindow() const;
+    qint64 windowAfter(int from, const Step &found) const;
     bool scanStep(qint64 &window);
     int nextPosition(int start, int length) const;
     int chainPosition(int match) const;
@@ -123,7 +128,7 @@ private:
     bool m_expression = false;
     bool m_valid = false;
     bool m_startDependent = false;  // \G, \K, verbs
-    bool m_validUtf16 = true;
+    bool m_validUtf16 = true;  // of the text, whatever the pattern
     int m_context = 16;
     QRegularExpression m_regex;
 
@@ -133,6 +138,7 @@ private:
     QVector<int> m_bounds;
     // No listed match's bound is further than this past its start.
     int m_longestReach = 0;
+    mutable qint64 m_searchRuns = 0;
     // Where the pending search of the scan starts; -1 once the scan is complete.
     int m_scanPosition = -1;
     // The scan's position rests on text below this (0: on the listed matches only).

@@ -3,8 +3,8 @@
 
 #include <quelora_export.h>
 
-#include <zfind.h>
-#include <zreplaceoptions.h>
+#include "zfind.h"
+#include "zreplaceoptions.h"
 
 #include <QFlags>
 #include <QSharedDataPointer>

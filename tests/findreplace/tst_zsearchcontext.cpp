@@ -5,6 +5,10 @@
 // selection, undo and redo) and compares the context's matches with a full
 // search of the document's plain text after every edit.
 
+#include "steppedmatches.h"
+#include "zfindmatcher_p.h"
+#include "zsearchmatches_p.h"
+
 #include <zfind.h>
 #include <zreplace.h>
 #include <zsearchcontext.h>
@@ -24,38 +28,20 @@ using Match = ZSearchContext::Match;
 
 namespace
 {
-// The matches a forward find session steps through, by the engine's rule.
-QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0)
-{
-    QVector<Match> result;
-    const bool expression = options & ZFind::RegularExpression;
-    if (!expression && pattern.isEmpty())
-        return result;
-    int index = 0;
-    while (index <= text.size()) {
-        int length = 0;
-        const int found = ZFind::find(text, pattern, index, options, &length);
-        if (found < 0)
-            break;
-        result.append(Match{offset + found, length});
-        if (expression && length > 0) {
-            index = found + length;
-        } else {
-            index = found + 1;
-            if (expression && index < text.size() && text.at(index).isLowSurrogate()
-                && text.at(index - 1).isHighSurrogate())
-                ++index;
-        }
-    }
-    return result;
-}
+using SteppedMatches::describe;
 
-QString describe(const QVector<Match> &matches)
+// The engine's matches, by the static find or, fast on long texts, by the
+// find object's caching matcher.
+QVector<Match> steppedMatches(const QString &text, const QString &pattern, long options, int offset = 0,
+                              bool cached = false)
 {
-    QStringList parts;
-    for (const Match &match : matches)
-        parts << QStringLiteral("%1+%2").arg(match.start).arg(match.length);
-    return parts.join(QLatin1Char(' '));
+    if (!cached)
+        return SteppedMatches::of(text, pattern, options, offset);
+    ZFindMatcher matcher;
+    return SteppedMatches::of(text, pattern, options, offset,
+                              [&matcher](const QString &t, const QString &p, int index, long o, int *length) {
+                                  return matcher.find(t, p, index, o, length);
+                              });
 }
 
 QVector<Match> allMatches(ZSearchContext &context)
@@ -79,7 +65,11 @@ private Q_SLOTS:
     void ordinalsAndNeighbours();
     void randomEditsMatchAFullRescan_data();
     void randomEditsMatchAFullRescan();
+    void anEditSearchesOnlyWhatItCanReach_data();
+    void anEditSearchesOnlyWhatItCanReach();
     void scopeFollowsEdits();
+    void wholeDocumentReplaced_data();
+    void wholeDocumentReplaced();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
     void replaceOneMatch();
@@ -264,11 +254,13 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                                 QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
                                 QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
                                 QStringLiteral("aab ab,\n")};
-    for (int round = 0; round < 4; ++round) {
+    // The last rounds search texts longer than the stretches a search reads.
+    for (int round = 0; round < 6; ++round) {
         const bool scoped = round % 2 == 1;
+        const bool longText = round >= 4;
         QRandomGenerator random(quint32(1000 + round * 7 + qHash(pattern)));
         QString start;
-        for (int i = 0; i < 120; ++i)
+        for (int i = 0; i < (longText ? 1500 : 120); ++i)
             start += pieces.at(random.bounded(pieces.size()));
         QTextDocument document(start);
         ZSearchContext context(&document);
@@ -278,11 +270,20 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             const int b = random.bounded(document.characterCount());
             context.setScope(std::min(a, b), std::max(a, b));
         }
-        for (int edit = 0; edit < 250; ++edit) {
+        const ZSearchSettings settings = context.settings();
+        for (int edit = 0; edit < (longText ? 150 : 250); ++edit) {
+            // Now and then the count starts over, so that edits meet it running.
+            if (random.bounded(25) == 0) {
+                context.setSettings(ZSearchSettings());
+                context.setSettings(settings);
+            }
             const int length = document.characterCount() - 1;
             QTextCursor cursor(&document);
             const int kind = random.bounded(10);
-            const int at = random.bounded(length + 1);
+            // Long texts are edited near their middle more often, where
+            // stretches meet.
+            const int at = longText && random.bounded(2) ? std::min(length, 1000 + random.bounded(100))
+                                                         : random.bounded(length + 1);
             QString what;
             if (kind < 4) {
                 cursor.setPosition(at);
@@ -309,7 +310,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             const int scopeStart = context.scopeStart();
             const int scopeEnd = context.scopeEnd();
             const QVector<Match> expected =
-                steppedMatches(text.mid(scopeStart, scopeEnd - scopeStart), pattern, options, scopeStart);
+                steppedMatches(text.mid(scopeStart, scopeEnd - scopeStart), pattern, options, scopeStart, longText);
             const int check = random.bounded(4);
             if (check == 0)
                 continue;  // the next edit meets whatever the count knows
@@ -340,6 +341,62 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
     }
 }
 
+void TestZSearchContext::anEditSearchesOnlyWhatItCanReach_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("mostSearches");  // -1: a full rescan
+
+    const long re = ZFind::RegularExpression | ZFind::CaseSensitive;
+    QTest::newRow("plain") << "needle" << 0L << 10;
+    QTest::newRow("plain whole words") << "needle" << long(ZFind::WholeWordsOnly) << 10;
+    QTest::newRow("look-behind") << "(?<=, )ne+dle" << re << 10;
+    QTest::newRow("line end") << "\\w+$" << re << 10;
+    QTest::newRow("word boundary") << "\\b" << re << 40;
+    // Each search reads to the line's end: the line is searched again.
+    QTest::newRow("look-ahead over the line") << "\\w+(?=[^\\n]*needle)" << re << 80;
+    QTest::newRow("\\G") << "\\G(\\w+|\\W+)" << re << -1;
+    QTest::newRow("verb") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+}
+
+/*
+    A keystroke in the middle of a long text costs a few searches around it,
+    where a full count costs one per match or per stretch; the expressions
+    whose result depends on where a search starts rescan everything. The
+    matches stay those of a full search either way.
+*/
+void TestZSearchContext::anEditSearchesOnlyWhatItCanReach()
+{
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(int, mostSearches);
+
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("line %1 lorem, %2 ipsum\n").arg(i).arg(i % 2 ? QStringLiteral("needle") : QStringLiteral("hay"));
+    ZSearchMatches matches;
+    matches.setPattern(pattern, options);
+    matches.setText(text);
+    matches.scan();
+    const qint64 fullCount = matches.searchRuns();
+    QVERIFY(fullCount > 1000);
+
+    const int middle = text.indexOf(QStringLiteral("line 2000 "));
+    const qint64 before = matches.searchRuns();
+    matches.textChanged(middle + 7, 0, QStringLiteral("x"));
+    text.insert(middle + 7, QStringLiteral("x"));
+    matches.scan();
+    const qint64 editCost = matches.searchRuns() - before;
+    if (mostSearches >= 0)
+        QVERIFY2(editCost <= mostSearches, qPrintable(QString::number(editCost)));
+    else
+        QVERIFY2(editCost >= fullCount / 2, qPrintable(QString::number(editCost)));
+    QVector<Match> found;
+    for (int i = 0; i < matches.count(); ++i)
+        found.append(Match{matches.start(i), matches.length(i)});
+    QCOMPARE(describe(found), describe(steppedMatches(text, pattern, options, 0, true)));
+}
+
 void TestZSearchContext::scopeFollowsEdits()
 {
     // The scope is the middle "foo foo" of five.
@@ -365,6 +422,40 @@ void TestZSearchContext::scopeFollowsEdits()
     cursor.insertText(QStringLiteral("g"));  // breaks the first match
     QCOMPARE(describe(allMatches(context)), QStringLiteral("12+3 16+3"));
     QCOMPARE(context.matchCount(), 2);
+}
+
+void TestZSearchContext::wholeDocumentReplaced_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("table cells are lines") << "<p>a b</p><table><tr><td>b a</td><td>a</td></tr></table><p>a</p>" << "^a$";
+    QTest::newRow("no-break space is a space") << "<p>a&nbsp;b a b</p>" << "a b";
+    QTest::newRow("line break is a line") << "<p>a<br>a b</p>" << "^a";
+    QTest::newRow("empty") << "" << "a";
+}
+
+// The document's own plain text is the oracle for what the context reads.
+void TestZSearchContext::wholeDocumentReplaced()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, pattern);
+
+    const long options = ZFind::RegularExpression;
+    QTextDocument document(QStringLiteral("a b a"));
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    context.completeCount();
+    document.setHtml(html);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\na b"));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    document.clear();
+    QCOMPARE(context.matchCount(), 0);
+    document.setPlainText(QStringLiteral("a\na b\na"));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
 }
 
 void TestZSearchContext::replaceAllIsOneUndoStep_data()
