@@ -187,8 +187,15 @@ void ZFindBarPrivate::buildFindRow()
     });
     QObject::connect(previousButton, &QToolButton::clicked, q, &ZFindBar::findPrevious);
     QObject::connect(nextButton, &QToolButton::clicked, q, &ZFindBar::findNext);
-    for (QToolButton *toggle : {caseSensitive, wholeWords, regularExpression})
-        QObject::connect(toggle, &QToolButton::toggled, q, [this] { search(); });
+    for (QToolButton *toggle : {caseSensitive, wholeWords, regularExpression}) {
+        QObject::connect(toggle, &QToolButton::toggled, q, [this] {
+            // The user stays where they are: the search goes on from the match shown.
+            const ZSearchContext::Match shown = currentMatch();
+            if (shown.isValid())
+                origin = shown.start;
+            search();
+        });
+    }
     QObject::connect(inSelection, &QToolButton::toggled, q, [this](bool on) {
         if (on && (scope.isNull() || !scope.hasSelection())) {
             const QTextCursor selection = textCursor();

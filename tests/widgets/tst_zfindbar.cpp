@@ -377,23 +377,43 @@ void FindBarTest::togglesSearchAtOnce()
     QToolButton *button = window.button(toggle.toLatin1().constData());
     QVERIFY(button);
     QVERIFY(!button->isChecked());
+    QVector<QueloraTest::Occurrence> occurrences;
+    QVERIFY(QueloraTest::grepOccurrences(text, grepPattern, &occurrences));
+    QVERIFY(occurrences.size() != before);
+    // The search goes on from the match shown, wrapping around: the user
+    // stays where they are.
+    const auto checkGoesOnFrom = [&](int shown) {
+        auto next = std::find_if(occurrences.cbegin(), occurrences.cend(),
+                                 [shown](const QueloraTest::Occurrence &o) { return o.index >= shown; });
+        if (next == occurrences.cend())
+            next = occurrences.cbegin();
+        QTRY_COMPARE(window.cursor().selectionStart(), next->index);
+        QCOMPARE(window.cursor().selectedText(), next->text);
+        QTRY_COMPARE(window.label(), countText(int(next - occurrences.cbegin()) + 1, occurrences.size()));
+    };
+
+    int shown = window.cursor().selectionStart();
     if (key)
         QTest::keyClick(window.findField(), Qt::Key(key), Qt::AltModifier);
     else
         QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->isChecked());
-
-    QVector<QueloraTest::Occurrence> occurrences;
-    QVERIFY(QueloraTest::grepOccurrences(text, grepPattern, &occurrences));
-    QVERIFY(occurrences.size() != before);
-    QTRY_COMPARE(window.label(), countText(1, occurrences.size()));
-    QCOMPARE(window.cursor().selectionStart(), occurrences.first().index);
-    QCOMPARE(window.cursor().selectedText(), occurrences.first().text);
+    checkGoesOnFrom(shown);
+    if (QTest::currentTestFailed())
+        return;
 
     // And off again.
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isChecked());
-    QTRY_COMPARE(window.label(), countText(1, before));
+    QTRY_COMPARE(window.label().section(QLatin1Char(' '), -1), QString::number(before));
+
+    // Switched on further on in the text.
+    QTest::keyClick(window.findField(), Qt::Key_Return);
+    QTest::keyClick(window.findField(), Qt::Key_Return);
+    shown = window.cursor().selectionStart();
+    QVERIFY(shown > 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    checkGoesOnFrom(shown);
 }
 
 void FindBarTest::invalidExpression_data()
