@@ -1723,7 +1723,8 @@ void ZTextEdit::slotDoFind()
 void ZTextEdit::slotFindNext()
 {
     Q_D(ZTextEdit);
-    if (d->findBar) {
+    // A search started from a dialog goes on in the dialog's way.
+    if (d->findBar && !d->find) {
         d->findBar->findNext();
         return;
     }
@@ -1763,7 +1764,7 @@ void ZTextEdit::slotFindNext()
 void ZTextEdit::slotFindPrevious()
 {
     Q_D(ZTextEdit);
-    if (d->findBar) {
+    if (d->findBar && !d->find) {
         d->findBar->findPrevious();
         return;
     }

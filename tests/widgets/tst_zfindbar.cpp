@@ -8,6 +8,7 @@
 #include "../findreplace/gnutools.h"
 
 #include <accessibilitybus.h>
+#include <modalanswerer.h>
 
 #include <zfindbar.h>
 #include <zfinddialog.h>
@@ -941,7 +942,7 @@ void FindBarTest::editDeletedWhileOpen()
 
 void FindBarTest::textEditWithoutBarKeepsDialogs()
 {
-    Window window(false, QStringLiteral("find me"));
+    Window window(false, QStringLiteral("find me, me"));
     window.textEdit->setFindBar(nullptr);
     QVERIFY(!window.textEdit->findBar());
     QVERIFY(window.showAndFocus());
@@ -949,10 +950,30 @@ void FindBarTest::textEditWithoutBarKeepsDialogs()
     QVERIFY(!window.bar->isVisible());
     auto *dialog = window.edit->findChild<ZFindDialog *>();
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    dialog->close();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *pattern = dialog->findChild<QLineEdit *>();
+    QVERIFY(pattern);
+    QTest::keyClicks(pattern, QStringLiteral("me"));
+    QTest::keyClick(pattern, Qt::Key_Return);
+    QTRY_COMPARE(window.cursor().selectionStart(), 5);
 
-    // With the bar again, the same key opens the bar.
+    // A bar set while the dialog's search runs leaves F3 to that search.
+    window.textEdit->setFindBar(window.bar);
+    window.activateWindow();
+    window.edit->setFocus();
+    QTRY_VERIFY(window.edit->hasFocus());
+    QTest::keyClick(window.edit, Qt::Key_F3);
+    QCOMPARE(window.cursor().selectionStart(), 9);
+    QVERIFY(!window.bar->isVisible());
+    // The dialog's search ends with its report, answered as the user does.
+    QueloraTest::ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    QTest::keyClick(window.edit, Qt::Key_F3);
+    QTRY_COMPARE(answerer.answered().size(), 1);
+    QCOMPARE(answerer.last().text, QStringLiteral("2 matches found."));
+    QVERIFY(!window.bar->isVisible());
+
+    // With the bar again once the search has ended, the same keys open the bar.
     window.textEdit->setFindBar(window.bar);
     QCOMPARE(window.textEdit->findBar(), window.bar);
     window.activateWindow();
