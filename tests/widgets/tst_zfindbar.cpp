@@ -591,8 +591,12 @@ void FindBarTest::visibleMatchesHighlighted()
     QScrollBar *bar = window.textEdit ? window.textEdit->verticalScrollBar() : window.plainEdit->verticalScrollBar();
     bar->setValue(bar->maximum());
     QTRY_VERIFY(checkVisible());
-    QTRY_VERIFY(std::any_of(window.extraSelections().cbegin(), window.extraSelections().cend(),
-                            [](const QTextEdit::ExtraSelection &s) { return s.cursor.blockNumber() == 399; }));
+    const auto lastLineHighlighted = [&window] {
+        const auto selections = window.extraSelections();
+        return std::any_of(selections.cbegin(), selections.cend(),
+                           [](const QTextEdit::ExtraSelection &s) { return s.cursor.blockNumber() == 399; });
+    };
+    QTRY_VERIFY(lastLineHighlighted());
 }
 
 void FindBarTest::replaceOneByOne_data()
