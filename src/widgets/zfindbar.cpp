@@ -1007,6 +1007,9 @@ void ZFindBar::hideEvent(QHideEvent *event)
         QWidget::hideEvent(event);
         return;
     }
+    // Closed while replacing all: the user does not want it done.
+    if (d->replacing && d->context)
+        d->context->cancelReplaceAll();
     d->rememberPattern();
     d->firstPending = false;
     d->note.clear();
