@@ -12,6 +12,7 @@
 #include <Orthon/speller.h>
 #include <VantroI18n/zlocalizedstring.h>
 #include <VantroWidgetsAddons/zmessagebox.h>
+#include <Quelora/zfindbar.h>
 #include <Quelora/zreplacedialog.h>
 #include <Quelora/zrichtextwidget.h>
 #include <VantroConfigWidgets/zstandardaction.h>
@@ -38,6 +39,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -45,7 +47,8 @@ const char *const welcomeHtml =
     "<h1>Welcome to the Quelora editor</h1>"
     "<p>Type here. The tool bars and the <b>Format</b> menu hold every action of the rich text "
     "widget; their check marks follow the cursor.</p>"
-    "<ul><li><b>Edit</b> finds and replaces (Ctrl+F, F3, Shift+F3, Ctrl+R),</li>"
+    "<ul><li><b>Edit</b> finds and replaces in a bar under the text (Ctrl+F, F3, Shift+F3, Ctrl+R) "
+    "or in the dialogs,</li>"
     "<li><b>Tools</b> checks the speling as you type and speaks the text,</li>"
     "<li><b>Settings</b> sets how often a recovery copy of your changes is kept.</li></ul>"
     "<p>Files are read and written as plain text, HTML or Markdown, as their name says.</p>";
@@ -87,6 +90,7 @@ public:
     QAction *addAction(QMenu *menu, const QString &iconName, const QString &glyph, const QString &text,
                        const QKeySequence &shortcut = QKeySequence());
     void invokeEditorSlot(const char *slot);
+    void openFindDialog(const char *slot);
 
     void newFile();
     void open();
@@ -123,6 +127,8 @@ public:
 
     EditorWindow *const q_ptr;
     ZRichTextWidget *editor = nullptr;
+    // Under the text: Ctrl+F, F3 and Ctrl+R search and replace there.
+    ZFindBar *findBar = nullptr;
     QLabel *cursorPosition = nullptr;
     QAction *autoSpellCheck = nullptr;
     QActionGroup *languages = nullptr;
@@ -167,7 +173,16 @@ void EditorWindowPrivate::createEditor()
     editor->setObjectName(QStringLiteral("editor"));
     editor->setTextOrHtml(QString::fromUtf8(welcomeHtml));
     editor->document()->setModified(false);
-    q->setCentralWidget(editor);
+    auto *central = new QWidget(q);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(editor);
+    findBar = new ZFindBar(central);
+    findBar->setObjectName(QStringLiteral("findBar"));
+    layout->addWidget(findBar);
+    editor->setFindBar(findBar);
+    q->setCentralWidget(central);
     editor->setFocus();
     QObject::connect(editor->document(), &QTextDocument::modificationChanged, q, &QWidget::setWindowModified);
     QObject::connect(editor, &QTextEdit::cursorPositionChanged, q, [this] { showCursorPosition(); });
@@ -196,6 +211,16 @@ QAction *EditorWindowPrivate::addAction(QMenu *menu, const QString &iconName, co
 void EditorWindowPrivate::invokeEditorSlot(const char *slot)
 {
     QMetaObject::invokeMethod(editor, slot);
+}
+
+// The editor's dialogs, for those who want the options the bar does not
+// have: without a bar the editor opens them, and their searches run in it.
+void EditorWindowPrivate::openFindDialog(const char *slot)
+{
+    findBar->hide();
+    editor->setFindBar(nullptr);
+    invokeEditorSlot(slot);
+    editor->setFindBar(findBar);
 }
 
 void EditorWindowPrivate::createFileActions()
@@ -298,6 +323,9 @@ void EditorWindowPrivate::createEditActions()
         if (command.id == ZStandardAction::Find || command.id == ZStandardAction::Replace)
             toolBar->addAction(action);
     }
+    QAction *dialogs = menu->addAction(zi18nc("@action:inmenu", "Find and Replace D&ialog...").toString());
+    dialogs->setObjectName(QStringLiteral("edit_find_replace_dialog"));
+    QObject::connect(dialogs, &QAction::triggered, q, [this] { openFindDialog("replace"); });
     DemoIcons::fillMissingIcons(menu->actions());
 }
 

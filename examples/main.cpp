@@ -2,11 +2,14 @@
 #include "editorwindow.h"
 
 #include <Quelora/quelora_version.h>
+#include <Quelora/zfindbar.h>
+#include <Quelora/zrichtextwidget.h>
 #include <VantroI18n/zlocalizedstring.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
@@ -30,6 +33,9 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("page"),
                       QStringLiteral("Open the page whose title starts with <title> (\"Editor\" by default)."),
                       QStringLiteral("title")});
+    parser.addOption({QStringLiteral("find"),
+                      QStringLiteral("Open the editor's find bar searching for <text>."),
+                      QStringLiteral("text")});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open in the editor."),
                                  QStringLiteral("[file]"));
 }
@@ -145,6 +151,11 @@ int main(int argc, char *argv[])
     // Give the page the keyboard focus at once, as a window manager would
     // (a bare X server has none): the editor checks spelling once focused.
     window->activateWindow();
+    if (parser.isSet(QStringLiteral("find"))) {
+        ZFindBar *bar = editor.editor()->findBar();
+        bar->showFind();
+        bar->findChild<QLineEdit *>(QStringLiteral("findField"))->setText(parser.value(QStringLiteral("find")));
+    }
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

@@ -1,5 +1,6 @@
 #include "quelorawidgetsdesignerplugin.h"
 
+#include <zfindbar.h>
 #include <zpluralhandlingspinbox.h>
 #include <zrichtextedit.h>
 #include <zrichtextwidget.h>
@@ -174,6 +175,40 @@ QWidget *ZPluralHandlingSpinBoxQtDesignerWidgetFactory::createWidget(QWidget *pa
     return new ZPluralHandlingSpinBox(parent);
 }
 
+ZFindBarQtDesignerWidgetFactory::ZFindBarQtDesignerWidgetFactory(QObject *parent)
+    : ZDesignerWidgetFactoryBase(parent)
+{
+}
+
+QString ZFindBarQtDesignerWidgetFactory::name() const
+{
+    return QStringLiteral("ZFindBar");
+}
+
+QString ZFindBarQtDesignerWidgetFactory::toolTip() const
+{
+    return QStringLiteral("Inline find and replace bar (Vantro5)");
+}
+
+QString ZFindBarQtDesignerWidgetFactory::whatsThis() const
+{
+    return QStringLiteral("A find and replace bar to put under a QTextEdit or QPlainTextEdit");
+}
+
+QString ZFindBarQtDesignerWidgetFactory::includeFile() const
+{
+    return QStringLiteral("zfindbar.h");
+}
+
+// The bar hides itself until it is asked for; in the form it is shown, so
+// that it can be laid out.
+QWidget *ZFindBarQtDesignerWidgetFactory::createWidget(QWidget *parent)
+{
+    auto *bar = new ZFindBar(parent);
+    bar->setVisible(true);
+    return bar;
+}
+
 // The order is the order of the widget box entries.
 QueloraWidgetsQtDesignerWidgetCollection::QueloraWidgetsQtDesignerWidgetCollection(QObject *parent)
     : QObject(parent)
@@ -182,6 +217,7 @@ QueloraWidgetsQtDesignerWidgetCollection::QueloraWidgetsQtDesignerWidgetCollecti
     m_widgetFactories.append(new ZRichTextWidgetQtDesignerWidgetFactory(this));
     m_widgetFactories.append(new ZTextEditQtDesignerWidgetFactory(this));
     m_widgetFactories.append(new ZPluralHandlingSpinBoxQtDesignerWidgetFactory(this));
+    m_widgetFactories.append(new ZFindBarQtDesignerWidgetFactory(this));
 }
 
 QueloraWidgetsQtDesignerWidgetCollection::~QueloraWidgetsQtDesignerWidgetCollection() = default;

@@ -96,6 +96,20 @@ public:
     QWidget *createWidget(QWidget *parent) override;
 };
 
+class ZFindBarQtDesignerWidgetFactory : public ZDesignerWidgetFactoryBase
+{
+    Q_OBJECT
+
+public:
+    explicit ZFindBarQtDesignerWidgetFactory(QObject *parent = nullptr);
+
+    QString name() const override;
+    QString toolTip() const override;
+    QString whatsThis() const override;
+    QString includeFile() const override;
+    QWidget *createWidget(QWidget *parent) override;
+};
+
 // moc writes the plug-in's metadata and both entry points from the
 // Q_PLUGIN_METADATA line; qt_plugin_instance() keeps the one instance in a
 // guarded pointer and makes a new one once it has been deleted.

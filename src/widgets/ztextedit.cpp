@@ -2,6 +2,7 @@
 #include "ztextedit_p.h"
 
 #include "zfind.h"
+#include "zfindbar.h"
 #include "zfinddialog.h"
 #include "zreplace.h"
 #include "zreplacedialog.h"
@@ -1427,14 +1428,40 @@ int ZTextEdit::currentFindMatch() const
 
 /*!
     Returns whether slotFindNext() and slotFindPrevious() would search: while
-    a search runs, and after one has ended as long as there is text. Menus
-    enable their find-next and find-previous entries with it.
+    a search runs, and after one has ended as long as there is text; with a
+    find bar (setFindBar()) whenever there is text. Menus enable their
+    find-next and find-previous entries with it.
     \sa findNextAvailable()
 */
 bool ZTextEdit::canFindNext() const
 {
     Q_D(const ZTextEdit);
     return d->canFindNext();
+}
+
+/*!
+    Gives the edit an inline find bar: from now on its find, find-next,
+    find-previous and replace keys and context menu entries show \a bar
+    (which is made to search this edit) instead of the dialogs. nullptr
+    brings the dialogs back. The edit does not own the bar.
+    \sa ZFindBar
+*/
+void ZTextEdit::setFindBar(ZFindBar *bar)
+{
+    Q_D(ZTextEdit);
+    d->findBar = bar;
+    if (bar && bar->textEdit() != this)
+        bar->setTextEdit(this);
+    d->announceFindNextAvailable();
+}
+
+/*!
+    The find bar set with setFindBar(), or nullptr.
+*/
+ZFindBar *ZTextEdit::findBar() const
+{
+    Q_D(const ZTextEdit);
+    return d->findBar;
 }
 
 /*!
@@ -1662,7 +1689,8 @@ int ZTextEditPrivate::startAtCursor(const Scope &scope, bool backwards) const
 bool ZTextEditPrivate::canFindNext() const
 {
     Q_Q(const ZTextEdit);
-    return !q->document()->isEmpty() && (find || !lastFindPattern.isEmpty());
+    // A bar opens when it has nothing to search for yet.
+    return !q->document()->isEmpty() && (find || findBar || !lastFindPattern.isEmpty());
 }
 
 void ZTextEditPrivate::announceFindNextAvailable()
@@ -1715,6 +1743,10 @@ void ZTextEditPrivate::startReplaceSession()
 void ZTextEdit::slotFind()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->showFind();
+        return;
+    }
     if (document()->isEmpty())
         return;
     if (d->findDlg) {
@@ -1753,6 +1785,11 @@ void ZTextEdit::slotDoFind()
 void ZTextEdit::slotFindNext()
 {
     Q_D(ZTextEdit);
+    // A search started from a dialog goes on in the dialog's way.
+    if (d->findBar && !d->find) {
+        d->findBar->findNext();
+        return;
+    }
     if (!d->find && !d->resumeFind(false))
         return;
     const QPointer<ZFind> session = d->find;
@@ -1810,6 +1847,10 @@ void ZTextEdit::slotFindNext()
 void ZTextEdit::slotFindPrevious()
 {
     Q_D(ZTextEdit);
+    if (d->findBar && !d->find) {
+        d->findBar->findPrevious();
+        return;
+    }
     if (!d->find && !d->resumeFind(true))
         return;
     const QPointer<ZFind> session = d->find;
@@ -1827,6 +1868,10 @@ void ZTextEdit::slotFindPrevious()
 void ZTextEdit::replace()
 {
     Q_D(ZTextEdit);
+    if (d->findBar) {
+        d->findBar->showReplace();
+        return;
+    }
     if (document()->isEmpty())
         return;
     if (d->repDlg) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class ZFindBar;
 class ZTextEditPrivate;
 
 namespace Orthon
@@ -50,6 +51,9 @@ public:
     int findMatchCount() const;
     int currentFindMatch() const;
     bool canFindNext() const;
+
+    void setFindBar(ZFindBar *bar);
+    ZFindBar *findBar() const;
 
 Q_SIGNALS:
     void checkSpellingChanged(bool);

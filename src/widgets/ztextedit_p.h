@@ -33,6 +33,7 @@ class QPainter;
 class ZMatchCounter;
 class QKeyEvent;
 class QTextToSpeech;
+class ZFindBar;
 class ZFindDialog;
 class ZReplaceDialog;
 
@@ -265,6 +266,9 @@ public:
     QCheckBox *caseConversion = nullptr;
     // The dialog checks still open; each dialog owns its check.
     QList<QPointer<Orthon::Dialog>> spellDialogs;
+    // With a bar the find and replace keys and entries open it instead of
+    // the dialogs.
+    QPointer<ZFindBar> findBar;
 };
 
 #endif

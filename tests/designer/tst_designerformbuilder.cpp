@@ -48,7 +48,7 @@ class tst_DesignerFormBuilder : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void builderFindsTheFourWidgets();
+    void builderFindsTheFiveWidgets();
     void formHoldsTheLibrarysWidgets_data();
     void formHoldsTheLibrarysWidgets();
     void withoutThePluginTheClassesAreUnknown();
@@ -72,7 +72,7 @@ void tst_DesignerFormBuilder::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void tst_DesignerFormBuilder::builderFindsTheFourWidgets()
+void tst_DesignerFormBuilder::builderFindsTheFiveWidgets()
 {
     QStringList names;
     const QList<QDesignerCustomWidgetInterface *> widgets = m_builder.customWidgets();
@@ -80,8 +80,9 @@ void tst_DesignerFormBuilder::builderFindsTheFourWidgets()
         names << widget->name();
     // The builder keeps them by name.
     names.sort();
-    const QStringList expected{QStringLiteral("ZPluralHandlingSpinBox"), QStringLiteral("ZRichTextEdit"),
-                               QStringLiteral("ZRichTextWidget"), QStringLiteral("ZTextEdit")};
+    const QStringList expected{QStringLiteral("ZFindBar"), QStringLiteral("ZPluralHandlingSpinBox"),
+                               QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
+                               QStringLiteral("ZTextEdit")};
     QCOMPARE(names, expected);
 }
 

@@ -3,6 +3,7 @@
 // through the factory interface. Only the two Qt Designer interfaces and the
 // library's public headers are used, as Qt Designer and generated form code do.
 
+#include <zfindbar.h>
 #include <zpluralhandlingspinbox.h>
 #include <zrichtextedit.h>
 #include <zrichtextwidget.h>
@@ -32,7 +33,8 @@ const QString collectionIid = QStringLiteral("org.qt-project.Qt.QDesignerCustomW
 const QString collectionClass = QStringLiteral("QueloraWidgetsQtDesignerWidgetCollection");
 // In widget box order.
 const QStringList widgetNames{QStringLiteral("ZRichTextEdit"), QStringLiteral("ZRichTextWidget"),
-                              QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox")};
+                              QStringLiteral("ZTextEdit"), QStringLiteral("ZPluralHandlingSpinBox"),
+                              QStringLiteral("ZFindBar")};
 
 using InstanceFunction = QObject *(*)();
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -202,6 +204,10 @@ void tst_DesignerPlugin::addFactoryRows()
         << "ZPluralHandlingSpinBox" << "ZPluralHandlingSpinBoxQtDesignerWidgetFactory" << "zpluralhandlingspinbox.h"
         << "A QSpinBox with plural handling for the suffix (Vantro5)"
         << "A QSpinBox with plural handling for the suffix";
+    QTest::newRow("find bar")
+        << "ZFindBar" << "ZFindBarQtDesignerWidgetFactory" << "zfindbar.h"
+        << "Inline find and replace bar (Vantro5)"
+        << "A find and replace bar to put under a QTextEdit or QPlainTextEdit";
 }
 
 void tst_DesignerPlugin::factoryDescribesItsWidget_data()
@@ -264,6 +270,8 @@ void tst_DesignerPlugin::factoryCreatesItsWidget()
         QVERIFY(qobject_cast<ZRichTextWidget *>(widget));
     else if (name == QLatin1String("ZTextEdit"))
         QVERIFY(qobject_cast<ZTextEdit *>(widget));
+    else if (name == QLatin1String("ZFindBar"))
+        QVERIFY(qobject_cast<ZFindBar *>(widget) && !widget->isHidden());
     else
         QVERIFY(qobject_cast<ZPluralHandlingSpinBox *>(widget));
     // A second call makes a second widget.
@@ -345,7 +353,7 @@ void tst_DesignerPlugin::iconsTellTheWidgetsApart()
                      qPrintable(widgetFactory->name() + QLatin1String(" looks like ") + factories.at(i)->name()));
         images << image;
     }
-    QCOMPARE(images.size(), 4);
+    QCOMPARE(images.size(), widgetNames.size());
 }
 
 void tst_DesignerPlugin::factoriesAreChildrenOfTheCollection()
@@ -361,7 +369,7 @@ void tst_DesignerPlugin::factoriesAreChildrenOfTheCollection()
         QCOMPARE(object->parent(), instance);
         factoryObjects << object;
     }
-    QCOMPARE(factoryObjects.size(), 4);
+    QCOMPARE(factoryObjects.size(), widgetNames.size());
     delete instance;
     for (const QPointer<QObject> &object : qAsConst(factoryObjects))
         QVERIFY(object.isNull());
@@ -388,7 +396,7 @@ void tst_DesignerPlugin::instanceIsKeptUntilDeleted()
     QVERIFY(second);
     QVERIFY(!second->property("quelora_test_mark").isValid());
     QCOMPARE(QString::fromLatin1(second->metaObject()->className()), collectionClass);
-    QCOMPARE(qobject_cast<QDesignerCustomWidgetCollectionInterface *>(second)->customWidgets().size(), 4);
+    QCOMPARE(qobject_cast<QDesignerCustomWidgetCollectionInterface *>(second)->customWidgets().size(), widgetNames.size());
     QCOMPARE(instance(), second);
 }
 

@@ -4,6 +4,7 @@
 
 #include <speechsupport.h>
 
+#include <Quelora/zfindbar.h>
 #include <Quelora/zfinddialog.h>
 #include <Quelora/zpluralhandlingspinbox.h>
 #include <Quelora/zreplacedialog.h>
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void typedTextIsSavedAndReopened();
     void findAndReplaceThenSave();
     void findNextEntriesAgreeAfterTheSearch();
+    void findBarUnderTheText();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void closingWithChangesCanBeCancelled();
@@ -310,6 +312,8 @@ void tst_Editor::typedTextIsSavedAndReopened()
 // the saved file holds the result.
 void tst_Editor::findAndReplaceThenSave()
 {
+    // The dialogs, which the editor uses without its find bar.
+    m_window->editor()->setFindBar(nullptr);
     const QString file = path(QStringLiteral("fruit.txt"));
     const QString original = QStringLiteral("apple pear apple\nplum apple\n");
     QVERIFY(writeFile(file, original));
@@ -371,12 +375,68 @@ void tst_Editor::findAndReplaceThenSave()
     QCOMPARE(readAll(file), expected);
 }
 
+// Ctrl+F and Ctrl+R open the bar under the text; the Edit menu still has
+// the dialog.
+void tst_Editor::findBarUnderTheText()
+{
+    ZRichTextWidget *editor = m_window->editor();
+    editor->setPlainText(QStringLiteral("One pear, two pears, three pears."));
+    auto *bar = m_window->findChild<ZFindBar *>(QStringLiteral("findBar"));
+    QVERIFY(bar);
+    QCOMPARE(editor->findBar(), bar);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(activate(m_window.get()));
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(bar->isVisible());
+    auto *field = bar->findChild<QLineEdit *>(QStringLiteral("findField"));
+    QTRY_VERIFY(field->hasFocus());
+    // Under the text, not over it.
+    QVERIFY(bar->mapTo(m_window.get(), QPoint(0, 0)).y() >= editor->mapTo(m_window.get(), QPoint(0, editor->height())).y());
+    QTest::keyClicks(field, QStringLiteral("pear"));
+    auto *count = bar->findChild<QLabel *>(QStringLiteral("matchCount"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1 of 3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(editor->textCursor().selectionStart(), 14);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("pear"));
+    // F3 in the text walks on with the bar.
+    QTest::keyClick(editor, Qt::Key_F3);
+    QCOMPARE(editor->textCursor().selectionStart(), 27);
+
+    QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
+    auto *replaceField = bar->findChild<QLineEdit *>(QStringLiteral("replaceField"));
+    QTRY_VERIFY(replaceField->isVisible());
+    QTest::mouseClick(replaceField, Qt::LeftButton);
+    QTest::keyClicks(replaceField, QStringLiteral("plum"));
+    QTest::mouseClick(bar->findChild<QToolButton *>(QStringLiteral("replaceAllButton")), Qt::LeftButton);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("One plum, two plums, three plums."));
+    QVERIFY(!m_window->findChild<ZReplaceDialog *>());
+
+    // The dialog from the Edit menu; the bar makes room for it.
+    QAction *dialogEntry = action(QStringLiteral("edit_find_replace_dialog"));
+    QVERIFY(dialogEntry);
+    QCOMPARE(dialogEntry->text(), QStringLiteral("Find and Replace D&ialog..."));
+    dialogEntry->trigger();
+    auto *dialog = m_window->findChild<ZReplaceDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(editor->findBar(), bar);
+    dialog->close();
+}
+
 // Once a search has ended, Edit ▸ Find Next searches again from the cursor;
 // the Edit menu and the editor's context menu offer find next and find
 // previous alike.
 void tst_Editor::findNextEntriesAgreeAfterTheSearch()
 {
     ZRichTextWidget *editor = m_window->editor();
+    // The dialogs' search, which the editor runs without its find bar.
+    editor->setFindBar(nullptr);
     editor->setPlainText(QStringLiteral("One step, two steps, three steps."));
     const QList<int> starts{4, 14, 27};
     QAction *findNext = action(QStringLiteral("edit_find_next"));
@@ -898,7 +958,8 @@ void tst_Editor::formattingIsNotLostWithoutAsking()
 void tst_Editor::dialogsAndBoxesHaveTitlesOfTheirOwn()
 {
     QVERIFY(activate(m_window.get()));
-    QTest::keyClick(m_window->editor(), Qt::Key_R, Qt::ControlModifier);
+    // Ctrl+R opens the find bar; the dialog is in the Edit menu.
+    action(QStringLiteral("edit_find_replace_dialog"))->trigger();
     auto *replace = m_window->findChild<ZReplaceDialog *>();
     QVERIFY(replace && replace->isVisible());
     QCOMPARE(replace->windowTitle(), QStringLiteral("Replace Text"));

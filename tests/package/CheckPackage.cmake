@@ -68,7 +68,7 @@ endfunction()
 # run_form_consumer(<what> <Designer plug-in file> <environment assignments...>)
 # The uic form's widgets, then the widgets the installed plug-in offers.
 function(run_form_consumer what plugin)
-    set(expected "ZTextEdit ZRichTextEdit ZRichTextWidget ZPluralHandlingSpinBox 1 3 copies | ZRichTextEdit ZRichTextWidget ZTextEdit ZPluralHandlingSpinBox")
+    set(expected "ZTextEdit ZRichTextEdit ZRichTextWidget ZPluralHandlingSpinBox 1 3 copies | ZRichTextEdit ZRichTextWidget ZTextEdit ZPluralHandlingSpinBox ZFindBar")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${ARGN}
             "${consumer_build}/formconsumer" "${plugin}"
         OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)

@@ -1,0 +1,223 @@
+// The find bar on a 5 MB document with 55,000 matches, typed into with key
+// events as a user types, against baselines in the same run:
+// - a keystroke in the field: the longest time the event loop is kept
+//   from running, from the key press until the count is announced, against
+//   a frame's 16 ms ("stall_to_frame");
+// - opening the bar and typing the pattern until its count is announced,
+//   against the same search through a ZSearchContext alone
+//   ("ratio_to_context").
+
+#include <zfindbar.h>
+#include <zsearchcontext.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace
+{
+constexpr qint64 frameNs = 16 * 1000 * 1000;
+const QString pattern = QStringLiteral("needle");
+
+// 5 MB in about 111,000 lines, "needle" on every other one: 55,800 matches.
+const QString &documentText()
+{
+    static const QString text = [] {
+        QString all;
+        all.reserve(5 * 1024 * 1024 + 1024);
+        for (int i = 0; all.size() < 5 * 1024 * 1024; ++i) {
+            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, ").arg(i, 6, 10, QLatin1Char('0'));
+            all += (i % 2 == 0) ? QStringLiteral("needle") : QStringLiteral("thread");
+            all += QLatin1Char('\n');
+        }
+        return all;
+    }();
+    return text;
+}
+
+struct Editor {
+    Editor()
+    {
+        edit.setPlainText(documentText());
+        edit.resize(800, 600);
+        bar.setTextEdit(&edit);
+        edit.show();
+        QCoreApplication::processEvents();
+        field = bar.findChild<QLineEdit *>(QStringLiteral("findField"));
+    }
+    QPlainTextEdit edit;
+    ZFindBar bar;
+    QLineEdit *field = nullptr;
+};
+
+Editor &editor()
+{
+    static Editor shared;
+    return shared;
+}
+
+void press(QWidget *widget, QChar character)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (character.toLower().unicode() - 'a'), Qt::NoModifier,
+                    QString(character));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(character));
+    QApplication::sendEvent(widget, &release);
+}
+
+// Runs the event loop until the bar announces a complete count; returns the
+// longest single pass through it.
+qint64 runUntilCounted(const bool &counted)
+{
+    qint64 longest = 0;
+    while (!counted) {
+        QElapsedTimer pass;
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, pass.nsecsElapsed());
+    }
+    return longest;
+}
+
+// The same search through the context alone, from setting it to the
+// announced total; the fastest of a few.
+qint64 contextAloneNs(QTextDocument *document, int *matches)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        ZSearchContext context(document);
+        bool counted = false;
+        QObject::connect(&context, &ZSearchContext::matchCountChanged, &context, [&](int count) {
+            if (count >= 0) {
+                *matches = count;
+                counted = true;
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        context.setSettings(ZSearchSettings(pattern));
+        runUntilCounted(counted);
+        best = std::min(best, clock.nsecsElapsed());
+    }
+    return best;
+}
+
+void BM_OpenAndTypePattern(benchmark::State &state)
+{
+    Editor &shared = editor();
+    int contextMatches = 0;
+    const qint64 baseline = contextAloneNs(shared.edit.document(), &contextMatches);
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 longestStall = 0;
+    int total = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shared.bar.hide();
+        {
+            const QSignalBlocker blocker(shared.field);
+            shared.field->clear();
+        }
+        QTextCursor start = shared.edit.textCursor();
+        start.setPosition(0);
+        shared.edit.setTextCursor(start);
+        QCoreApplication::processEvents();
+        bool counted = false;
+        const auto connection = QObject::connect(&shared.bar, &ZFindBar::matchCountChanged, &shared.bar,
+                                                 [&](int, int count) {
+                                                     if (count > 0 && shared.field->text() == pattern) {
+                                                         total = count;
+                                                         counted = true;
+                                                     }
+                                                 });
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer open;
+        open.start();
+        shared.bar.showFind();
+        qint64 stall = open.nsecsElapsed();
+        // A fast typist: each key, then whatever the event loop has.
+        for (const QChar character : pattern) {
+            QElapsedTimer key;
+            key.start();
+            press(shared.field, character);
+            stall = std::max(stall, key.nsecsElapsed());
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents();
+            stall = std::max(stall, pass.nsecsElapsed());
+        }
+        stall = std::max(stall, runUntilCounted(counted));
+        best = std::min(best, clock.nsecsElapsed());
+        longestStall = std::max(longestStall, stall);
+        QObject::disconnect(connection);
+    }
+    state.counters["matches"] = total;
+    state.counters["context_matches"] = contextMatches;
+    state.counters["context_alone_ms"] = double(baseline) / 1e6;
+    state.counters["ratio_to_context"] = double(best) / double(baseline);
+    state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+    state.counters["stall_to_frame"] = double(longestStall) / double(frameNs);
+}
+
+// One more character typed into a field that already searches: the
+// longest pass of the event loop until the new count is announced.
+void BM_KeystrokeStall(benchmark::State &state)
+{
+    Editor &shared = editor();
+    shared.bar.showFind();
+    qint64 longestStall = 0;
+    int total = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shared.field->setText(pattern.left(pattern.size() - 1));
+        bool settled = false;
+        auto connection = QObject::connect(&shared.bar, &ZFindBar::matchCountChanged, &shared.bar,
+                                           [&](int, int count) { settled = count >= 0; });
+        runUntilCounted(settled);
+        QObject::disconnect(connection);
+        bool counted = false;
+        connection = QObject::connect(&shared.bar, &ZFindBar::matchCountChanged, &shared.bar, [&](int, int count) {
+            if (count >= 0 && shared.field->text() == pattern) {
+                total = count;
+                counted = true;
+            }
+        });
+        state.ResumeTiming();
+        QElapsedTimer key;
+        key.start();
+        press(shared.field, pattern.back());
+        qint64 stall = key.nsecsElapsed();
+        stall = std::max(stall, runUntilCounted(counted));
+        longestStall = std::max(longestStall, stall);
+        QObject::disconnect(connection);
+    }
+    state.counters["matches"] = total;
+    state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+    state.counters["stall_to_frame"] = double(longestStall) / double(frameNs);
+}
+}
+
+BENCHMARK(BM_OpenAndTypePattern)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_KeystrokeStall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
