@@ -39,9 +39,9 @@ QColor allMatchesColor(const QPalette &palette)
     return mixed(palette.color(QPalette::Highlight), palette.color(QPalette::Base), 2, 5);
 }
 
-QString keyName(int key)
+QString keyName(const QKeySequence &key)
 {
-    return QKeySequence(key).toString(QKeySequence::NativeText);
+    return key.toString(QKeySequence::NativeText);
 }
 
 QString withKeys(const QString &text, const QString &keys)
@@ -108,7 +108,7 @@ void ZFindBarPrivate::describe(QWidget *control, const QString &accessibleName, 
 }
 
 QToolButton *ZFindBarPrivate::newToggle(const QString &name, const QString &text, const QString &accessibleName,
-                                        int key)
+                                        const QKeySequence &key)
 {
     auto *button = newButton(name, text, accessibleName);
     button->setCheckable(true);
@@ -148,7 +148,7 @@ void ZFindBarPrivate::buildFindRow()
     matchCount->setObjectName(QStringLiteral("matchCount"));
     matchCount->setMinimumWidth(matchCount->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 0000")));
 
-    const QString previousKeys = keyName(Qt::SHIFT | Qt::Key_Return) + QLatin1String(", ") + keyName(Qt::SHIFT | Qt::Key_F3);
+    const QString previousKeys = keyName(QKeySequence(Qt::SHIFT | Qt::Key_Return)) + QLatin1String(", ") + keyName(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     const QString nextKeys = keyName(Qt::Key_Return) + QLatin1String(", ") + keyName(Qt::Key_F3);
     previousButton = newButton(QStringLiteral("previousButton"), QString(), zi18nc("@action:button", "Previous match").toString());
     previousButton->setIcon(QIcon::fromTheme(QStringLiteral("go-up"), q->style()->standardIcon(QStyle::SP_ArrowUp)));
@@ -158,13 +158,13 @@ void ZFindBarPrivate::buildFindRow()
     describe(nextButton, nextButton->accessibleName(), nextKeys);
 
     caseSensitive = newToggle(QStringLiteral("caseSensitive"), QStringLiteral("Aa"),
-                              zi18nc("@option:check", "Match case").toString(), Qt::ALT | Qt::Key_C);
+                              zi18nc("@option:check", "Match case").toString(), QKeySequence(Qt::ALT | Qt::Key_C));
     wholeWords = newToggle(QStringLiteral("wholeWords"), QStringLiteral("\"ab\""),
-                           zi18nc("@option:check", "Whole words only").toString(), Qt::ALT | Qt::Key_W);
+                           zi18nc("@option:check", "Whole words only").toString(), QKeySequence(Qt::ALT | Qt::Key_W));
     regularExpression = newToggle(QStringLiteral("regularExpression"), QStringLiteral(".*"),
-                                  zi18nc("@option:check", "Regular expression").toString(), Qt::ALT | Qt::Key_R);
+                                  zi18nc("@option:check", "Regular expression").toString(), QKeySequence(Qt::ALT | Qt::Key_R));
     const QString inSelectionText = zi18nc("@option:check", "In selection").toString();
-    inSelection = newToggle(QStringLiteral("inSelection"), inSelectionText, inSelectionText, Qt::ALT | Qt::Key_L);
+    inSelection = newToggle(QStringLiteral("inSelection"), inSelectionText, inSelectionText, QKeySequence(Qt::ALT | Qt::Key_L));
 
     closeButton = newButton(QStringLiteral("closeButton"), QString(), zi18nc("@action:button", "Close the find bar").toString());
     closeButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), q->style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
@@ -231,9 +231,9 @@ void ZFindBarPrivate::buildReplaceRow()
     describe(replaceButton, replaceButton->accessibleName(), keyName(Qt::Key_Return));
     replaceAllButton = newButton(QStringLiteral("replaceAllButton"), zi18nc("@action:button", "Replace All").toString(),
                                  zi18nc("@action:button", "Replace All").toString());
-    describe(replaceAllButton, replaceAllButton->accessibleName(), keyName(Qt::CTRL | Qt::ALT | Qt::Key_Return));
+    describe(replaceAllButton, replaceAllButton->accessibleName(), keyName(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return)));
     preserveCase = newToggle(QStringLiteral("preserveCase"), zi18nc("@option:check", "Preserve case").toString(),
-                             zi18nc("@option:check", "Preserve case").toString(), Qt::ALT | Qt::Key_P);
+                             zi18nc("@option:check", "Preserve case").toString(), QKeySequence(Qt::ALT | Qt::Key_P));
 
     layout->addWidget(replaceField, 1);
     layout->addWidget(replaceButton);

@@ -14,6 +14,7 @@
 
 #include <zsearchcontext.h>
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QStringList>
 #include <QTextCursor>
@@ -55,7 +56,8 @@ public:
     void init();
     void buildFindRow();
     void buildReplaceRow();
-    QToolButton *newToggle(const QString &name, const QString &text, const QString &accessibleName, int key);
+    QToolButton *newToggle(const QString &name, const QString &text, const QString &accessibleName,
+                           const QKeySequence &key);
     QToolButton *newButton(const QString &name, const QString &text, const QString &accessibleName);
     void describe(QWidget *control, const QString &accessibleName, const QString &keys);
 
