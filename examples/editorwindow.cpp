@@ -13,7 +13,6 @@
 #include <VantroI18n/zlocalizedstring.h>
 #include <VantroWidgetsAddons/zmessagebox.h>
 #include <Quelora/zfindbar.h>
-#include <Quelora/zreplacedialog.h>
 #include <Quelora/zrichtextwidget.h>
 #include <VantroConfigWidgets/zstandardaction.h>
 
@@ -1034,11 +1033,6 @@ bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
             d->editor->setTextCursor(cursor);
             return true;
         }
-    }
-    if (event->type() == QEvent::ChildPolished) {
-        auto *replace = qobject_cast<ZReplaceDialog *>(static_cast<QChildEvent *>(event)->child());
-        if (replace && replace->windowTitle().isEmpty())
-            replace->setWindowTitle(zi18nc("@title:window", "Replace Text").toString());
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -128,6 +128,9 @@ ZReplaceDialog::ZReplaceDialog(QWidget *parent, long options, const QStringList 
 {
     Q_D(ZReplaceDialog);
     d->replaceStrings = replaceStrings;
+    // A dialog titled only with the application's name does not say what it
+    // is for; the find dialog says "Find Text".
+    setWindowTitle(zi18n("Replace Text").toString());
 }
 
 /*!

@@ -101,7 +101,7 @@ void tst_ZReplaceDialog::replaceModeShowsEveryWidget()
 {
     ZReplaceDialog dialog;
     QVERIFY(showAndActivate(&dialog));
-    QVERIFY(dialog.windowTitle().isEmpty());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Replace Text"));
     QVERIFY(replacementField(&dialog)->isVisible());
     QVERIFY(placeholdersBox(&dialog)->isVisible());
     QVERIFY(placeholderButton(&dialog)->isVisible());
