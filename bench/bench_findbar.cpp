@@ -7,6 +7,8 @@
 //   against the same search through a ZSearchContext alone
 //   ("ratio_to_context").
 
+#include "benchneedles.h"
+
 #include <zfindbar.h>
 #include <zsearchcontext.h>
 
@@ -30,21 +32,7 @@ namespace
 constexpr qint64 frameNs = 16 * 1000 * 1000;
 const QString pattern = QStringLiteral("needle");
 
-// 5 MB in about 111,000 lines, "needle" on every other one: 55,800 matches.
-const QString &documentText()
-{
-    static const QString text = [] {
-        QString all;
-        all.reserve(5 * 1024 * 1024 + 1024);
-        for (int i = 0; all.size() < 5 * 1024 * 1024; ++i) {
-            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, ").arg(i, 6, 10, QLatin1Char('0'));
-            all += (i % 2 == 0) ? QStringLiteral("needle") : QStringLiteral("thread");
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }();
-    return text;
-}
+using BenchNeedles::documentText;
 
 struct Editor {
     Editor()

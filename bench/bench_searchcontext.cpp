@@ -8,6 +8,8 @@
 //   the whole document again ("extra_vs_rescan": the context's share of the
 //   keystroke as a fraction of a full rescan).
 
+#include "benchneedles.h"
+
 #include <zfind.h>
 #include <zsearchcontext.h>
 
@@ -26,21 +28,7 @@
 
 namespace
 {
-// 5 MB in 100,000 lines, "needle" on every other one.
-const QString &documentText()
-{
-    static const QString text = [] {
-        QString all;
-        all.reserve(5 * 1024 * 1024 + 1024);
-        for (int i = 0; all.size() < 5 * 1024 * 1024; ++i) {
-            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, ").arg(i, 6, 10, QLatin1Char('0'));
-            all += (i % 2 == 0) ? QStringLiteral("needle") : QStringLiteral("thread");
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }();
-    return text;
-}
+using BenchNeedles::documentText;
 
 QTextDocument *sharedDocument()
 {

@@ -6,6 +6,8 @@
 // Qt's global matching over the text, with the longest slice reported
 // ("max_slice_ms"). Run it on an X server (tests/run-on-xvfb).
 
+#include "benchneedles.h"
+
 #include "../src/widgets/zmatchscan_p.h"
 
 #include <zfind.h>
@@ -23,21 +25,7 @@
 
 namespace
 {
-// 5 MB in 100,000 lines, "needle" on every other one.
-const QString &documentText()
-{
-    static const QString text = [] {
-        QString all;
-        all.reserve(5 * 1024 * 1024 + 1024);
-        for (int i = 0; all.size() < 5 * 1024 * 1024; ++i) {
-            all += QStringLiteral("line %1 lorem ipsum dolor sit amet, ").arg(i, 6, 10, QLatin1Char('0'));
-            all += (i % 2 == 0) ? QStringLiteral("needle") : QStringLiteral("thread");
-            all += QLatin1Char('\n');
-        }
-        return all;
-    }();
-    return text;
-}
+using BenchNeedles::documentText;
 
 class BenchEdit : public ZTextEdit
 {
