@@ -10,6 +10,8 @@
 #ifndef ZSEARCHREPLACE_P_H
 #define ZSEARCHREPLACE_P_H
 
+#include <quelora_export.h>
+
 #include <QString>
 
 #include <functional>
@@ -26,7 +28,7 @@
     buffer, writes the last few units of the replaced text just before the
     rest of it, and searches that stretch in place.
 */
-class ZSearchReplacePass
+class QUELORA_AUTOTEST_EXPORT ZSearchReplacePass
 {
 public:
     // position and removedLength count in the text as it is after the

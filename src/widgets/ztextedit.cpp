@@ -7,9 +7,9 @@
 #include "zreplace.h"
 #include "zreplacedialog.h"
 #include "zreplace_p.h"
-#include "zreplaceall_p.h"
 #include "zmatchscan_p.h"
 #include "zreplaceoptions.h"
+#include "zsearchreplace_p.h"
 
 #include <VantroConfigWidgets/zstandardaction.h>
 #include <VantroConfigWidgets/zstandardshortcut.h>
@@ -2285,8 +2285,10 @@ void ZTextEditReplace::displayFinalDialog() const
 ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
 {
     Q_Q(ZTextEdit);
-    const ZReplaceAllPass pass(session->pattern(), session->replacement(), session->options());
-    if (!pass.isSupported()) {
+    // Backwards, incremental and prompted steps go occurrence by occurrence.
+    const long stepByStepOnly = ZFind::FindBackwards | ZFind::FindIncremental | ZReplaceDialog::PromptOnReplace;
+    const ZSearchReplacePass pass(session->pattern(), session->replacement(), session->options());
+    if ((session->options() & stepByStepOnly) || !pass.isSupported()) {
         if (session->needData())
             session->setData(scopeText(repScope), repIndex);
         return session->replace();
@@ -2294,8 +2296,9 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
     const int start = session->needData() ? repIndex : session->index();
     const int offset = repScope.start;
     const int count = pass.run(scopeText(repScope), start,
-                               [this, offset](int position, int removedLength, const QString &insertion) {
+                               [this, offset](int position, int removedLength, const QString &insertion, int) {
                                    applyReplacement(position + offset, removedLength, insertion);
+                                   return true;
                                });
     session->addPassReplacements(count);
     // The session's text is used up: a further step starts afresh.

@@ -3,7 +3,7 @@
 // the replace prompt and the closing messages answered by clicks. Results
 // are checked against the replace engine run step by step on a string.
 
-#include "../../src/widgets/zreplaceall_p.h"
+#include "../../src/findreplace/zsearchreplace_p.h"
 
 #include "../findreplace/dialogtestsupport.h"
 
@@ -1094,13 +1094,14 @@ void tst_ZTextEditFind::onePassMatchesStepByStep()
     const EngineResult expected = replaceStepByStep(text, pattern, replacement, options, start);
     QVERIFY(expected.replacements > 0);
 
-    const ZReplaceAllPass pass(pattern, replacement, options);
+    const ZSearchReplacePass pass(pattern, replacement, options);
     QVERIFY(pass.isSupported());
     QString result = text;
     int lastPosition = -1;
-    const int count = pass.run(text, start, [&](int position, int removedLength, const QString &insertion) {
+    const int count = pass.run(text, start, [&](int position, int removedLength, const QString &insertion, int) {
         result.replace(position, removedLength, insertion);
         lastPosition = position;
+        return true;
     });
     QCOMPARE(count, expected.replacements);
     QCOMPARE(result, expected.text);
