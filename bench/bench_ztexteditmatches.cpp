@@ -8,7 +8,7 @@
 
 #include "benchneedles.h"
 
-#include "../src/widgets/zmatchscan_p.h"
+#include "zmatchscan_p.h"
 
 #include <zfind.h>
 #include <zfinddialog.h>

@@ -65,7 +65,11 @@ endfunction()
 # forwarding headers) as after install; only the parent of <dir> is on their
 # include path, so that short header names cannot collide. FLAT_INCLUDES puts
 # <dir> itself on the path as well (Quelora: Designer's generated code
-# includes "ztextedit.h").
+# includes "ztextedit.h"). Either way users see the listed headers only.
+#
+# <target>Internal (an INTERFACE target, never installed or exported) is the
+# library as its own sources see it: its private headers and the classes
+# exported for tests only. Its tests, benchmarks and fuzz targets link it.
 function(quelora_add_library target)
     cmake_parse_arguments(ARG "FLAT_INCLUDES" "NAMESPACE;EXPORT_NAME;INCLUDE_PREFIX;EXPORT_MACRO_BASE;EXPORT_SET;DESCRIPTION"
         "HEADERS;PKGCONFIG_REQUIRES;PKGCONFIG_REQUIRES_PRIVATE" ${ARGN})
@@ -91,23 +95,28 @@ function(quelora_add_library target)
 #endif")
     generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO_BASE} EXPORT_FILE_NAME "${export_header}"
         CUSTOM_CONTENT_FROM_VARIABLE autotest_content)
+    add_library(${target}Internal INTERFACE)
+    target_link_libraries(${target}Internal INTERFACE ${target})
     if(BUILD_TESTING OR QUELORA_FUZZING)
-        target_compile_definitions(${target} PUBLIC "$<BUILD_INTERFACE:${base_upper}_AUTOTESTS>")
+        target_compile_definitions(${target} PRIVATE ${base_upper}_AUTOTESTS)
+        target_compile_definitions(${target}Internal INTERFACE ${base_upper}_AUTOTESTS)
     endif()
     foreach(header IN LISTS ARG_HEADERS)
         file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}/${header}"
             CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
     endforeach()
+    set(private_dirs "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}")
     target_include_directories(${target}
         PRIVATE
-            "${CMAKE_CURRENT_SOURCE_DIR}"
-            "${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}"
+            ${private_dirs}
         PUBLIC
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>"
             "$<INSTALL_INTERFACE:${QUELORA_INSTALL_INCLUDEDIR}>")
+    target_include_directories(${target}Internal INTERFACE ${private_dirs})
     if(ARG_FLAT_INCLUDES)
+        # The forwarding headers, not the sources: the folders of the
+        # sources hold the private headers too.
         target_include_directories(${target} PUBLIC
-            "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>"
             "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_INCLUDE_PREFIX}>"
             "$<INSTALL_INTERFACE:${QUELORA_INSTALL_INCLUDEDIR}/${ARG_INCLUDE_PREFIX}>")
     endif()

@@ -1,6 +1,7 @@
 #include <zlinkdialog_p.h>
 
 #include <clearbuttons.h>
+#include <windowfocus.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+using QueloraTest::showAndActivate;
 
 namespace
 {
@@ -37,13 +40,6 @@ struct LinkDialogView {
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
 };
-
-bool showAndActivate(QWidget *dialog)
-{
-    dialog->show();
-    dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog);
-}
 
 // An address longer than a line edit keeps by default (32767 characters),
 // with markup and blanks in it.

@@ -10,6 +10,7 @@
 
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -51,9 +52,7 @@ void tst_EditorSpeech::speakTextWithoutAnEngineSaysWhyInTheStatusBar()
 {
     QSettings().clear();
     EditorWindow window;
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QueloraTest::showAndActivate(&window));
     window.editor()->setPlainText(QStringLiteral("Hello there."));
     const QString before = window.statusBar()->currentMessage();
 

@@ -13,6 +13,7 @@
 
 #include <modalanswerer.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <iterator>
 
@@ -111,10 +112,7 @@ void tst_MonkeyInput::seededSteps()
                                  "<ul><li>one</li><li>two</li></ul><p>The end.</p>"));
     edit->document()->clearUndoRedoStacks();
     window.resize(900, 500);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    QVERIFY(QueloraTest::showAndFocus(&window, edit));
     const QString first = edit->toPlainText();
 
     // Every box or dialog a step brings up is dismissed with Escape.

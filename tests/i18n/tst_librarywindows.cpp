@@ -2,6 +2,7 @@
 #include "modalanswerer.h"
 #include "orthontestsupport.h"
 #include "testlanguage.h"
+#include "windowfocus.h"
 
 #include <Orthon/backgroundchecker.h>
 #include <Orthon/configdialog.h>
@@ -37,6 +38,8 @@
 
 #include <functional>
 #include <memory>
+
+using QueloraTest::showAndActivate;
 
 namespace
 {
@@ -186,13 +189,6 @@ void collectModal(Opened &opened, const QString &name, const std::function<void(
         opened.problems.append(name + QStringLiteral(": no box was shown"));
     if (!answerer.unexpected().isEmpty())
         opened.problems.append(name + QStringLiteral(": an unexpected box was shown"));
-}
-
-bool showAndActivate(QWidget *window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 // Ticks every option a user can tick, so that every button an option

@@ -2,6 +2,7 @@
 #include "orthontestsupport.h"
 #include "popupmenuchooser.h"
 #include "testlanguage.h"
+#include "windowfocus.h"
 
 #include <zfind.h>
 #include <zfinddialog.h>
@@ -32,16 +33,10 @@
 // plural form shows as a difference.
 
 using QueloraTest::ModalAnswerer;
+using QueloraTest::showAndActivate;
 
 namespace
 {
-
-bool showAndActivate(QWidget *window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 QStringList buttonTexts(QWidget *window)
 {

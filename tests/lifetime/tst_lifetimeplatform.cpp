@@ -21,6 +21,7 @@
 
 #include <modalanswerer.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -65,14 +66,11 @@ ZSelectAction *makeSelectAction(SelectKind kind, QObject *parent)
     return nullptr;
 }
 
+// At a size that fits every window the tests build.
 bool showAndActivate(QWidget *widget)
 {
     widget->resize(500, 300);
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget))
-        return false;
-    widget->activateWindow();
-    return QTest::qWaitForWindowActive(widget);
+    return QueloraTest::showAndActivate(widget);
 }
 
 // The spell check dialog, once it asks about a word.

@@ -15,6 +15,7 @@
 
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 #include <xserver.h>
 
 #include <QApplication>
@@ -51,10 +52,7 @@ void tst_LifetimeQuit::quitWithTheDialogCheckOpen()
     ZTextEdit edit(text);
     edit.setSpellCheckingLanguage(QStringLiteral("eo"));
     edit.resize(500, 300);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QueloraTest::showAndActivate(&edit));
 
     // The user right-clicks into the text and chooses the dialog check.
     QueloraTest::PopupMenuChooser chooser(QStringLiteral("Check Spelling..."));

@@ -20,6 +20,7 @@
 #include <modalanswerer.h>
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -69,15 +70,11 @@ const char *kindName(Kind kind)
     return "";
 }
 
+// At the size the tests' texts are laid out for.
 bool showAndFocus(QWidget *widget)
 {
     widget->resize(500, 300);
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget))
-        return false;
-    widget->activateWindow();
-    widget->setFocus();
-    return QTest::qWaitForWindowActive(widget) && QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    return QueloraTest::showAndFocus(widget);
 }
 
 void openContextMenu(ZTextEdit *edit)

@@ -5,10 +5,11 @@
 // replacements are checked against Qt's own string functions, GNU grep and
 // the replace engine run on a string.
 
-#include "../findreplace/gnutools.h"
+#include "gnutools.h"
 
 #include <accessibilitybus.h>
 #include <modalanswerer.h>
+#include <windowfocus.h>
 
 #include <zfindbar.h>
 #include <zfinddialog.h>
@@ -63,15 +64,7 @@ public:
         resize(700, 400);
     }
 
-    bool showAndFocus()
-    {
-        show();
-        if (!QTest::qWaitForWindowExposed(this))
-            return false;
-        activateWindow();
-        edit->setFocus();
-        return QTest::qWaitForWindowActive(this) && QTest::qWaitFor([this] { return edit->hasFocus(); });
-    }
+    bool showAndFocus() { return QueloraTest::showAndFocus(this, edit); }
 
     QTextCursor cursor() const { return textEdit ? textEdit->textCursor() : plainEdit->textCursor(); }
     void setCursor(int anchor, int position)

@@ -3,6 +3,7 @@
 #include <VantroI18n/zlocalizedstring.h>
 
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QLineEdit>
 #include <QTest>
@@ -129,9 +130,7 @@ void tst_ZPluralHandlingSpinBox::suffixFollowsTheUsersKeys()
     spinBox.setValue(1);
     spinBox.setSuffix(files());
     QCOMPARE(spinBox.suffix(), singular);
-    spinBox.show();
-    spinBox.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&spinBox));
+    QVERIFY(QueloraTest::showAndActivate(&spinBox));
 
     QTest::keyClick(&spinBox, Qt::Key_Up);
     QCOMPARE(spinBox.value(), 2);

@@ -5,7 +5,7 @@
 #include <VantroWidgetsAddons/zselectaction.h>
 #include <VantroWidgetsAddons/ztoggleaction.h>
 
-#include "../platform/widgetsaddons/actionwindow.h"
+#include "actionwindow.h"
 
 #include <clearbuttons.h>
 #include <modalanswerer.h>

@@ -9,6 +9,7 @@
 
 #include <modalanswerer.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,15 +64,11 @@ QByteArray settingsBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// At the size the tests' texts are laid out for.
 bool showAndFocus(QWidget *widget)
 {
     widget->resize(500, 300);
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget))
-        return false;
-    widget->activateWindow();
-    widget->setFocus();
-    return QTest::qWaitForWindowActive(widget) && QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    return QueloraTest::showAndFocus(widget);
 }
 
 // The words of the document marked as misspelled, in order.

@@ -3,9 +3,9 @@
 // the replace prompt and the closing messages answered by clicks. Results
 // are checked against the replace engine run step by step on a string.
 
-#include "../../src/findreplace/zsearchreplace_p.h"
+#include "zsearchreplace_p.h"
 
-#include "../findreplace/dialogtestsupport.h"
+#include "dialogtestsupport.h"
 
 #include <zfind.h>
 #include <zfinddialog.h>
@@ -16,6 +16,7 @@
 #include <menutext.h>
 #include <modalanswerer.h>
 #include <popupmenuchooser.h>
+#include <windowfocus.h>
 
 #include <algorithm>
 
@@ -278,10 +279,7 @@ bool tst_ZTextEditFind::showEdit(const QString &text)
 {
     m_edit->setPlainText(text);
     m_edit->resize(500, 300);
-    m_edit->show();
-    m_edit->activateWindow();
-    m_edit->setFocus();
-    return QTest::qWaitForWindowActive(m_edit.data());
+    return QueloraTest::showAndFocus(m_edit.data());
 }
 
 // The find key, the pattern typed, the options clicked, OK clicked.

@@ -13,6 +13,7 @@
 #include <menutext.h>
 #include <modalanswerer.h>
 #include <popupmenuchooser.h>
+#include <windowfocus.h>
 
 #include <qtcompat.h>
 
@@ -177,10 +178,7 @@ bool tst_ZTextEditInput::showEdit(const QString &text)
 {
     m_edit->setPlainText(text);
     m_window->resize(400, 300);
-    m_window->show();
-    m_window->activateWindow();
-    m_edit->setFocus();
-    return QTest::qWaitForWindowActive(m_window.data()) && QTest::qWaitFor([this] { return m_edit->hasFocus(); });
+    return QueloraTest::showAndFocus(m_window.data(), m_edit);
 }
 
 void tst_ZTextEditInput::editingKeys_data()

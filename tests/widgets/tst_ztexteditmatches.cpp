@@ -5,9 +5,9 @@
 // checked against the find engine stepping through the text, highlights
 // against the pixels the widget painted, case conversion against GNU sed.
 
-#include "../../src/widgets/zmatchscan_p.h"
+#include "zmatchscan_p.h"
 
-#include "../findreplace/dialogtestsupport.h"
+#include "dialogtestsupport.h"
 
 #include <zfind.h>
 #include <zfinddialog.h>
@@ -17,6 +17,7 @@
 #include <ztextedit.h>
 
 #include <modalanswerer.h>
+#include <windowfocus.h>
 
 #include <algorithm>
 
@@ -170,10 +171,7 @@ bool tst_ZTextEditMatches::showEdit(const QString &text)
 {
     m_edit->setPlainText(text);
     m_edit->resize(500, 300);
-    m_edit->show();
-    m_edit->activateWindow();
-    m_edit->setFocus();
-    return QTest::qWaitForWindowActive(m_edit.data());
+    return QueloraTest::showAndFocus(m_edit.data());
 }
 
 bool tst_ZTextEditMatches::findByTyping(const QString &pattern, long options)

@@ -9,6 +9,7 @@
 
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -71,9 +72,7 @@ void tst_ZTextEditSpeech::speakingWithoutAnEngineTellsWhy()
     ZTextEdit edit;
     edit.setPlainText(QStringLiteral("Hello there."));
     edit.resize(400, 300);
-    edit.show();
-    edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QueloraTest::showAndActivate(&edit));
     QSignalSpy errors(&edit, &ZTextEdit::speechErrorOccurred);
 
     // Each request is refused and each is reported once, by the same engine.

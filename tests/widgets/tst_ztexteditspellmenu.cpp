@@ -16,6 +16,7 @@
 #include <menutext.h>
 #include <popupmenuchooser.h>
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QApplication>
 #include <QFile>
@@ -149,12 +150,7 @@ bool tst_ZTextEditSpellMenu::showChecked(Kind kind, const QString &language)
     m_edit->setSpellCheckingLanguage(language);
     m_edit->setCheckSpellingEnabled(true);
     m_edit->resize(500, 300);
-    m_edit->show();
-    if (!QTest::qWaitForWindowExposed(m_edit))
-        return false;
-    m_edit->activateWindow();
-    m_edit->setFocus();
-    if (!QTest::qWaitForWindowActive(m_edit) || !QTest::qWaitFor([this] { return m_edit->hasFocus(); }))
+    if (!QueloraTest::showAndFocus(m_edit))
         return false;
     Orthon::Highlighter *highlighter = m_edit->highlighter();
     return highlighter && highlighter->currentLanguage() == language

@@ -2,6 +2,7 @@
 #include <VantroConfigWidgets/zstandardshortcut.h>
 
 #include <testlanguage.h>
+#include <windowfocus.h>
 
 #include <QDir>
 #include <QFile>
@@ -142,9 +143,7 @@ void tst_ZStandardAction::shortcutTriggersInAWindow()
     QAction *findPrev = ZStandardAction::findPrev(edit);
     edit->addAction(find);
     edit->addAction(findPrev);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QueloraTest::showAndActivate(&window));
 
     QSignalSpy findSpy(find, &QAction::triggered);
     QSignalSpy prevSpy(findPrev, &QAction::triggered);
@@ -162,9 +161,7 @@ void tst_ZStandardAction::shortcutsFollowTheConfiguration()
     QMenu *edit = window.menuBar()->addMenu(QStringLiteral("Edit"));
     QAction *replace = ZStandardAction::replace(edit);
     edit->addAction(replace);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QueloraTest::showAndActivate(&window));
     QSignalSpy triggered(replace, &QAction::triggered);
 
     {

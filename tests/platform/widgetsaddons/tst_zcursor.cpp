@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <windowfocus.h>
 #include <xserver.h>
 
 namespace
@@ -95,12 +96,7 @@ void tst_ZCursor::hidesWhileTyping()
     layout->addWidget(other);
     window.resize(400, 300);
     window.move(50, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    watched->setFocus();
-    QTRY_VERIFY(watched->hasFocus());
+    QVERIFY(QueloraTest::showAndFocus(&window, watched));
     KeyReleaseCounter releases;
     watched->installEventFilter(&releases);
     const auto text = [watched] {
@@ -175,10 +171,7 @@ void tst_ZCursor::customEventFilter()
     QLineEdit edit;
     edit.resize(300, 60);
     edit.move(50, 50);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QueloraTest::showAndActivate(&edit));
     KeyReleaseCounter releases;
     edit.installEventFilter(&releases);
     const auto tap = [&](XServer::Key key) {

@@ -1,6 +1,8 @@
 #ifndef QUELORA_TEST_ACTIONWINDOW_H
 #define QUELORA_TEST_ACTIONWINDOW_H
 
+#include "windowfocus.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -29,12 +31,7 @@ public:
         toolBar->addAction(action);
     }
 
-    bool show()
-    {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
-    }
+    bool show() { return QueloraTest::showAndActivate(&window); }
 
     // Opens the menu by a click on its title in the menu bar.
     bool openMenu()
