@@ -353,11 +353,11 @@ void ZRichTextEditPrivate::init()
 void ZRichTextEditPrivate::activateRichText()
 {
     Q_Q(ZRichTextEdit);
-    if (mMode != ZRichTextEdit::Plain)
+    if (mode != ZRichTextEdit::Plain)
         return;
     q->setAcceptRichText(true);
-    mMode = ZRichTextEdit::Rich;
-    Q_EMIT q->textModeChanged(mMode);
+    mode = ZRichTextEdit::Rich;
+    Q_EMIT q->textModeChanged(mode);
 }
 
 void ZRichTextEditPrivate::mergeFormatOnWordOrSelection(const QTextCharFormat &format)
@@ -549,7 +549,7 @@ void ZRichTextEdit::enableRichTextMode()
 ZRichTextEdit::Mode ZRichTextEdit::textMode() const
 {
     Q_D(const ZRichTextEdit);
-    return d->mMode;
+    return d->mode;
 }
 
 /*!
@@ -1164,12 +1164,12 @@ void ZRichTextEdit::setMarkdown(const QString &markdown)
 void ZRichTextEdit::switchToPlainText()
 {
     Q_D(ZRichTextEdit);
-    if (d->mMode != Rich)
+    if (d->mode != Rich)
         return;
-    d->mMode = Plain;
+    d->mode = Plain;
     QMetaObject::invokeMethod(this, [this] { insertPlainTextImplementation(); }, Qt::AutoConnection);
     setAcceptRichText(false);
-    Q_EMIT textModeChanged(d->mMode);
+    Q_EMIT textModeChanged(d->mode);
 }
 
 /*!

@@ -39,7 +39,7 @@ public:
     void joinHeadings(bool backspace);
     void adjustHeadingAfterReturn(int prevHeadingLevel);
 
-    ZRichTextEdit::Mode mMode = ZRichTextEdit::Plain;
+    ZRichTextEdit::Mode mode = ZRichTextEdit::Plain;
     NestedListHelper *nestedListHelper;
 };
 
