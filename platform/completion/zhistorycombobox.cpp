@@ -9,7 +9,7 @@
 #include <QStringListModel>
 
 ZHistoryComboBoxPrivate::ZHistoryComboBoxPrivate(ZHistoryComboBox *qq)
-    : q(qq)
+    : q_ptr(qq)
 {
 }
 
@@ -20,6 +20,7 @@ ZHistoryComboBoxPrivate::~ZHistoryComboBoxPrivate() = default;
 // soon as the list is full, so a huge list costs no more than a short one.
 QStringList ZHistoryComboBoxPrivate::usableEntries(const QStringList &items) const
 {
+    Q_Q(const ZHistoryComboBox);
     QStringList entries;
     QSet<QString> seen;
     const int limit = q->maxCount();
@@ -38,6 +39,7 @@ QStringList ZHistoryComboBoxPrivate::usableEntries(const QStringList &items) con
 // item arrives; history upkeep must never touch what the user is typing.
 void ZHistoryComboBoxPrivate::changeEntriesKeepingEditText(const std::function<void()> &change)
 {
+    Q_Q(ZHistoryComboBox);
     QLineEdit *edit = q->lineEdit();
     const QString text = edit->text();
     const int cursor = edit->cursorPosition();
@@ -67,6 +69,7 @@ void ZHistoryComboBoxPrivate::changeEntriesKeepingEditText(const std::function<v
 // newest entry brings back the text the user had typed.
 bool ZHistoryComboBoxPrivate::walkHistory(int step)
 {
+    Q_Q(ZHistoryComboBox);
     const int target = walkIndex + step;
     if (target < -1 || target >= q->count())
         return false;
@@ -93,6 +96,7 @@ bool ZHistoryComboBoxPrivate::walkHistory(int step)
 // the selection goes first and the key passes on.
 void ZHistoryComboBoxPrivate::takeShownTextOnReturn()
 {
+    Q_Q(ZHistoryComboBox);
     QLineEdit *edit = q->lineEdit();
     if (edit->hasSelectedText())
         edit->deselect();

@@ -21,6 +21,8 @@ class ZHistoryComboBox;
 
 class ZHistoryComboBoxPrivate
 {
+    Q_DECLARE_PUBLIC(ZHistoryComboBox)
+
 public:
     explicit ZHistoryComboBoxPrivate(ZHistoryComboBox *qq);
     virtual ~ZHistoryComboBoxPrivate();
@@ -30,7 +32,7 @@ public:
     bool walkHistory(int step);
     void takeShownTextOnReturn();
 
-    ZHistoryComboBox *const q;
+    ZHistoryComboBox *const q_ptr;
     // Completion has its own list so that a caller may keep completing from
     // entries that are no longer offered in the drop-down list.
     QStringListModel *completionModel = nullptr;

@@ -12,7 +12,7 @@ namespace Orthon
 static const int SegmentLength = 16384;
 
 BackgroundCheckerPrivate::BackgroundCheckerPrivate(BackgroundChecker *qq)
-    : q(qq)
+    : q_ptr(qq)
 {
     sliceTimer.setSingleShot(true);
     sliceTimer.setInterval(0);
@@ -71,6 +71,7 @@ void BackgroundCheckerPrivate::segmentFrom(int at)
 // compounds and addresses; the clock is read after every word.
 void BackgroundCheckerPrivate::runSlice()
 {
+    Q_Q(BackgroundChecker);
     QElapsedTimer clock;
     clock.start();
     while (position < text.size()) {

@@ -18,6 +18,8 @@ namespace Orthon
 
 class BackgroundCheckerPrivate
 {
+    Q_DECLARE_PUBLIC(BackgroundChecker)
+
 public:
     explicit BackgroundCheckerPrivate(BackgroundChecker *qq);
     virtual ~BackgroundCheckerPrivate() = default;
@@ -29,7 +31,7 @@ public:
     void segmentFrom(int at);
     void forgetLine();
 
-    BackgroundChecker *const q;
+    BackgroundChecker *const q_ptr;
     Speller speller;
     QString text;
     int position = 0;       // where the search continues

@@ -21,12 +21,13 @@ namespace Orthon
 {
 
 ConfigDialogPrivate::ConfigDialogPrivate(ConfigDialog *qq)
-    : q(qq)
+    : q_ptr(qq)
 {
 }
 
 void ConfigDialogPrivate::buildUi()
 {
+    Q_Q(ConfigDialog);
     q->setWindowTitle(zi18nc("@title:window", "Spell Checking Configuration").toString());
 
     languageCombo = new QComboBox(q);

@@ -21,6 +21,8 @@ namespace Orthon
 
 class ConfigDialogPrivate
 {
+    Q_DECLARE_PUBLIC(ConfigDialog)
+
 public:
     explicit ConfigDialogPrivate(ConfigDialog *qq);
     virtual ~ConfigDialogPrivate() = default;
@@ -31,7 +33,7 @@ public:
     void updateButtons();
     QStringList listedWords() const;
 
-    ConfigDialog *const q;
+    ConfigDialog *const q_ptr;
     Speller speller;
     QStringList initialWords;
     QComboBox *languageCombo = nullptr;

@@ -23,7 +23,7 @@ namespace Orthon
 static const int ContextReach = 40;
 
 DialogPrivate::DialogPrivate(Dialog *qq)
-    : q(qq)
+    : q_ptr(qq)
 {
 }
 
@@ -37,6 +37,7 @@ static QPushButton *makeButton(const QString &text, const char *objectName, QWid
 
 void DialogPrivate::buildUi()
 {
+    Q_Q(Dialog);
     q->setWindowTitle(zi18nc("@title:window", "Spell Check").toString());
 
     unknownWordLabel = new QLabel(q);
@@ -142,6 +143,7 @@ void DialogPrivate::setWordButtonsEnabled(bool enabled)
 
 void DialogPrivate::reportStatus(const QString &status)
 {
+    Q_Q(Dialog);
     statusLabel->setText(status);
     Q_EMIT q->spellCheckStatus(status);
 }
@@ -182,6 +184,7 @@ QString DialogPrivate::contextMarkup(int start, int length) const
 
 void DialogPrivate::showMisspelling(const QString &word, int start)
 {
+    Q_Q(Dialog);
     if (ended)
         return;
     currentWord = word;
@@ -207,6 +210,7 @@ void DialogPrivate::showMisspelling(const QString &word, int start)
 // text, so every reported position counts in the text as corrected so far.
 void DialogPrivate::replaceCurrent(const QString &newWord)
 {
+    Q_Q(Dialog);
     if (currentStart < 0)
         return;
     if (newWord == currentWord) {
@@ -256,6 +260,7 @@ void DialogPrivate::slotIgnoreAll()
 
 void DialogPrivate::slotAddToDictionary()
 {
+    Q_Q(Dialog);
     if (!checker->addWordToPersonal(currentWord)) {
         // The box runs an event loop, in which the dialog may be deleted.
         const QPointer<Dialog> alive(q);
@@ -272,6 +277,7 @@ void DialogPrivate::slotAddToDictionary()
 
 void DialogPrivate::slotAutoCorrect()
 {
+    Q_Q(Dialog);
     const QString replacement = replacementEdit->text();
     const QPointer<Dialog> alive(q);
     if (replacement != currentWord)
@@ -282,6 +288,7 @@ void DialogPrivate::slotAutoCorrect()
 
 void DialogPrivate::slotLanguageChosen(int index)
 {
+    Q_Q(Dialog);
     const QString language = languageCombo->itemData(index).toString();
     if (language.isEmpty() || language == checker->language())
         return;
@@ -297,6 +304,7 @@ void DialogPrivate::slotLanguageChosen(int index)
 // Ends the check with the corrections made so far.
 void DialogPrivate::finish(const QString &status)
 {
+    Q_Q(Dialog);
     ended = true;
     // A receiver may delete the dialog.
     const QPointer<Dialog> alive(q);

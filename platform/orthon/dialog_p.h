@@ -23,6 +23,8 @@ namespace Orthon
 
 class DialogPrivate
 {
+    Q_DECLARE_PUBLIC(Dialog)
+
 public:
     explicit DialogPrivate(Dialog *qq);
     virtual ~DialogPrivate() = default;
@@ -47,7 +49,7 @@ public:
     void reportStatus(const QString &status);
     QString contextMarkup(int start, int length) const;
 
-    Dialog *const q;
+    Dialog *const q_ptr;
     QPointer<BackgroundChecker> checker;
     QString buffer;
     QString currentWord;

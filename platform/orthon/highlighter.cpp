@@ -51,7 +51,7 @@ QTextCursor selectWord(const QTextBlock &block, const WordRange &word)
 }
 
 HighlighterPrivate::HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &colour)
-    : q(qq)
+    : q_ptr(qq)
     , edit(textEdit)
     , color(colour.isValid() ? colour : QColor(Qt::red))
     , instance(nextStamp())
@@ -235,6 +235,7 @@ bool HighlighterPrivate::withinEditBudget() const
 
 void HighlighterPrivate::checkInEdit(SpellBlockData *data, const QTextBlock &block, const QString &text)
 {
+    Q_Q(Highlighter);
     if (!editTurnOpen) {
         editTurnOpen = true;
         editTurnSpentNs = 0;
@@ -326,6 +327,7 @@ static bool isLaidOut(const QTextBlock &block)
 
 QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 {
+    Q_Q(const Highlighter);
     const QTextEdit *textEdit = edit.get();
     if (!textEdit || !textEdit->isVisible())
         return {0, -1};
@@ -351,6 +353,7 @@ QPair<int, int> HighlighterPrivate::visibleBlockNumbers() const
 // through QSyntaxHighlighter would lay out the document once per paragraph.
 void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
 {
+    Q_Q(Highlighter);
     QTextDocument *document = q->document();
     if (!document)
         return;
@@ -400,6 +403,7 @@ void HighlighterPrivate::show(const QVector<QTextBlock> &blocks)
 // layout that finishes without one.
 void HighlighterPrivate::showOnceLaidOut()
 {
+    Q_Q(Highlighter);
     if (waitingForLayout)
         return;
     waitingForLayout = true;
@@ -420,6 +424,7 @@ void HighlighterPrivate::showMarkedHeavily()
 
 void HighlighterPrivate::runSlice()
 {
+    Q_Q(Highlighter);
     showMarkedHeavily();
     QTextDocument *document = q->document();
     if (!document)

@@ -63,6 +63,8 @@ QTextCursor selectWord(const QTextBlock &block, const WordRange &word);
 
 class HighlighterPrivate
 {
+    Q_DECLARE_PUBLIC(Highlighter)
+
 public:
     explicit HighlighterPrivate(Highlighter *qq, QTextEdit *textEdit, const QColor &colour);
     virtual ~HighlighterPrivate() = default;
@@ -94,7 +96,7 @@ public:
     // isSpellCheckingEnabledForBlock() to ask (null: none).
     static void setDecorator(Highlighter *highlighter, SpellCheckDecorator *decorator);
 
-    Highlighter *const q;
+    Highlighter *const q_ptr;
     WatchedEdit edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;

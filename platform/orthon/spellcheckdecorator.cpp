@@ -19,13 +19,14 @@ namespace Orthon
 {
 
 SpellCheckDecoratorPrivate::SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *textEdit)
-    : q(qq)
+    : q_ptr(qq)
     , edit(textEdit)
 {
 }
 
 void SpellCheckDecoratorPrivate::install(Highlighter *newHighlighter)
 {
+    Q_Q(SpellCheckDecorator);
     if (!edit.get())
         return;
     edit.watch(q);
@@ -36,6 +37,7 @@ void SpellCheckDecoratorPrivate::install(Highlighter *newHighlighter)
 
 void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
 {
+    Q_Q(SpellCheckDecorator);
     if (highlighter && highlighter != newHighlighter) {
         HighlighterPrivate::setDecorator(highlighter, nullptr);
         if (highlighter->parent() == q)
@@ -50,6 +52,7 @@ void SpellCheckDecoratorPrivate::attach(Highlighter *newHighlighter)
 
 QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportPosition) const
 {
+    Q_Q(const SpellCheckDecorator);
     const QTextEdit *textEdit = edit.get();
     if (!textEdit || !highlighter || !highlighter->isActive())
         return QTextCursor();
@@ -71,6 +74,7 @@ QTextCursor SpellCheckDecoratorPrivate::misspelledWordAt(const QPoint &viewportP
 // their own.
 bool SpellCheckDecoratorPrivate::handleContextMenu(QObject *receiver, QContextMenuEvent *event)
 {
+    Q_Q(SpellCheckDecorator);
     QTextEdit *textEdit = edit.get();
     if (forwarding || !handlesContextMenu || !textEdit)
         return false;
@@ -112,6 +116,7 @@ static QString menuText(const QString &text)
 
 QList<QAction *> SpellCheckDecoratorPrivate::spellingActions(const QTextCursor &wordCursor, QObject *parent)
 {
+    Q_Q(SpellCheckDecorator);
     // QTextEdit's own menu is shown with popup() and acts after this event
     // returns: the entries keep their own cursor on the word.
     const QString word = wordCursor.selectedText();
@@ -159,6 +164,7 @@ void SpellCheckDecoratorPrivate::addSpellingEntries(QMenu *menu)
 
 void SpellCheckDecoratorPrivate::replaceWord(QTextCursor cursor, const QString &replacement)
 {
+    Q_Q(SpellCheckDecorator);
     if (!edit.get() || cursor.isNull() || !cursor.hasSelection())
         return;
     // A receiver of the document's signals may delete the edit, and us with it.

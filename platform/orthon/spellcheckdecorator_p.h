@@ -22,6 +22,8 @@ namespace Orthon
 
 class SpellCheckDecoratorPrivate
 {
+    Q_DECLARE_PUBLIC(SpellCheckDecorator)
+
 public:
     SpellCheckDecoratorPrivate(SpellCheckDecorator *qq, QTextEdit *edit);
     virtual ~SpellCheckDecoratorPrivate() = default;
@@ -37,7 +39,7 @@ public:
     // The highlighter's side of the pair: whether decorator wants text checked.
     static bool isEnabledForBlock(const SpellCheckDecorator *decorator, const QString &text);
 
-    SpellCheckDecorator *const q;
+    SpellCheckDecorator *const q_ptr;
     WatchedEdit edit;
     QPointer<Highlighter> highlighter;
     QTextCursor pendingWord; // the misspelled word the open context menu is about

@@ -53,20 +53,17 @@ class RegExpAction : public QAction
 public:
     RegExpAction(QObject *parent, const QString &text, const QString &regExp, int cursor)
         : QAction(text, parent)
-        , mText(text)
-        , mRegExp(regExp)
-        , mCursor(cursor)
+        , m_regExp(regExp)
+        , m_cursor(cursor)
     {
     }
 
-    QString text() const { return mText; }
-    QString regExp() const { return mRegExp; }
-    int cursor() const { return mCursor; }
+    QString regExp() const { return m_regExp; }
+    int cursor() const { return m_cursor; }
 
 private:
-    QString mText;
-    QString mRegExp;
-    int mCursor;
+    QString m_regExp;
+    int m_cursor;
 };
 
 class PlaceHolderAction : public QAction
@@ -74,16 +71,14 @@ class PlaceHolderAction : public QAction
 public:
     PlaceHolderAction(QObject *parent, const QString &text, int id)
         : QAction(text, parent)
-        , mText(text)
-        , mId(id)
+        , m_id(id)
     {
     }
 
-    int id() const { return mId; }
+    int id() const { return m_id; }
 
 private:
-    QString mText;
-    int mId;
+    int m_id;
 };
 
 // Menus open below their button, flush with its left edge.

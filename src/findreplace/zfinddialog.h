@@ -10,21 +10,6 @@
 
 class ZFindDialogPrivate;
 
-/*
-    The private-data idiom of every class in this tree, shown here once:
-    - the data lives in XPrivate (a *_p.h header, never installed), reached
-      through the protected member `const std::unique_ptr<XPrivate> d;`
-      with Q_DECLARE_PRIVATE_D(d, X) in the private section;
-    - functions say Q_D(X) (or Q_D(const X)) to get the private class of
-      their own class (lambdas that capture this use the member d), and the
-      private class keeps a back pointer (q_ptr, for Q_Q) to the public one;
-    - XPrivate has a virtual destructor; a derived class's private class
-      derives from it (ZReplaceDialogPrivate from ZFindDialogPrivate) and is
-      handed to the base through the protected X(XPrivate &dd, ...)
-      constructor, which takes ownership;
-    - two classes that need each other's data go through a small function
-      of the other's private class, never through friendship.
-*/
 class QUELORA_EXPORT ZFindDialog : public QDialog
 {
     Q_OBJECT

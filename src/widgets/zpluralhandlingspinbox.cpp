@@ -2,7 +2,7 @@
 #include "zpluralhandlingspinbox_p.h"
 
 ZPluralHandlingSpinBoxPrivate::ZPluralHandlingSpinBoxPrivate(ZPluralHandlingSpinBox *qq)
-    : q(qq)
+    : q_ptr(qq)
 {
 }
 
@@ -12,11 +12,13 @@ ZPluralHandlingSpinBoxPrivate::~ZPluralHandlingSpinBoxPrivate() = default;
 // conversion must never lead back into them.
 void ZPluralHandlingSpinBoxPrivate::showSuffix(const QString &text)
 {
+    Q_Q(ZPluralHandlingSpinBox);
     q->QSpinBox::setSuffix(text);
 }
 
 void ZPluralHandlingSpinBoxPrivate::updateSuffix(int value)
 {
+    Q_Q(ZPluralHandlingSpinBox);
     if (pluralSuffix.isEmpty())
         return;
     if (q->suffix() != shownSuffix) {

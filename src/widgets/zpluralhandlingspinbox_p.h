@@ -18,6 +18,8 @@ class ZPluralHandlingSpinBox;
 
 class ZPluralHandlingSpinBoxPrivate
 {
+    Q_DECLARE_PUBLIC(ZPluralHandlingSpinBox)
+
 public:
     explicit ZPluralHandlingSpinBoxPrivate(ZPluralHandlingSpinBox *qq);
     virtual ~ZPluralHandlingSpinBoxPrivate();
@@ -25,7 +27,7 @@ public:
     void updateSuffix(int value);
     void showSuffix(const QString &text);
 
-    ZPluralHandlingSpinBox *const q;
+    ZPluralHandlingSpinBox *const q_ptr;
     // As the caller passed it, without its argument, so it serves every value.
     ZLocalizedString pluralSuffix;
     // The text last shown for pluralSuffix; a different suffix on the spin

@@ -353,11 +353,11 @@ void ZRichTextEditPrivate::init()
 void ZRichTextEditPrivate::activateRichText()
 {
     Q_Q(ZRichTextEdit);
-    if (mMode != ZRichTextEdit::Plain)
+    if (mode != ZRichTextEdit::Plain)
         return;
     q->setAcceptRichText(true);
-    mMode = ZRichTextEdit::Rich;
-    Q_EMIT q->textModeChanged(mMode);
+    mode = ZRichTextEdit::Rich;
+    Q_EMIT q->textModeChanged(mode);
 }
 
 void ZRichTextEditPrivate::mergeFormatOnWordOrSelection(const QTextCharFormat &format)
@@ -377,6 +377,15 @@ void ZRichTextEditPrivate::mergeFormatOnWordOrSelection(const QTextCharFormat &f
     cursor.mergeCharFormat(format);
     q->mergeCurrentCharFormat(format);
     cursor.endEditBlock();
+}
+
+// What every character formatting slot does with its one property.
+void ZRichTextEditPrivate::formatWordOrSelection(const QTextCharFormat &format)
+{
+    if (formattingRefused())
+        return;
+    mergeFormatOnWordOrSelection(format);
+    finishFormatting(true);
 }
 
 void ZRichTextEditPrivate::setTextCursor(QTextCursor &cursor)
@@ -540,7 +549,7 @@ void ZRichTextEdit::enableRichTextMode()
 ZRichTextEdit::Mode ZRichTextEdit::textMode() const
 {
     Q_D(const ZRichTextEdit);
-    return d->mMode;
+    return d->mode;
 }
 
 /*!
@@ -689,12 +698,9 @@ void ZRichTextEdit::indentListLess()
 void ZRichTextEdit::setFontFamily(const QString &fontFamily)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     zSetFontFamily(format, fontFamily);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -703,12 +709,9 @@ void ZRichTextEdit::setFontFamily(const QString &fontFamily)
 void ZRichTextEdit::setFontSize(int size)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setFontPointSize(size);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -717,12 +720,9 @@ void ZRichTextEdit::setFontSize(int size)
 void ZRichTextEdit::setFont(const QFont &font)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setFont(font);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -731,12 +731,9 @@ void ZRichTextEdit::setFont(const QFont &font)
 void ZRichTextEdit::setTextBold(bool bold)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -745,12 +742,9 @@ void ZRichTextEdit::setTextBold(bool bold)
 void ZRichTextEdit::setTextItalic(bool italic)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setFontItalic(italic);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -759,12 +753,9 @@ void ZRichTextEdit::setTextItalic(bool italic)
 void ZRichTextEdit::setTextUnderline(bool underline)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setUnderlineStyle(underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -773,12 +764,9 @@ void ZRichTextEdit::setTextUnderline(bool underline)
 void ZRichTextEdit::setTextStrikeOut(bool strikeOut)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setFontStrikeOut(strikeOut);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -787,12 +775,9 @@ void ZRichTextEdit::setTextStrikeOut(bool strikeOut)
 void ZRichTextEdit::setTextForegroundColor(const QColor &color)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setForeground(color);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -801,12 +786,9 @@ void ZRichTextEdit::setTextForegroundColor(const QColor &color)
 void ZRichTextEdit::setTextBackgroundColor(const QColor &color)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setBackground(color);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -816,12 +798,9 @@ void ZRichTextEdit::setTextBackgroundColor(const QColor &color)
 void ZRichTextEdit::setTextSuperScript(bool superscript)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setVerticalAlignment(superscript ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -831,12 +810,9 @@ void ZRichTextEdit::setTextSuperScript(bool superscript)
 void ZRichTextEdit::setTextSubScript(bool subscript)
 {
     Q_D(ZRichTextEdit);
-    if (d->formattingRefused())
-        return;
     QTextCharFormat format;
     format.setVerticalAlignment(subscript ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
-    d->mergeFormatOnWordOrSelection(format);
-    d->finishFormatting(true);
+    d->formatWordOrSelection(format);
 }
 
 /*!
@@ -1188,12 +1164,12 @@ void ZRichTextEdit::setMarkdown(const QString &markdown)
 void ZRichTextEdit::switchToPlainText()
 {
     Q_D(ZRichTextEdit);
-    if (d->mMode != Rich)
+    if (d->mode != Rich)
         return;
-    d->mMode = Plain;
+    d->mode = Plain;
     QMetaObject::invokeMethod(this, [this] { insertPlainTextImplementation(); }, Qt::AutoConnection);
     setAcceptRichText(false);
-    Q_EMIT textModeChanged(d->mMode);
+    Q_EMIT textModeChanged(d->mode);
 }
 
 /*!

@@ -29,6 +29,7 @@ public:
     void init();
     void activateRichText();
     void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
+    void formatWordOrSelection(const QTextCharFormat &format);
     void setTextCursor(QTextCursor &cursor);
 
     // Formatting through the user's actions changes nothing in a read-only
@@ -38,7 +39,7 @@ public:
     void joinHeadings(bool backspace);
     void adjustHeadingAfterReturn(int prevHeadingLevel);
 
-    ZRichTextEdit::Mode mMode = ZRichTextEdit::Plain;
+    ZRichTextEdit::Mode mode = ZRichTextEdit::Plain;
     NestedListHelper *nestedListHelper;
 };
 

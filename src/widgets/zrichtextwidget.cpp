@@ -18,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextList>
 
+#include <utility>
+
 namespace {
 
 using Support = ZRichTextWidget::RichTextSupport;
@@ -70,57 +72,53 @@ void setCheckedIf(QAction *action, bool checked)
         action->setChecked(checked);
 }
 
-// Shows the character state in one set of actions: the current set or a
-// retired one, which name their actions alike.
-template<typename ActionSet>
-void showCharFormat(const ActionSet &set, Support support, const CharFormatState &state)
+void showCharFormat(const ZRichTextActions &set, Support support, const CharFormatState &state)
 {
     const QFont &f = state.font;
-    if ((support & ZRichTextWidget::SupportFontFamily) && set.action_font_family)
-        set.action_font_family->setFont(f.family());
-    if ((support & ZRichTextWidget::SupportFontSize) && set.action_font_size && f.pointSize() > 0)
-        set.action_font_size->setFontSize(f.pointSize());
+    if ((support & ZRichTextWidget::SupportFontFamily) && set.fontFamily)
+        set.fontFamily->setFont(f.family());
+    if ((support & ZRichTextWidget::SupportFontSize) && set.fontSize && f.pointSize() > 0)
+        set.fontSize->setFontSize(f.pointSize());
     if (support & ZRichTextWidget::SupportBold)
-        setCheckedIf(set.action_text_bold, f.weight() > QFont::Medium);
+        setCheckedIf(set.textBold, f.weight() > QFont::Medium);
     if (support & ZRichTextWidget::SupportItalic)
-        setCheckedIf(set.action_text_italic, f.style() != QFont::StyleNormal);
+        setCheckedIf(set.textItalic, f.style() != QFont::StyleNormal);
     if (support & ZRichTextWidget::SupportUnderline)
-        setCheckedIf(set.action_text_underline, f.underline());
+        setCheckedIf(set.textUnderline, f.underline());
     if (support & ZRichTextWidget::SupportStrikeOut)
-        setCheckedIf(set.action_text_strikeout, f.strikeOut());
+        setCheckedIf(set.textStrikeOut, f.strikeOut());
     if (support & ZRichTextWidget::SupportSuperScriptAndSubScript) {
-        setCheckedIf(set.action_text_superscript,
+        setCheckedIf(set.textSuperScript,
                      state.verticalAlignment == QTextCharFormat::AlignSuperScript);
-        setCheckedIf(set.action_text_subscript,
+        setCheckedIf(set.textSubScript,
                      state.verticalAlignment == QTextCharFormat::AlignSubScript);
     }
 }
 
-template<typename ActionSet>
-void showParagraph(const ActionSet &set, Support support, const ParagraphState &state)
+void showParagraph(const ZRichTextActions &set, Support support, const ParagraphState &state)
 {
     if (support & ZRichTextWidget::SupportAlignment) {
         if (state.alignment & Qt::AlignLeft)
-            setCheckedIf(set.action_align_left, true);
+            setCheckedIf(set.alignLeft, true);
         else if (state.alignment & Qt::AlignHCenter)
-            setCheckedIf(set.action_align_center, true);
+            setCheckedIf(set.alignCenter, true);
         else if (state.alignment & Qt::AlignRight)
-            setCheckedIf(set.action_align_right, true);
+            setCheckedIf(set.alignRight, true);
         else if (state.alignment & Qt::AlignJustify)
-            setCheckedIf(set.action_align_justify, true);
+            setCheckedIf(set.alignJustify, true);
     }
-    if ((support & ZRichTextWidget::SupportChangeListStyle) && set.action_list_style)
-        set.action_list_style->setCurrentItem(state.listStyleItem);
-    if ((support & ZRichTextWidget::SupportIndentLists) && set.action_list_indent)
-        set.action_list_indent->setEnabled(state.indentEnabled);
-    if ((support & ZRichTextWidget::SupportDedentLists) && set.action_list_dedent)
-        set.action_list_dedent->setEnabled(state.dedentEnabled);
+    if ((support & ZRichTextWidget::SupportChangeListStyle) && set.listStyle)
+        set.listStyle->setCurrentItem(state.listStyleItem);
+    if ((support & ZRichTextWidget::SupportIndentLists) && set.listIndent)
+        set.listIndent->setEnabled(state.indentEnabled);
+    if ((support & ZRichTextWidget::SupportDedentLists) && set.listDedent)
+        set.listDedent->setEnabled(state.dedentEnabled);
     if (support & ZRichTextWidget::SupportDirection) {
-        setCheckedIf(set.action_direction_ltr, state.direction == Qt::LeftToRight);
-        setCheckedIf(set.action_direction_rtl, state.direction == Qt::RightToLeft);
+        setCheckedIf(set.directionLtr, state.direction == Qt::LeftToRight);
+        setCheckedIf(set.directionRtl, state.direction == Qt::RightToLeft);
     }
-    if ((support & ZRichTextWidget::SupportHeading) && set.action_heading_level)
-        set.action_heading_level->setCurrentItem(state.headingLevel);
+    if ((support & ZRichTextWidget::SupportHeading) && set.headingLevel)
+        set.headingLevel->setCurrentItem(state.headingLevel);
 }
 
 } // namespace
@@ -151,63 +149,48 @@ Action *ZRichTextWidgetPrivate::addAction(Action *action, const char *objectName
     // a tool bar shows icons on a desktop without an icon theme too.
     if (!ZRichTextActionIcons::isUsable(action->icon()))
         action->setIcon(ZRichTextActionIcons::drawn(action->objectName()));
-    richTextActionList.append(action);
+    actions.all.append(action);
     return action;
+}
+
+template<typename Function>
+void ZRichTextWidgetPrivate::forEachActionSet(Function function) const
+{
+    function(actions);
+    for (const ZRichTextActions &retired : retiredActions)
+        function(retired);
 }
 
 // The set made so far is kept up to date but loses its shortcuts, which the
 // new set takes over.
 void ZRichTextWidgetPrivate::retireActions()
 {
-    ZRichTextRetiredActions retired;
-    for (QAction *action : qAsConst(richTextActionList)) {
-        action->setShortcuts({});
-        retired.actions.append(action);
+    for (QAction *action : qAsConst(actions.all)) {
+        if (action)
+            action->setShortcuts({});
     }
-    retired.action_text_bold = action_text_bold;
-    retired.action_text_italic = action_text_italic;
-    retired.action_text_underline = action_text_underline;
-    retired.action_text_strikeout = action_text_strikeout;
-    retired.action_font_family = action_font_family;
-    retired.action_font_size = action_font_size;
-    retired.action_list_style = action_list_style;
-    retired.action_list_indent = action_list_indent;
-    retired.action_list_dedent = action_list_dedent;
-    retired.action_format_painter = action_format_painter;
-    retired.action_align_left = action_align_left;
-    retired.action_align_right = action_align_right;
-    retired.action_align_center = action_align_center;
-    retired.action_align_justify = action_align_justify;
-    retired.action_direction_ltr = action_direction_ltr;
-    retired.action_direction_rtl = action_direction_rtl;
-    retired.action_text_superscript = action_text_superscript;
-    retired.action_text_subscript = action_text_subscript;
-    retired.action_heading_level = action_heading_level;
-    if (!retired.actions.isEmpty())
-        retiredActions.append(retired);
-    richTextActionList.clear();
+    if (!actions.all.isEmpty())
+        retiredActions.append(std::exchange(actions, ZRichTextActions()));
 }
 
 void ZRichTextWidgetPrivate::createCharacterColorActions()
 {
     Q_Q(ZRichTextWidget);
-    action_text_foreground_color = nullptr;
     if (supports(ZRichTextWidget::SupportTextForegroundColor)) {
-        action_text_foreground_color = addAction(
+        actions.textForegroundColor = addAction(
             new QAction(QIcon::fromTheme(QStringLiteral("format-stroke-color")),
                         zi18nc("@action", "Text &Color...").toString(), q),
             "format_text_foreground_color");
-        action_text_foreground_color->setIconText(zi18nc("@label stroke color", "Color").toString());
-        QObject::connect(action_text_foreground_color, &QAction::triggered, q,
+        actions.textForegroundColor->setIconText(zi18nc("@label stroke color", "Color").toString());
+        QObject::connect(actions.textForegroundColor, &QAction::triggered, q,
                          [this] { _z_setTextForegroundColor(); });
     }
-    action_text_background_color = nullptr;
     if (supports(ZRichTextWidget::SupportTextBackgroundColor)) {
-        action_text_background_color = addAction(
+        actions.textBackgroundColor = addAction(
             new QAction(QIcon::fromTheme(QStringLiteral("format-fill-color")),
                         zi18nc("@action", "Text &Highlight...").toString(), q),
             "format_text_background_color");
-        QObject::connect(action_text_background_color, &QAction::triggered, q,
+        QObject::connect(actions.textBackgroundColor, &QAction::triggered, q,
                          [this] { _z_setTextBackgroundColor(); });
     }
 }
@@ -215,17 +198,15 @@ void ZRichTextWidgetPrivate::createCharacterColorActions()
 void ZRichTextWidgetPrivate::createFontActions()
 {
     Q_Q(ZRichTextWidget);
-    action_font_family = nullptr;
     if (supports(ZRichTextWidget::SupportFontFamily)) {
-        action_font_family
+        actions.fontFamily
             = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
-        QObject::connect(action_font_family, &ZSelectAction::textTriggered, q, &ZRichTextEdit::setFontFamily);
+        QObject::connect(actions.fontFamily, &ZSelectAction::textTriggered, q, &ZRichTextEdit::setFontFamily);
     }
-    action_font_size = nullptr;
     if (supports(ZRichTextWidget::SupportFontSize)) {
-        action_font_size = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q),
+        actions.fontSize = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q),
                                      "format_font_size");
-        QObject::connect(action_font_size, &ZFontSizeAction::fontSizeChanged, q, &ZRichTextEdit::setFontSize);
+        QObject::connect(actions.fontSize, &ZFontSizeAction::fontSizeChanged, q, &ZRichTextEdit::setFontSize);
     }
 }
 
@@ -234,7 +215,7 @@ void ZRichTextWidgetPrivate::createCharacterStyleActions()
     Q_Q(ZRichTextWidget);
     struct Style {
         ZRichTextWidget::RichTextSupportValues feature;
-        ZToggleAction *ZRichTextWidgetPrivate::*action;
+        QPointer<ZToggleAction> ZRichTextActions::*action;
         const char *objectName;
         const char *iconName;
         ZLazyLocalizedString text;
@@ -243,28 +224,27 @@ void ZRichTextWidgetPrivate::createCharacterStyleActions()
         void (ZRichTextEdit::*slot)(bool);
     };
     static const Style styles[] = {
-        {ZRichTextWidget::SupportBold, &ZRichTextWidgetPrivate::action_text_bold, "format_text_bold",
+        {ZRichTextWidget::SupportBold, &ZRichTextActions::textBold, "format_text_bold",
          "format-text-bold", zli18nc("@action boldify selected text", "&Bold"), &QFont::setBold, Qt::Key_B,
          &ZRichTextEdit::setTextBold},
-        {ZRichTextWidget::SupportItalic, &ZRichTextWidgetPrivate::action_text_italic, "format_text_italic",
+        {ZRichTextWidget::SupportItalic, &ZRichTextActions::textItalic, "format_text_italic",
          "format-text-italic", zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic,
          Qt::Key_I, &ZRichTextEdit::setTextItalic},
-        {ZRichTextWidget::SupportUnderline, &ZRichTextWidgetPrivate::action_text_underline,
+        {ZRichTextWidget::SupportUnderline, &ZRichTextActions::textUnderline,
          "format_text_underline", "format-text-underline",
          zli18nc("@action underline selected text", "&Underline"), &QFont::setUnderline, Qt::Key_U,
          &ZRichTextEdit::setTextUnderline},
-        {ZRichTextWidget::SupportStrikeOut, &ZRichTextWidgetPrivate::action_text_strikeout,
+        {ZRichTextWidget::SupportStrikeOut, &ZRichTextActions::textStrikeOut,
          "format_text_strikeout", "format-text-strikethrough", zli18nc("@action", "&Strike Out"),
          &QFont::setStrikeOut, Qt::Key_L, &ZRichTextEdit::setTextStrikeOut},
     };
     for (const Style &style : styles) {
-        ZToggleAction *&action = this->*style.action;
-        action = nullptr;
         if (!supports(style.feature))
             continue;
-        action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(style.iconName)),
-                                             style.text.toString(), q),
-                           style.objectName);
+        auto *action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(style.iconName)),
+                                                   style.text.toString(), q),
+                                 style.objectName);
+        actions.*style.action = action;
         action->setFont(actionFont(style.fontSetter));
         action->setShortcut(QKeySequence(Qt::CTRL | style.key));
         QObject::connect(action, &QAction::triggered, q, style.slot);
@@ -275,7 +255,7 @@ void ZRichTextWidgetPrivate::createAlignmentActions()
 {
     Q_Q(ZRichTextWidget);
     struct Alignment {
-        ZToggleAction *ZRichTextWidgetPrivate::*action;
+        QPointer<ZToggleAction> ZRichTextActions::*action;
         const char *objectName;
         const char *iconName;
         ZLazyLocalizedString text;
@@ -283,29 +263,27 @@ void ZRichTextWidgetPrivate::createAlignmentActions()
         void (ZRichTextEdit::*slot)();
     };
     static const Alignment alignments[] = {
-        {&ZRichTextWidgetPrivate::action_align_left, "format_align_left", "format-justify-left",
+        {&ZRichTextActions::alignLeft, "format_align_left", "format-justify-left",
          zli18nc("@action", "Align &Left"), zli18nc("@label left justify", "Left"),
          &ZRichTextEdit::alignLeft},
-        {&ZRichTextWidgetPrivate::action_align_center, "format_align_center", "format-justify-center",
+        {&ZRichTextActions::alignCenter, "format_align_center", "format-justify-center",
          zli18nc("@action", "Align &Center"), zli18nc("@label center justify", "Center"),
          &ZRichTextEdit::alignCenter},
-        {&ZRichTextWidgetPrivate::action_align_right, "format_align_right", "format-justify-right",
+        {&ZRichTextActions::alignRight, "format_align_right", "format-justify-right",
          zli18nc("@action", "Align &Right"), zli18nc("@label right justify", "Right"),
          &ZRichTextEdit::alignRight},
-        {&ZRichTextWidgetPrivate::action_align_justify, "format_align_justify", "format-justify-fill",
+        {&ZRichTextActions::alignJustify, "format_align_justify", "format-justify-fill",
          zli18nc("@action", "&Justify"), zli18nc("@label justify fill", "Justify"),
          &ZRichTextEdit::alignJustify},
     };
-    const bool wanted = supports(ZRichTextWidget::SupportAlignment);
-    auto *group = wanted ? new QActionGroup(q) : nullptr;
+    if (!supports(ZRichTextWidget::SupportAlignment))
+        return;
+    auto *group = new QActionGroup(q);
     for (const Alignment &alignment : alignments) {
-        ZToggleAction *&action = this->*alignment.action;
-        action = nullptr;
-        if (!wanted)
-            continue;
-        action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(alignment.iconName)),
-                                             alignment.text.toString(), q),
-                           alignment.objectName);
+        auto *action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(alignment.iconName)),
+                                                   alignment.text.toString(), q),
+                                 alignment.objectName);
+        actions.*alignment.action = action;
         action->setIconText(alignment.iconText.toString());
         group->addAction(action);
         QObject::connect(action, &QAction::triggered, q, alignment.slot);
@@ -315,15 +293,13 @@ void ZRichTextWidgetPrivate::createAlignmentActions()
 void ZRichTextWidgetPrivate::createDirectionActions()
 {
     Q_Q(ZRichTextWidget);
-    action_direction_ltr = nullptr;
-    action_direction_rtl = nullptr;
     if (!supports(ZRichTextWidget::SupportDirection))
         return;
     auto *group = new QActionGroup(q);
-    action_direction_ltr = addDirectionAction(group, "format-text-direction-ltr", zi18nc("@action", "Left-to-Right"),
+    actions.directionLtr = addDirectionAction(group, "format-text-direction-ltr", zi18nc("@action", "Left-to-Right"),
                                               zi18nc("@label left-to-right", "Left-to-Right"), "direction_ltr",
                                               &ZRichTextEdit::makeLeftToRight);
-    action_direction_rtl = addDirectionAction(group, "format-text-direction-rtl", zi18nc("@action", "Right-to-Left"),
+    actions.directionRtl = addDirectionAction(group, "format-text-direction-rtl", zi18nc("@action", "Right-to-Left"),
                                               zi18nc("@label right-to-left", "Right-to-Left"), "direction_rtl",
                                               &ZRichTextEdit::makeRightToLeft);
 }
@@ -345,13 +321,12 @@ ZToggleAction *ZRichTextWidgetPrivate::addDirectionAction(QActionGroup *group, c
 void ZRichTextWidgetPrivate::createListActions()
 {
     Q_Q(ZRichTextWidget);
-    action_list_style = nullptr;
     if (supports(ZRichTextWidget::SupportChangeListStyle)) {
-        action_list_style
+        actions.listStyle
             = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
                                           zi18nc("@title:menu", "List Style").toString(), q),
                         "format_list_style");
-        action_list_style->setItems({
+        actions.listStyle->setItems({
             zi18nc("@item:inmenu no list style", "None").toString(),
             zi18nc("@item:inmenu disc list style", "Disc").toString(),
             zi18nc("@item:inmenu circle list style", "Circle").toString(),
@@ -362,19 +337,19 @@ void ZRichTextWidgetPrivate::createListActions()
             zi18nc("@item:inmenu lower case roman numerals", "i ii iii").toString(),
             zi18nc("@item:inmenu upper case roman numerals", "I II III").toString(),
         });
-        action_list_style->setCurrentItem(0);
-        QObject::connect(action_list_style, &ZSelectAction::indexTriggered, q,
+        actions.listStyle->setCurrentItem(0);
+        QObject::connect(actions.listStyle, &ZSelectAction::indexTriggered, q,
                          [this](int index) { _z_setListStyle(index); });
-        QObject::connect(action_list_style, &QAction::triggered, q, [this] { updateMiscActions(); });
+        QObject::connect(actions.listStyle, &QAction::triggered, q, [this] { updateMiscActions(); });
     }
-    action_list_indent = supports(ZRichTextWidget::SupportIndentLists)
-        ? addListIndentAction("format-indent-more", zi18nc("@action", "Increase Indent"),
-                              "format_list_indent_more", &ZRichTextEdit::indentListMore)
-        : nullptr;
-    action_list_dedent = supports(ZRichTextWidget::SupportDedentLists)
-        ? addListIndentAction("format-indent-less", zi18nc("@action", "Decrease Indent"),
-                              "format_list_indent_less", &ZRichTextEdit::indentListLess)
-        : nullptr;
+    if (supports(ZRichTextWidget::SupportIndentLists)) {
+        actions.listIndent = addListIndentAction("format-indent-more", zi18nc("@action", "Increase Indent"),
+                                                 "format_list_indent_more", &ZRichTextEdit::indentListMore);
+    }
+    if (supports(ZRichTextWidget::SupportDedentLists)) {
+        actions.listDedent = addListIndentAction("format-indent-less", zi18nc("@action", "Decrease Indent"),
+                                                 "format_list_indent_less", &ZRichTextEdit::indentListLess);
+    }
 }
 
 // The list actions change the list under the cursor, so the list style entry
@@ -392,72 +367,65 @@ QAction *ZRichTextWidgetPrivate::addListIndentAction(const char *iconName, const
 void ZRichTextWidgetPrivate::createInsertActions()
 {
     Q_Q(ZRichTextWidget);
-    action_insert_horizontal_rule = nullptr;
     if (supports(ZRichTextWidget::SupportRuleLine)) {
-        action_insert_horizontal_rule =
+        actions.insertHorizontalRule =
             addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-horizontal-rule")),
                                   zi18nc("@action", "Insert Rule Line").toString(), q),
                       "insert_horizontal_rule");
-        QObject::connect(action_insert_horizontal_rule, &QAction::triggered, q,
+        QObject::connect(actions.insertHorizontalRule, &QAction::triggered, q,
                          &ZRichTextEdit::insertHorizontalRule);
     }
-    action_manage_link = nullptr;
     if (supports(ZRichTextWidget::SupportHyperlinks)) {
-        action_manage_link = addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-link")),
+        actions.manageLink = addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-link")),
                                                    zi18nc("@action", "Link").toString(), q),
                                        "manage_link");
-        QObject::connect(action_manage_link, &QAction::triggered, q, [this] { _z_manageLink(); });
+        QObject::connect(actions.manageLink, &QAction::triggered, q, [this] { _z_manageLink(); });
     }
 }
 
 void ZRichTextWidgetPrivate::createModeActions()
 {
     Q_Q(ZRichTextWidget);
-    action_format_painter = nullptr;
     if (supports(ZRichTextWidget::SupportFormatPainting)) {
-        action_format_painter
+        actions.formatPainter
             = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
                                           zi18nc("@action", "Format Painter").toString(), q),
                         "format_painter");
-        QObject::connect(action_format_painter, &QAction::toggled, q,
+        QObject::connect(actions.formatPainter, &QAction::toggled, q,
                          [this](bool active) { _z_formatPainter(active); });
     }
-    action_to_plain_text = nullptr;
     if (supports(ZRichTextWidget::SupportToPlainText)) {
-        action_to_plain_text = addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q),
+        actions.toPlainText = addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q),
                                          "action_to_plain_text");
-        QObject::connect(action_to_plain_text, &QAction::triggered, q, &ZRichTextEdit::switchToPlainText);
+        QObject::connect(actions.toPlainText, &QAction::triggered, q, &ZRichTextEdit::switchToPlainText);
     }
 }
 
 void ZRichTextWidgetPrivate::createScriptActions()
 {
     Q_Q(ZRichTextWidget);
-    action_text_subscript = nullptr;
-    action_text_superscript = nullptr;
     if (!supports(ZRichTextWidget::SupportSuperScriptAndSubScript))
         return;
-    action_text_subscript
+    actions.textSubScript
         = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
                                       zi18nc("@action", "Subscript").toString(), q),
                     "format_text_subscript");
-    QObject::connect(action_text_subscript, &QAction::triggered, q, &ZRichTextEdit::setTextSubScript);
-    action_text_superscript =
+    QObject::connect(actions.textSubScript, &QAction::triggered, q, &ZRichTextEdit::setTextSubScript);
+    actions.textSuperScript =
         addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-superscript")),
                                     zi18nc("@action", "Superscript").toString(), q),
                   "format_text_superscript");
-    QObject::connect(action_text_superscript, &QAction::triggered, q, &ZRichTextEdit::setTextSuperScript);
+    QObject::connect(actions.textSuperScript, &QAction::triggered, q, &ZRichTextEdit::setTextSuperScript);
 }
 
 void ZRichTextWidgetPrivate::createHeadingActions()
 {
     Q_Q(ZRichTextWidget);
-    action_heading_level = nullptr;
     if (!supports(ZRichTextWidget::SupportHeading))
         return;
-    action_heading_level = addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q),
+    actions.headingLevel = addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q),
                                      "format_heading_level");
-    action_heading_level->setItems({
+    actions.headingLevel->setItems({
         zi18nc("@item:inmenu no heading", "Basic text").toString(),
         zi18nc("@item:inmenu heading level 1 (largest)", "Title").toString(),
         zi18nc("@item:inmenu heading level 2", "Subtitle").toString(),
@@ -466,8 +434,8 @@ void ZRichTextWidgetPrivate::createHeadingActions()
         zi18nc("@item:inmenu heading level 5", "Paragraph").toString(),
         zi18nc("@item:inmenu heading level 6 (smallest)", "Subparagraph").toString(),
     });
-    action_heading_level->setCurrentItem(0);
-    QObject::connect(action_heading_level, &ZSelectAction::indexTriggered, q,
+    actions.headingLevel->setCurrentItem(0);
+    QObject::connect(actions.headingLevel, &ZSelectAction::indexTriggered, q,
                      [this](int level) { _z_setHeadingLevel(level); });
 }
 
@@ -486,9 +454,7 @@ void ZRichTextWidgetPrivate::connectStateUpdates()
 void ZRichTextWidgetPrivate::updateCharFormatActions(const QTextCharFormat &format)
 {
     const CharFormatState state(format);
-    showCharFormat(*this, richTextSupport, state);
-    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions))
-        showCharFormat(retired, richTextSupport, state);
+    forEachActionSet([&](const ZRichTextActions &set) { showCharFormat(set, richTextSupport, state); });
 }
 
 void ZRichTextWidgetPrivate::updateMiscActions()
@@ -511,9 +477,7 @@ void ZRichTextWidgetPrivate::updateMiscActions()
     if (supports(ZRichTextWidget::SupportHeading))
         state.headingLevel = cursor.blockFormat().headingLevel();
 
-    showParagraph(*this, richTextSupport, state);
-    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions))
-        showParagraph(retired, richTextSupport, state);
+    forEachActionSet([&](const ZRichTextActions &set) { showParagraph(set, richTextSupport, state); });
 }
 
 // A modal colour dialog on the heap: the widget, and the dialog with it, may
@@ -621,12 +585,10 @@ void ZRichTextWidgetPrivate::applyPainterFormat()
 void ZRichTextWidgetPrivate::endPainting()
 {
     painterActive = false;
-    if (action_format_painter)
-        action_format_painter->setChecked(false);
-    for (const ZRichTextRetiredActions &retired : qAsConst(retiredActions)) {
-        if (retired.action_format_painter)
-            retired.action_format_painter->setChecked(false);
-    }
+    forEachActionSet([](const ZRichTextActions &set) {
+        if (set.formatPainter)
+            set.formatPainter->setChecked(false);
+    });
     _z_formatPainter(false);
 }
 
@@ -782,7 +744,10 @@ QList<QAction *> ZRichTextWidget::createActions()
     d->connectStateUpdates();
     d->updateMiscActions();
     d->updateCharFormatActions(currentCharFormat());
-    return d->richTextActionList;
+    QList<QAction *> made;
+    for (QAction *action : qAsConst(d->actions.all))
+        made.append(action);
+    return made;
 }
 
 /*!
@@ -821,14 +786,12 @@ void ZRichTextWidget::updateActionStates()
 void ZRichTextWidget::setActionsEnabled(bool enabled)
 {
     Q_D(ZRichTextWidget);
-    for (QAction *action : qAsConst(d->richTextActionList))
-        action->setEnabled(enabled);
-    for (const ZRichTextRetiredActions &retired : qAsConst(d->retiredActions)) {
-        for (QAction *action : retired.actions) {
+    d->forEachActionSet([enabled](const ZRichTextActions &set) {
+        for (QAction *action : set.all) {
             if (action)
                 action->setEnabled(enabled);
         }
-    }
+    });
     d->richTextEnabled = enabled;
 }
 

@@ -27,31 +27,37 @@ class ZLocalizedString;
 class ZSelectAction;
 class ZToggleAction;
 
-// The actions of an earlier createActions() call. They keep working and
-// keep following the text, but without shortcuts, so that they never make a
-// key ambiguous beside the newer set. Guarded: the application may delete
-// actions it no longer shows.
-struct ZRichTextRetiredActions {
-    QList<QPointer<QAction>> actions;
-    QPointer<ZToggleAction> action_text_bold;
-    QPointer<ZToggleAction> action_text_italic;
-    QPointer<ZToggleAction> action_text_underline;
-    QPointer<ZToggleAction> action_text_strikeout;
-    QPointer<ZFontAction> action_font_family;
-    QPointer<ZFontSizeAction> action_font_size;
-    QPointer<ZSelectAction> action_list_style;
-    QPointer<QAction> action_list_indent;
-    QPointer<QAction> action_list_dedent;
-    QPointer<QAction> action_format_painter;
-    QPointer<ZToggleAction> action_align_left;
-    QPointer<ZToggleAction> action_align_right;
-    QPointer<ZToggleAction> action_align_center;
-    QPointer<ZToggleAction> action_align_justify;
-    QPointer<ZToggleAction> action_direction_ltr;
-    QPointer<ZToggleAction> action_direction_rtl;
-    QPointer<ZToggleAction> action_text_superscript;
-    QPointer<ZToggleAction> action_text_subscript;
-    QPointer<ZSelectAction> action_heading_level;
+// The actions of one createActions() call, null where the call's features
+// left one out. Guarded: the application may delete actions it no longer
+// shows. The set of the last call is the current one; earlier sets keep
+// working and following the text, but without shortcuts, so that they
+// never make a key ambiguous beside the newer set.
+struct ZRichTextActions {
+    QList<QPointer<QAction>> all; // in creation order
+    QPointer<QAction> textForegroundColor;
+    QPointer<QAction> textBackgroundColor;
+    QPointer<ZToggleAction> textBold;
+    QPointer<ZToggleAction> textItalic;
+    QPointer<ZToggleAction> textUnderline;
+    QPointer<ZToggleAction> textStrikeOut;
+    QPointer<ZFontAction> fontFamily;
+    QPointer<ZFontSizeAction> fontSize;
+    QPointer<ZSelectAction> listStyle;
+    QPointer<QAction> listIndent;
+    QPointer<QAction> listDedent;
+    QPointer<QAction> manageLink;
+    QPointer<QAction> insertHorizontalRule;
+    QPointer<QAction> formatPainter;
+    QPointer<QAction> toPlainText;
+    QPointer<ZToggleAction> alignLeft;
+    QPointer<ZToggleAction> alignRight;
+    QPointer<ZToggleAction> alignCenter;
+    QPointer<ZToggleAction> alignJustify;
+    QPointer<ZToggleAction> directionLtr;
+    QPointer<ZToggleAction> directionRtl;
+    QPointer<ZToggleAction> textSuperScript;
+    QPointer<ZToggleAction> textSubScript;
+    QPointer<ZSelectAction> headingLevel;
 };
 
 class ZRichTextWidgetPrivate : public ZRichTextEditPrivate
@@ -73,43 +79,21 @@ public:
     void _z_setListStyle(int index);
     void _z_setHeadingLevel(int level);
 
-    QList<QAction *> richTextActionList;
     QTextCharFormat painterFormat;
     ZRichTextWidget::RichTextSupport richTextSupport;
     bool painterActive = false;
     bool richTextEnabled = false;
-    QAction *action_text_foreground_color = nullptr;
-    QAction *action_text_background_color = nullptr;
-    ZToggleAction *action_text_bold = nullptr;
-    ZToggleAction *action_text_italic = nullptr;
-    ZToggleAction *action_text_underline = nullptr;
-    ZToggleAction *action_text_strikeout = nullptr;
-    ZFontAction *action_font_family = nullptr;
-    ZFontSizeAction *action_font_size = nullptr;
-    ZSelectAction *action_list_style = nullptr;
-    QAction *action_list_indent = nullptr;
-    QAction *action_list_dedent = nullptr;
-    QAction *action_manage_link = nullptr;
-    QAction *action_insert_horizontal_rule = nullptr;
-    QAction *action_format_painter = nullptr;
-    QAction *action_to_plain_text = nullptr;
-    ZToggleAction *action_align_left = nullptr;
-    ZToggleAction *action_align_right = nullptr;
-    ZToggleAction *action_align_center = nullptr;
-    ZToggleAction *action_align_justify = nullptr;
-    ZToggleAction *action_direction_ltr = nullptr;
-    ZToggleAction *action_direction_rtl = nullptr;
-    ZToggleAction *action_text_superscript = nullptr;
-    ZToggleAction *action_text_subscript = nullptr;
-    ZSelectAction *action_heading_level = nullptr;
-
-    QVector<ZRichTextRetiredActions> retiredActions;
+    ZRichTextActions actions;
+    QVector<ZRichTextActions> retiredActions;
     // Our own two state-update connections; other connections of the two
     // signals, a subclass's too, are left alone.
     QMetaObject::Connection charFormatConnection;
     QMetaObject::Connection cursorConnection;
 
 private:
+    // The current set first, then the earlier ones.
+    template<typename Function>
+    void forEachActionSet(Function function) const;
     void retireActions();
     void createCharacterColorActions();
     void createFontActions();

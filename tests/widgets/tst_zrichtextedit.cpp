@@ -7,7 +7,9 @@
 #include <qtcompat.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -20,6 +22,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+
+#include <functional>
 
 namespace {
 
@@ -81,7 +85,64 @@ public:
     ZRichTextEdit edit;
 };
 
+// The editor beside a line edit, shown, so that a test sees a slot take the
+// keyboard focus back to the editor.
+class WindowWithAnotherField
+{
+public:
+    WindowWithAnotherField()
+        : edit(new ZRichTextEdit)
+        , field(new QLineEdit)
+    {
+        auto *layout = new QHBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(field);
+        window.resize(600, 300);
+        window.show();
+        window.activateWindow();
+    }
+    bool ready()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        edit->setFocus();
+        return QTest::qWaitFor([this] { return edit->hasFocus(); });
+    }
+    // Puts the focus into the line edit with a click, as a user does.
+    bool leaveTheEditor()
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        return QTest::qWaitFor([this] { return field->hasFocus(); });
+    }
+
+    QWidget window;
+    ZRichTextEdit *edit;
+    QLineEdit *field;
+};
+
+// One character formatting slot: the call, and whether a character's format
+// has the one property it writes.
+struct CharacterSlot {
+    std::function<void(ZRichTextEdit &)> apply;
+    std::function<bool(const QTextCharFormat &)> shows;
+};
+
+// The characters from first up to last (exclusive) of which format shows
+// the slot's property, as a string of '+' and '-'.
+QString propertyMarks(const QTextDocument *document, const CharacterSlot &slot, int length)
+{
+    QString marks;
+    for (int i = 0; i < length; ++i) {
+        QTextCursor cursor(const_cast<QTextDocument *>(document));
+        cursor.setPosition(i + 1); // the format of the character before
+        marks.append(slot.shows(cursor.charFormat()) ? QLatin1Char('+') : QLatin1Char('-'));
+    }
+    return marks;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CharacterSlot)
 
 class tst_ZRichTextEdit : public QObject
 {
@@ -97,6 +158,8 @@ private Q_SLOTS:
     void headingJoinKeepsTheUsersBold();
     void backspaceAtAListItemInAHeadingActsOnce();
     void formattingTheWordUnderTheCursor();
+    void characterSlotsFormatTheSelectionOrTheWord_data();
+    void characterSlotsFormatTheSelectionOrTheWord();
     void modeChanges();
     void listSlots();
     void horizontalRuleKeepsTheView();
@@ -359,6 +422,100 @@ void tst_ZRichTextEdit::formattingTheWordUnderTheCursor()
     before.setPosition(3);
     QVERIFY(!before.charFormat().fontItalic());
     QVERIFY(edit.fontItalic());
+}
+
+void tst_ZRichTextEdit::characterSlotsFormatTheSelectionOrTheWord_data()
+{
+    QTest::addColumn<CharacterSlot>("slot");
+    const QString family = QStringLiteral("Quelora Test Family");
+    QTest::newRow("bold") << CharacterSlot{[](ZRichTextEdit &edit) { edit.setTextBold(true); },
+                                           [](const QTextCharFormat &format) {
+                                               return format.fontWeight() == int(QFont::Bold);
+                                           }};
+    QTest::newRow("italic") << CharacterSlot{[](ZRichTextEdit &edit) { edit.setTextItalic(true); },
+                                             [](const QTextCharFormat &format) { return format.fontItalic(); }};
+    QTest::newRow("underline") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextUnderline(true); },
+        [](const QTextCharFormat &format) { return format.underlineStyle() == QTextCharFormat::SingleUnderline; }};
+    QTest::newRow("strike-out") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextStrikeOut(true); },
+        [](const QTextCharFormat &format) { return format.fontStrikeOut(); }};
+    QTest::newRow("text colour") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextForegroundColor(Qt::red); },
+        [](const QTextCharFormat &format) { return format.foreground() == QBrush(Qt::red); }};
+    QTest::newRow("highlight colour") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextBackgroundColor(Qt::yellow); },
+        [](const QTextCharFormat &format) { return format.background() == QBrush(Qt::yellow); }};
+    QTest::newRow("font family") << CharacterSlot{
+        [family](ZRichTextEdit &edit) { edit.setFontFamily(family); },
+        [family](const QTextCharFormat &format) { return QueloraTest::fontFamilyOf(format) == family; }};
+    QTest::newRow("font size") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setFontSize(29); },
+        [](const QTextCharFormat &format) { return format.fontPointSize() == 29; }};
+    QTest::newRow("font") << CharacterSlot{
+        [family](ZRichTextEdit &edit) { edit.setFont(QFont(family, 31, QFont::Normal, true)); },
+        [](const QTextCharFormat &format) { return format.fontPointSize() == 31 && format.fontItalic(); }};
+    QTest::newRow("superscript") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextSuperScript(true); },
+        [](const QTextCharFormat &format) {
+            return format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+        }};
+    QTest::newRow("subscript") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextSubScript(true); },
+        [](const QTextCharFormat &format) { return format.verticalAlignment() == QTextCharFormat::AlignSubScript; }};
+}
+
+// Each slot formats the selection, or else the whole word at the cursor,
+// takes the focus back to the editor, switches to rich mode, and is undone
+// by one Ctrl+Z, which leaves the typing alone; read-only, it does nothing. (The document counts each
+// format change of an edit block in availableUndoSteps(), so the key is
+// what shows one step.)
+void tst_ZRichTextEdit::characterSlotsFormatTheSelectionOrTheWord()
+{
+    QFETCH(CharacterSlot, slot);
+    WindowWithAnotherField window;
+    QVERIFY(window.ready());
+    ZRichTextEdit *edit = window.edit;
+    const QString text = QStringLiteral("one two three");
+    QTest::keyClicks(edit, text);
+    const QString html = edit->toHtml();
+    QCOMPARE(propertyMarks(edit->document(), slot, text.size()), QStringLiteral("-------------"));
+
+    // "two" selected with the keyboard.
+    QTest::keyClick(edit, Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(window.leaveTheEditor());
+    slot.apply(*edit);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->textMode(), ZRichTextEdit::Rich);
+    QCOMPARE(propertyMarks(edit->document(), slot, text.size()), QStringLiteral("----+++------"));
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("two"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toHtml(), html);
+
+    // The cursor inside "three", nothing selected: the whole word.
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(edit, Qt::Key_Left);
+    QVERIFY(window.leaveTheEditor());
+    slot.apply(*edit);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(propertyMarks(edit->document(), slot, text.size()), QStringLiteral("--------+++++"));
+    QVERIFY(!edit->textCursor().hasSelection());
+    QCOMPARE(edit->textCursor().position(), 10);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toHtml(), html);
+    QCOMPARE(edit->toPlainText(), text);
+
+    // Read-only, the slot changes nothing, also with everything selected.
+    edit->setReadOnly(true);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(edit->textCursor().hasSelection());
+    slot.apply(*edit);
+    QCOMPARE(edit->toHtml(), html);
 }
 
 void tst_ZRichTextEdit::modeChanges()

@@ -369,6 +369,7 @@ private Q_SLOTS:
     void createActionsLeavesOtherConnectionsAlone();
     void earlierSetGivesUpItsShortcutsAndFollowsTheText();
     void twentyCreateActionsCallsLeakNothing();
+    void actionsTheApplicationDeletedArePassedOver();
 
     // Triggering as a user does
     void menuClicksFormatTheText();
@@ -856,6 +857,57 @@ void tst_ZRichTextWidget::twentyCreateActionsCallsLeakNothing()
     delete edit;
     for (const QPointer<QAction> &action : made)
         QVERIFY(action.isNull());
+}
+
+// An application may delete actions it does not show, of the newest set
+// too, even the armed format painter: the widget passes over them from then
+// on, when it updates, enables, ends painting or retires the set.
+void tst_ZRichTextWidget::actionsTheApplicationDeletedArePassedOver()
+{
+    Editor editor;
+    QVERIFY(editor.show());
+    QTest::keyClicks(editor.edit, QStringLiteral("one two"));
+    QTest::keyClick(editor.edit, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor.edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(editor.edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(editor.edit, Qt::Key_Right);
+    QAction *painter = editor.action(QStringLiteral("format_painter"));
+    QTest::mouseClick(editor.win.buttonFor(painter), Qt::LeftButton);
+    QVERIFY(painter->isChecked());
+    const QStringList deletedNames = {QStringLiteral("format_painter"), QStringLiteral("format_text_bold"),
+                                      QStringLiteral("format_list_indent_more"),
+                                      QStringLiteral("format_heading_level")};
+    for (const QString &name : deletedNames) {
+        QAction *action = editor.action(name);
+        editor.actions.removeOne(action);
+        delete action;
+    }
+
+    // Painting ends with the mouse release although its action is gone.
+    editor.dragSelect(4, 7);
+    QCOMPARE(formatAt(editor.edit->document(), 5).fontWeight(), int(QFont::Bold));
+    QCOMPARE(editor.edit->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QTest::keyClick(editor.edit, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(formatAt(editor.edit->document(), 5).fontItalic());
+    QVERIFY(editor.action(QStringLiteral("format_text_italic"))->isChecked());
+    editor.edit->setActionsEnabled(false);
+    for (QAction *action : qAsConst(editor.actions))
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    editor.edit->setActionsEnabled(true);
+
+    // A new set takes over; the earlier one, holes and all, still follows.
+    const QList<QAction *> second = editor.edit->createActions();
+    QCOMPARE(second.size(), 24);
+    editor.win.window.menuBar()->addMenu(QStringLiteral("&Second"))->addActions(second);
+    QTest::keyClick(editor.edit, Qt::Key_End);
+    QTest::keyClick(editor.edit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(editor.edit, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(formatAt(editor.edit->document(), 2).fontWeight(), int(QFont::Normal));
+    QVERIFY(!byName(second, QStringLiteral("format_text_bold"))->isChecked());
+    QVERIFY(!editor.action(QStringLiteral("format_text_underline"))->isChecked());
+    QTest::keyClick(editor.edit, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(editor.action(QStringLiteral("format_text_underline"))->isChecked());
 }
 
 void tst_ZRichTextWidget::menuClicksFormatTheText()
