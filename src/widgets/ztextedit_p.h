@@ -43,12 +43,22 @@ class Dialog;
 class Speller;
 }
 
+// Text of the document as the widget's searches and spell checks see it.
+namespace ZTextEditText
+{
+// The selected text as toPlainText() writes it, which is the text the
+// spell-check dialog and the searches work on.
+QString plainTextOf(const QTextCursor &cursor);
+QTextCursor selection(QTextDocument *document, int start, int length);
+// The last position of a document is the end of its last paragraph.
+bool isInDocument(const QTextDocument *document, int start, int length);
+}
+
 // The background spell checker of a ZTextEdit: it asks the widget which
 // paragraphs to check.
 class ZTextDecorator : public Orthon::SpellCheckDecorator
 {
 public:
-    explicit ZTextDecorator(ZTextEdit *textEdit);
     ZTextDecorator(ZTextEdit *textEdit, Orthon::Highlighter *highlighter);
     ~ZTextDecorator() override;
 
@@ -114,7 +124,7 @@ class ZTextEditPrivate
     Q_DECLARE_PUBLIC(ZTextEdit)
 
 public:
-    explicit ZTextEditPrivate(ZTextEdit *qq);
+    explicit ZTextEditPrivate(ZTextEdit *q);
     virtual ~ZTextEditPrivate();
 
     void init();
@@ -138,6 +148,7 @@ public:
     QPoint menuWordPosition(const QContextMenuEvent *event) const;
     void addSpellingSuggestions(QMenu *popup, const QPoint &viewportPosition);
     void createTextToSpeech();
+    void releaseTextToSpeech();
     bool speechEngineUnusable() const;
     void reportSpeechError();
 
@@ -209,7 +220,6 @@ public:
     // Whether the read-only look is on; QEvent::ReadOnlyChange also comes
     // when nothing changed.
     bool readOnlyLook : 1;
-    QTextDocumentFragment originalDoc;
     QString spellCheckingLanguage;
     Orthon::SpellCheckDecorator *decorator = nullptr;
     Orthon::Speller *speller = nullptr;
