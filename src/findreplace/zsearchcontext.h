@@ -50,6 +50,7 @@ public:
 
     bool replace(const Match &match, const QString &replacement);
     int replaceAll(const QString &replacement);
+    int replaceAll(const QString &replacement, int from, int *lastReplacement = nullptr);
     void setProgressDelay(int milliseconds);
     int progressDelay() const;
 

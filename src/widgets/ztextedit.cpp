@@ -3,6 +3,8 @@
 
 #include "zfinddialog.h"
 #include "zreplacedialog.h"
+#include "zsearchcontext.h"
+#include "ztexteditfindsession_p.h"
 
 #include <VantroWidgetsAddons/zcursor.h>
 
@@ -56,7 +58,9 @@ ZTextEditPrivate::~ZTextEditPrivate()
     QObject::disconnect(textWatch);
     delete decorator;
     delete findDlg;
+    delete findSession;
     delete find;
+    delete replaceContext;
     delete replace;
     delete repDlg;
     delete speller;

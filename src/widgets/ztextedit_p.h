@@ -30,7 +30,9 @@ class QAction;
 class QCheckBox;
 class QContextMenuEvent;
 class QPainter;
-class ZMatchCounter;
+class QProgressDialog;
+class ZSearchContext;
+class ZTextEditFindSession;
 class QKeyEvent;
 class QTextToSpeech;
 class ZFindBar;
@@ -164,8 +166,10 @@ public:
     void announceFindNextAvailable();
     void startReplaceSession();
     ZFind::Result runReplaceStep(ZTextEditReplace *session);
+    ZSearchContext *replaceAllContext();
+    void showReplaceProgress(int done, int total);
     void applyReplacement(int position, int removedLength, const QString &insertion);
-    void watchForOutsideEdits(ZFind *session);
+    void watchForOutsideEdits(ZReplace *session);
     void endSessionsOfOutdatedText();
     void retire(ZFind *session);
     void endFindSession(ZFind *session);
@@ -182,13 +186,10 @@ public:
     int startAtCursor(const Scope &scope, bool backwards) const;
 
     // All matches shown, and their count.
-    void startMatchCount(const QString &sessionText);
-    void matchCountFinished();
-    void noteCurrentMatch(int start);
     void announceMatchCount();
     void stopMatchOverview();
     bool showsAllMatches() const;
-    void refreshVisibleMatches();
+    QPair<int, int> visibleRange() const;
     void paintVisibleMatches(QPainter *painter);
     void addCaseOptions(ZReplaceDialog *dialog);
     long caseOptions() const;
@@ -258,18 +259,18 @@ public:
     // The palette the read-only look applied, to tell it from one the
     // application set meanwhile.
     QPalette readOnlyPalette;
-    // While a find session is active: the matches in and around the visible
-    // part of the document (start, length), found again when that part
-    // changes, and the count of all of them.
+    // The find session's count, its visible matches (painted when
+    // highlightAll is set) and the match it shows, followed through edits.
+    ZTextEditFindSession *findSession = nullptr;
     bool highlightAll = false;
-    QVector<QPair<int, int>> visibleMatches;
-    int visibleFrom = -1;
-    int visibleTo = -1;
-    bool visibleMatchesStale = true;
-    ZMatchCounter *matchCounter = nullptr;
-    int currentMatch = -1;  // document position of the match shown
-    Scope findScope;
+    // The count last announced, -1 when none is.
+    int announcedCurrent = -1;
+    int announcedTotal = -1;
     Scope repScope;
+    // Replace-all runs through it; it follows the document only while it runs.
+    ZSearchContext *replaceContext = nullptr;
+    QPointer<QProgressDialog> replaceProgress;
+    bool replaceAllCancelled = false;
     // The selection when a dialog was last opened, followed through edits.
     QTextCursor selectionScope;
     QCheckBox *preserveCase = nullptr;

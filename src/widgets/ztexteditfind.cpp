@@ -4,15 +4,16 @@
 #include "zfind.h"
 #include "zfindbar.h"
 #include "zfinddialog.h"
-#include "zmatchscan_p.h"
 #include "zreplace.h"
 #include "zreplace_p.h"
 #include "zreplacedialog.h"
 #include "zreplaceoptions.h"
 #include "zsearchreplace_p.h"
+#include "ztexteditfindsession_p.h"
 
 #include <VantroI18n/zlocalizedstring.h>
 #include <VantroWidgetsAddons/zmessagebox.h>
+#include <VantroWidgetsAddons/zstandardguiitem.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -20,16 +21,18 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
 
-// Find and replace. A session is fed the plain text once and reports
-// positions in it; the widget keeps the document the same text (see
-// textForDocument()) and ends a session when anything else edits the
-// document, since its positions would then point at other characters.
+// Find and replace. A session is fed the plain text and reports positions
+// in it. A find session follows the user's edits (ZTextEditFindSession):
+// its engine is given the new text when it searches next. A replace
+// session's positions count in the text it was given, which the widget keeps
+// the document's (see textForDocument()); an edit it did not make ends it.
 // Sessions are held by guards in the steps: a modal box or an application's
 // slot may start or end a session, or delete the widget, while one runs.
 
@@ -135,40 +138,22 @@ QString ZTextEditPrivate::scopeText(const Scope &scope) const
 
 bool ZTextEditPrivate::showsAllMatches() const
 {
-    return highlightAll && find;
-}
-
-void ZTextEditPrivate::startMatchCount(const QString &sessionText)
-{
-    Q_Q(ZTextEdit);
-    if (!matchCounter) {
-        matchCounter = new ZMatchCounter(q);
-        QObject::connect(matchCounter, &ZMatchCounter::finished, q, [this] { announceMatchCount(); });
-    }
-    if (matchCounter->isRunning() || matchCounter->isComplete())
-        return;
-    matchCounter->start(sessionText, find->pattern(), find->options(), findScope.start);
-    if (showsAllMatches()) {
-        visibleMatchesStale = true;
-        q->viewport()->update();
-    }
-}
-
-void ZTextEditPrivate::noteCurrentMatch(int start)
-{
-    currentMatch = start;
-    announceMatchCount();
+    return highlightAll && find && findSession;
 }
 
 // Nothing is announced before the count is complete: a partial count would
-// be a wrong one.
+// be a wrong one. Edits announce only what they changed.
 void ZTextEditPrivate::announceMatchCount()
 {
     Q_Q(ZTextEdit);
-    if (!find || !matchCounter || !matchCounter->isComplete())
+    if (!find || !findSession || findSession->matchCount() < 0)
         return;
-    const int current = matchCounter->ordinalOf(currentMatch);
-    const int total = matchCounter->total();
+    const int current = findSession->shownOrdinal();
+    const int total = findSession->matchCount();
+    if (current == announcedCurrent && total == announcedTotal)
+        return;
+    announcedCurrent = current;
+    announcedTotal = total;
     find->setMatchCount(current, total);
     Q_EMIT q->findMatchCountChanged(current, total);
 }
@@ -176,12 +161,9 @@ void ZTextEditPrivate::announceMatchCount()
 void ZTextEditPrivate::stopMatchOverview()
 {
     Q_Q(ZTextEdit);
-    const bool announced = matchCounter && matchCounter->isComplete();
-    if (matchCounter)
-        matchCounter->stop();
-    currentMatch = -1;
-    visibleMatches.clear();
-    visibleMatchesStale = true;
+    const bool announced = announcedTotal >= 0;
+    announcedCurrent = -1;
+    announcedTotal = -1;
     if (highlightAll)
         q->viewport()->update();
     if (announced)
@@ -189,13 +171,13 @@ void ZTextEditPrivate::stopMatchOverview()
 }
 
 /*
-    Finds the matches of the text in and around the viewport again when that
-    text moved or changed: the work is bounded by what is visible, whatever
-    the document's size.
+    The stretch of the document in and around the viewport: the work of
+    painting its matches is bounded by what is visible, whatever the
+    document's size.
 */
-void ZTextEditPrivate::refreshVisibleMatches()
+QPair<int, int> ZTextEditPrivate::visibleRange() const
 {
-    Q_Q(ZTextEdit);
+    Q_Q(const ZTextEdit);
     QTextDocument *document = q->document();
     const QWidget *viewport = q->viewport();
     const QTextBlock first = blockAtHeight(document, q->verticalScrollBar()->value());
@@ -211,38 +193,28 @@ void ZTextEditPrivate::refreshVisibleMatches()
     int to = last.position() + last.length() - 1;
     if (to - bottom > longParagraph)
         to = bottom + visibleContext;
-    from = std::max(from, findScope.start);
-    if (findScope.end >= 0)
-        to = std::min(to, findScope.end);
-    to = std::min(to, document->characterCount() - 1);
-    if (!visibleMatchesStale && from == visibleFrom && to == visibleTo)
-        return;
-    visibleMatchesStale = false;
-    visibleFrom = from;
-    visibleTo = to;
-    visibleMatches.clear();
-    if (to <= from)
-        return;
-    const QString text = ZTextEditText::plainTextOf(ZTextEditText::selection(document, from, to - from));
-    ZMatchScan scan(find->pattern(), find->options());
-    scan.start(text);
-    while (scan.next())
-        visibleMatches.append(qMakePair(from + scan.matchStart(), scan.matchLength()));
+    from = std::max(from, findSession->scopeStart());
+    to = std::min(to, findSession->scopeEnd());
+    return qMakePair(from, to);
 }
 
 // Behind the text: the selection of the current match is painted over it.
 void ZTextEditPrivate::paintVisibleMatches(QPainter *painter)
 {
     Q_Q(ZTextEdit);
-    refreshVisibleMatches();
+    const QPair<int, int> range = visibleRange();
+    const QVector<ZSearchContext::Match> visibleMatches = range.second > range.first
+        ? findSession->context()->matchesIn(range.first, range.second)
+        : QVector<ZSearchContext::Match>();
+    findSession->notePainted(range.first, range.second, visibleMatches);
     if (visibleMatches.isEmpty())
         return;
     const QTextDocument *document = q->document();
     const QColor color = allMatchesColor(q->palette());
     const QPointF offset(-q->horizontalScrollBar()->value(), -q->verticalScrollBar()->value());
     for (const auto &match : qAsConst(visibleMatches)) {
-        const int end = match.first + match.second;
-        int position = match.first;
+        const int end = match.start + match.length;
+        int position = match.start;
         for (QTextBlock block = document->findBlock(position); block.isValid() && position < end;
              block = block.next()) {
             const int blockEnd = block.position() + block.length() - 1;
@@ -317,7 +289,6 @@ void ZTextEdit::setHighlightAllMatches(bool highlight)
     if (d->highlightAll == highlight)
         return;
     d->highlightAll = highlight;
-    d->visibleMatchesStale = true;
     viewport()->update();
 }
 
@@ -339,7 +310,7 @@ bool ZTextEdit::highlightAllMatches() const
 int ZTextEdit::findMatchCount() const
 {
     Q_D(const ZTextEdit);
-    return d->find && d->matchCounter && d->matchCounter->isComplete() ? d->matchCounter->total() : -1;
+    return d->find && d->findSession ? d->findSession->matchCount() : -1;
 }
 
 /*!
@@ -349,7 +320,7 @@ int ZTextEdit::findMatchCount() const
 int ZTextEdit::currentFindMatch() const
 {
     Q_D(const ZTextEdit);
-    return d->find && d->matchCounter ? d->matchCounter->ordinalOf(d->currentMatch) : 0;
+    return d->find && d->findSession ? d->findSession->shownOrdinal() : 0;
 }
 
 /*!
@@ -447,11 +418,6 @@ void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex
 void ZTextEditPrivate::applyReplacement(int position, int removedLength, const QString &insertion)
 {
     Q_Q(ZTextEdit);
-    // The find session's text no longer is the document's.
-    if (find) {
-        find->closeFindNextDialog();
-        endFindSession(find);
-    }
     const bool wasApplying = applyingReplacement;
     applyingReplacement = true;
     QTextCursor cursor = q->textCursor();
@@ -471,10 +437,10 @@ void ZTextEditPrivate::applyReplacement(int position, int removedLength, const Q
     lastReplacedPosition = position;
 }
 
-// Edits the sessions did not announce end them; formatting alone (the spell
-// checker's marks) does not, as it neither adds an undo step nor changes the
-// length.
-void ZTextEditPrivate::watchForOutsideEdits(ZFind *session)
+// Edits the replace session did not make end it; formatting alone (the
+// spell checker's marks) does not, as it neither adds an undo step nor
+// changes the length.
+void ZTextEditPrivate::watchForOutsideEdits(ZReplace *session)
 {
     Q_Q(ZTextEdit);
     QTextDocument *document = q->document();
@@ -491,10 +457,6 @@ void ZTextEditPrivate::watchForOutsideEdits(ZFind *session)
 
 void ZTextEditPrivate::endSessionsOfOutdatedText()
 {
-    if (find) {
-        find->closeFindNextDialog();
-        endFindSession(find);
-    }
     if (replace) {
         replace->closeReplaceNextDialog();
         endReplaceSession(replace);
@@ -518,6 +480,8 @@ void ZTextEditPrivate::endFindSession(ZFind *session)
     retire(session);
     if (find == session) {
         find = nullptr;
+        delete findSession;
+        findSession = nullptr;
         stopMatchOverview();
         announceFindNextAvailable();
     }
@@ -563,7 +527,7 @@ void ZTextEditPrivate::beginFindSession(FindStart start)
         return;
     }
     find = new ZFind(lastFindPattern, lastFindOptions, q);
-    findScope = scopeFor(find->options());
+    const Scope findScope = scopeFor(find->options());
     if (start != FindStart::ByOptions) {
         findIndex = startAtCursor(findScope, start == FindStart::BeforeCursor);
     } else {
@@ -571,13 +535,23 @@ void ZTextEditPrivate::beginFindSession(FindStart start)
         if (findScope.end >= 0 && (find->options() & ZFind::FindBackwards))
             findIndex = findScope.end - findScope.start;
     }
+    findSession = new ZTextEditFindSession(q->document(), find->pattern(), find->options(), findScope.start,
+                                           findScope.end, q);
+    QObject::connect(findSession, &ZTextEditFindSession::countChanged, q, [this] { announceMatchCount(); });
+    QObject::connect(findSession, &ZTextEditFindSession::matchesChanged, q, [this] {
+        Q_Q(ZTextEdit);
+        if (highlightAll)
+            q->viewport()->update();
+    });
     QObject::connect(find, &ZFind::textFound, q, [this](const QString &text, int index, int length) {
-        slotFindHighlight(text, index + findScope.start, length);
-        noteCurrentMatch(index + findScope.start);
+        const int matchStart = index + findSession->scopeStart();
+        slotFindHighlight(text, matchStart, length);
+        findSession->showMatch(matchStart, length);
     });
     QObject::connect(find, &ZFind::findNext, q, &ZTextEdit::slotFindNext);
-    watchForOutsideEdits(find);
     find->closeFindNextDialog();
+    if (highlightAll)
+        q->viewport()->update();
     announceFindNextAvailable();
 }
 
@@ -716,23 +690,37 @@ void ZTextEdit::slotFindNext()
         d->findBar->findNext();
         return;
     }
+    // The application gave the edit another document: the search goes on
+    // in that one, from the cursor.
+    if (d->find && d->findSession->document() != document())
+        d->endFindSession(d->find);
     if (!d->find && !d->resumeFind(false))
         return;
     const QPointer<ZFind> session = d->find;
+    ZTextEditFindSession *findSession = d->findSession;
     if (document()->isEmpty()) {
         d->endFindSession(session);
         return;
     }
+    const bool backwards = session->options() & ZFind::FindBackwards;
+    // Going back from the very start there is nothing to search.
+    bool nothingLeft = false;
     if (session->needData()) {
-        const QString text = d->scopeText(d->findScope);
-        // Going back from the very start there is nothing to search.
+        const QString text = findSession->scopeText();
         session->setData(d->findIndex < 0 ? QString() : text, d->findIndex);
-        d->startMatchCount(text);
-        const bool backwards = session->options() & ZFind::FindBackwards;
+        findSession->engineTextGiven();
         d->findSkippedText = backwards ? d->findIndex < text.size() - 1 : d->findIndex > 0;
+    } else if (findSession->isEngineTextOutdated()) {
+        // The user edited the text: the engine searches the new one, on
+        // from the match shown as the edits moved it.
+        const int from = findSession->continuePosition(backwards);
+        nothingLeft = from < 0;
+        if (!nothingLeft)
+            session->setData(findSession->scopeText(), from);
+        findSession->engineTextGiven();
     }
     const QPointer<ZTextEdit> self(this);
-    ZFind::Result result = session->find();
+    ZFind::Result result = nothingLeft ? ZFind::NoMatch : session->find();
     if (!self || !session)
         return;
     if (result == ZFind::NoMatch && d->findSkippedText) {
@@ -749,7 +737,8 @@ void ZTextEdit::slotFindNext()
         // This pass runs through the whole text, so the closing report
         // counts its matches alone.
         session->resetCounts();
-        session->setData(d->scopeText(d->findScope));
+        session->setData(d->findSession->scopeText());
+        d->findSession->engineTextGiven();
         result = session->find();
         if (!self || !session)
             return;
@@ -861,6 +850,7 @@ void ZTextEdit::slotReplaceNext()
         d->applyingReplacement = true;
     }
     d->joinReplaceAll = false;
+    d->replaceAllCancelled = false;
     const ZFind::Result result = d->runReplaceStep(session);
     if (!self)
         return;
@@ -878,6 +868,11 @@ void ZTextEdit::slotReplaceNext()
     }
     if (!session || d->replace != session || result == ZFind::Match)
         return;
+    // The user cancelled it: there is nothing to report.
+    if (d->replaceAllCancelled) {
+        d->endReplaceSession(session);
+        return;
+    }
     session->displayFinalDialog();
     if (!self || !session)
         return;
@@ -916,14 +911,66 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
         return session->replace();
     }
     const int start = session->needData() ? repIndex : session->index();
-    const int offset = repScope.start;
-    const int count = pass.run(scopeText(repScope), start,
-                               [this, offset](int position, int removedLength, const QString &insertion, int) {
-                                   applyReplacement(position + offset, removedLength, insertion);
-                                   return true;
-                               });
+    ZSearchContext *context = replaceAllContext();
+    if (repScope.end >= 0)
+        context->setScope(repScope.start, repScope.end);
+    else
+        context->clearScope();
+    context->setSettings(
+        ZSearchSettings(session->pattern(), ZSearchSettings::fromEngineOptions(session->options())));
+    int last = -1;
+    const int count = context->replaceAll(session->replacement(), repScope.start + start, &last);
+    // Idle, the context has nothing to follow.
+    context->setSettings(ZSearchSettings());
+    delete replaceProgress.data();
+    if (count < 0) {
+        replaceAllCancelled = true;
+        return ZFind::NoMatch;
+    }
+    if (last >= 0)
+        lastReplacedPosition = last;
     session->addPassReplacements(count);
     // The session's text is used up: a further step starts afresh.
     return ZFind::NoMatch;
+}
+
+// Kept from the first replace dialog on, so that its progress delay can be
+// set (tests do) before a replace-all runs.
+ZSearchContext *ZTextEditPrivate::replaceAllContext()
+{
+    Q_Q(ZTextEdit);
+    if (replaceContext && replaceContext->document() == q->document())
+        return replaceContext;
+    delete replaceContext;
+    replaceContext = new ZSearchContext(q->document(), q);
+    replaceContext->setObjectName(QStringLiteral("replaceAllContext"));
+    QObject::connect(replaceContext, &ZSearchContext::replaceAllProgress, q,
+                     [this](int done, int total) { showReplaceProgress(done, total); });
+    return replaceContext;
+}
+
+// A replace-all that runs long shows how far it got and can be cancelled;
+// cancelled, it has changed nothing.
+void ZTextEditPrivate::showReplaceProgress(int done, int total)
+{
+    Q_Q(ZTextEdit);
+    if (!replaceProgress) {
+        replaceProgress = new QProgressDialog(q);
+        replaceProgress->setObjectName(QStringLiteral("replaceAllProgress"));
+        replaceProgress->setWindowModality(Qt::WindowModal);
+        replaceProgress->setMinimumDuration(0);
+        replaceProgress->setAutoReset(false);
+        replaceProgress->setAutoClose(false);
+        replaceProgress->setRange(0, 100);
+        replaceProgress->setCancelButtonText(ZStandardGuiItem::cancel().text());
+        QPointer<ZSearchContext> context = replaceContext;
+        QObject::connect(replaceProgress, &QProgressDialog::canceled, q, [context] {
+            if (context)
+                context->cancelReplaceAll();
+        });
+    }
+    const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+    replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
+    replaceProgress->setValue(percent);
 }
 
