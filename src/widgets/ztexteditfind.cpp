@@ -796,6 +796,7 @@ void ZTextEdit::replace()
         d->addCaseOptions(d->repDlg);
         connect(d->repDlg, &ZFindDialog::okClicked, this, &ZTextEdit::slotDoReplace);
     }
+    d->replaceAllContext();
     d->noteSelectionScope();
     offerSelection(d->repDlg, d->selectionScope);
     d->repDlg->show();
@@ -970,6 +971,9 @@ void ZTextEditPrivate::showReplaceProgress(int done, int total)
         });
     }
     const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+    // The context reports only once the pass has run long: show at once.
+    if (!replaceProgress->isVisible())
+        replaceProgress->show();
     replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     replaceProgress->setValue(percent);
 }
