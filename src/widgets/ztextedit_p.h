@@ -188,6 +188,7 @@ public:
     // All matches shown, and their count.
     void announceMatchCount();
     void stopMatchOverview();
+    bool hasFindSession() const;
     bool showsAllMatches() const;
     QPair<int, int> visibleRange() const;
     void paintVisibleMatches(QPainter *painter);

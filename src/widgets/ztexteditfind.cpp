@@ -136,9 +136,17 @@ QString ZTextEditPrivate::scopeText(const Scope &scope) const
     return ZTextEditText::plainTextOf(ZTextEditText::selection(q->document(), scope.start, scope.end - scope.start));
 }
 
+// The session searches the document it began on; the application may have
+// given the edit another one since.
+bool ZTextEditPrivate::hasFindSession() const
+{
+    Q_Q(const ZTextEdit);
+    return find && findSession && findSession->document() == q->document();
+}
+
 bool ZTextEditPrivate::showsAllMatches() const
 {
-    return highlightAll && find && findSession;
+    return highlightAll && hasFindSession();
 }
 
 // Nothing is announced before the count is complete: a partial count would
@@ -305,22 +313,23 @@ bool ZTextEdit::highlightAllMatches() const
 
 /*!
     The number of matches of the active find session, or -1 while it is
-    being counted or without a session.
+    being counted or without a session. It follows the user's edits.
 */
 int ZTextEdit::findMatchCount() const
 {
     Q_D(const ZTextEdit);
-    return d->find && d->findSession ? d->findSession->matchCount() : -1;
+    return d->hasFindSession() ? d->findSession->matchCount() : -1;
 }
 
 /*!
     The 1-based ordinal of the match the find session shows, 0 when it is
-    not known (no match shown yet, or the count is not complete).
+    not known (no match shown yet, the count is not complete, or an edit
+    changed the match shown).
 */
 int ZTextEdit::currentFindMatch() const
 {
     Q_D(const ZTextEdit);
-    return d->find && d->findSession ? d->findSession->shownOrdinal() : 0;
+    return d->hasFindSession() ? d->findSession->shownOrdinal() : 0;
 }
 
 /*!
@@ -676,7 +685,9 @@ void ZTextEdit::slotDoFind()
 
 /*!
     Selects the next match of the current search (F3); at the end tells the
-    user how many matches were found and ends the search. After a search has
+    user how many matches were found and ends the search. The search follows
+    the user's edits: it goes on after the match shown, wherever the edits
+    moved it, or from its place when they changed it. After a search has
     ended it searches again, with the same pattern and options, from the
     cursor. canFindNext() tells whether it would search. A search that began
     at the cursor asks at the end of the document whether to continue from
@@ -692,7 +703,7 @@ void ZTextEdit::slotFindNext()
     }
     // The application gave the edit another document: the search goes on
     // in that one, from the cursor.
-    if (d->find && d->findSession->document() != document())
+    if (d->find && !d->hasFindSession())
         d->endFindSession(d->find);
     if (!d->find && !d->resumeFind(false))
         return;

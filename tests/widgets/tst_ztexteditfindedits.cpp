@@ -154,6 +154,7 @@ private Q_SLOTS:
     void countAndHighlightsFollowEdits_data();
     void countAndHighlightsFollowEdits();
     void cancelledReplaceAllChangesNothing();
+    void anotherDocumentEndsTheSession();
 
 private:
     bool showEdit(const QString &text);
@@ -454,6 +455,23 @@ void tst_ZTextEditFindEdits::cancelledReplaceAllChangesNothing()
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
     QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_edit->toPlainText(), before);
+}
+
+// The application gives the edit a document of its own: the session of the
+// old one counts nothing there, and find next searches the new one.
+void tst_ZTextEditFindEdits::anotherDocumentEndsTheSession()
+{
+    QVERIFY(showEdit(QStringLiteral("cat cat")));
+    m_edit->setHighlightAllMatches(true);
+    QVERIFY(findByTyping(QStringLiteral("cat"), 0));
+    QTRY_COMPARE(m_edit->findMatchCount(), 2);
+    m_edit->setDocument(new QTextDocument(QStringLiteral("one cat two cat three cat"), m_edit.data()));
+    QCOMPARE(m_edit->findMatchCount(), -1);
+    QCOMPARE(m_edit->currentFindMatch(), 0);
+    QTest::keyClick(m_edit.data(), Qt::Key_F3);
+    QCOMPARE(m_edit->textCursor().selectionStart(), 4);
+    QTRY_COMPARE(m_edit->findMatchCount(), 3);
+    QCOMPARE(m_edit->currentFindMatch(), 1);
 }
 
 QTEST_MAIN(tst_ZTextEditFindEdits)
