@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSignalSpy>
@@ -153,6 +154,8 @@ private Q_SLOTS:
 
     void countAndHighlightsFollowEdits_data();
     void countAndHighlightsFollowEdits();
+    void randomEditsKeepTheCountExact_data();
+    void randomEditsKeepTheCountExact();
     void cancelledReplaceAllChangesNothing();
     void anotherDocumentEndsTheSession();
 
@@ -387,6 +390,134 @@ void tst_ZTextEditFindEdits::countAndHighlightsFollowEdits()
         QCOMPARE(m_edit->textCursor().selectionStart(), next.start);
         shown.setPosition(next.start);
         CHECK_AGAINST_RESCAN(shown, true);
+    }
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void tst_ZTextEditFindEdits::randomEditsKeepTheCountExact_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<quint32>("seed");
+
+    const long rx = ZFind::RegularExpression;
+    QTest::newRow("plain, whole words") << "cat" << long(ZFind::WholeWordsOnly) << 1u;
+    QTest::newRow("look-behind") << "(?<=s)ca" << rx << 2u;
+    QTest::newRow("look-ahead") << "c(?=at )" << rx << 3u;
+    QTest::newRow("line start and end") << "^c\\w*|\\w+t$" << rx << 4u;
+    QTest::newRow("empty-width") << "\\b(?=c)" << rx << 5u;
+    QTest::newRow("expression, whole words, case") << "C\\w*" << (rx | ZFind::WholeWordsOnly | ZFind::CaseSensitive) << 6u;
+}
+
+/*
+    Seeded random edits where the user clicks: characters typed (over a
+    selection now and then), deleted both ways, pasted, undone and redone.
+    After each the count and the painted matches equal a fresh search; the
+    ordinal, when the widget gives one, is that of the match at the place
+    the shown match moved to; and find next, now and then, selects what the
+    engine finds in the edited text after that place (or at it, when an edit
+    changed the match).
+*/
+void tst_ZTextEditFindEdits::randomEditsKeepTheCountExact()
+{
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(quint32, seed);
+
+    QVERIFY(showEdit(fixtureText().left(900)));
+    m_edit->setHighlightAllMatches(true);
+    ModalAnswerer answerer;
+    QSignalSpy counts(m_edit.data(), &ZTextEdit::findMatchCountChanged);
+    QVERIFY(findByTyping(pattern, options));
+    QVERIFY(counts.count() > 0 || counts.wait());
+    QTextCursor shown(m_edit->document());
+    shown.setPosition(m_edit->textCursor().selectionStart());
+
+    QRandomGenerator random(seed);
+    const QString typed = QStringLiteral("cCats \n_");
+    const QStringList pasted{QStringLiteral("cat"), QStringLiteral(" scat\nCat "), QStringLiteral("\n"),
+                             QStringLiteral("catcat cat_")};
+    for (int step = 0; step < 150; ++step) {
+        const QRect view = m_edit->viewport()->rect();
+        QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(random.bounded(view.width()), random.bounded(view.height())));
+        switch (random.bounded(7)) {
+        case 0:
+            QTest::keyClick(m_edit.data(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(m_edit.data(), Qt::Key_Right, Qt::ShiftModifier);
+            Q_FALLTHROUGH();
+        case 1: {
+            const QChar c = typed.at(random.bounded(typed.size()));
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(m_edit.data(), Qt::Key_Return);
+            else
+                QTest::keyClicks(m_edit.data(), QString(c));
+            break;
+        }
+        case 2:
+            QTest::keyClick(m_edit.data(), Qt::Key_Backspace);
+            break;
+        case 3:
+            QTest::keyClick(m_edit.data(), Qt::Key_Delete);
+            break;
+        case 4:
+            QApplication::clipboard()->setText(pasted.at(random.bounded(pasted.size())));
+            QTest::keyClick(m_edit.data(), Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 5:
+            QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        }
+        const QString text = m_edit->toPlainText();
+        const QVector<Found> expected = allMatches(text, pattern, options);
+        QVERIFY2(m_edit->findMatchCount() == expected.size(),
+                 qPrintable(QStringLiteral("step %1: %2 counted, %3 found").arg(step).arg(m_edit->findMatchCount())
+                                .arg(expected.size())));
+        const int ordinal = m_edit->currentFindMatch();
+        QVERIFY2(ordinal == 0 || ordinal == ordinalOf(expected, shown.position()), qPrintable(QString::number(step)));
+        QApplication::processEvents();
+        m_edit->viewport()->repaint();
+        auto *session = m_edit->findChild<ZTextEditFindSession *>();
+        QVERIFY(session);
+        QVector<Found> painted;
+        const auto paintedMatches = session->paintedMatches();
+        for (const ZSearchContext::Match &match : paintedMatches)
+            painted.append(Found{match.start, match.length});
+        QVERIFY2(painted == overlapping(expected, session->paintedFrom(), session->paintedTo()),
+                 qPrintable(QString::number(step)));
+
+        if (step % 15 != 14)
+            continue;
+        const int reports = answerer.answered().size();
+        answerer.clickButton(QStringLiteral("OK"));
+        // The engine steps one position on from a match, so it also finds
+        // matches that overlap the one before: what it finds from there.
+        int length = 0;
+        const int after = ZFind::find(text, pattern, shown.position() + 1, options, &length);
+        const int at = ZFind::find(text, pattern, shown.position(), options, &length);
+        QTest::keyClick(m_edit.data(), Qt::Key_F3);
+        if (answerer.answered().size() > reports) {
+            // Nothing was left: the session ended with its report. A new
+            // one starts at the top.
+            QCOMPARE(after, -1);
+            m_edit->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+            QTest::keyClick(m_edit.data(), Qt::Key_Home, Qt::ControlModifier);
+            QVERIFY(findByTyping(pattern, options));
+            QTRY_VERIFY(m_edit->findMatchCount() >= 0);
+            if (expected.isEmpty())
+                return;
+        } else {
+            const int selected = m_edit->textCursor().selectionStart();
+            QVERIFY2(selected == after || selected == at,
+                     qPrintable(QStringLiteral("step %1: %2 selected, %3 or %4 expected")
+                                    .arg(step).arg(selected).arg(after).arg(at)));
+            QCOMPARE(m_edit->currentFindMatch(), ordinalOf(expected, selected));
+        }
+        shown.setPosition(m_edit->textCursor().selectionStart());
     }
     QVERIFY(answerer.unexpected().isEmpty());
 }
