@@ -3,7 +3,8 @@
 // scrolling by a page (scroll, layout and paint of the viewport) and one
 // keystroke, painted, with the visible matches highlighted. The session
 // follows the keystroke; "announce_ms" is the work from the key press to
-// the announced new count, for a keystroke that breaks a match. The count
+// the announced new count, for a keystroke that breaks a match; and find
+// next after a keystroke, which hands the engine the new text. The count
 // itself is measured against Qt's global matching in bench_searchcontext.
 // Run it on an X server (tests/run-on-xvfb).
 
@@ -29,6 +30,7 @@ using BenchNeedles::documentText;
 class BenchEdit : public ZTextEdit
 {
 public:
+    void findNext() { slotFindNext(); }
     void startFind(const QString &pattern, long options)
     {
         slotFind();
@@ -137,6 +139,58 @@ void BM_TypeAllMatchesShown(benchmark::State &state)
     typeKey(state, true);
 }
 
+// The first keystroke after find next: the engine shares the searched text
+// then, and the edit gives the context a copy of its own.
+void BM_TypeAfterFindNext(benchmark::State &state)
+{
+    BenchEdit *edit = sharedEdit();
+    startSession(edit);
+    QScrollBar *bar = edit->verticalScrollBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit->findNext();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(documentText().size() / 2);
+        edit->setTextCursor(cursor);
+        bar->setValue(bar->maximum() / 2);
+        edit->viewport()->repaint();
+        state.ResumeTiming();
+        QTest::keyClick(edit, Qt::Key_X);
+        edit->viewport()->repaint();
+    }
+    state.counters["matches"] = edit->findMatchCount();
+}
+
+// Find next on a session whose engine has the document's text, and on one
+// whose text an edit outdated: the engine is given the new text then.
+void findNext(benchmark::State &state, bool afterKeystroke)
+{
+    BenchEdit *edit = sharedEdit();
+    startSession(edit);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (afterKeystroke) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(documentText().size() / 4);
+            edit->setTextCursor(cursor);
+            QTest::keyClick(edit, Qt::Key_X);
+        }
+        state.ResumeTiming();
+        edit->findNext();
+    }
+    state.counters["matches"] = edit->findMatchCount();
+}
+
+void BM_FindNextUnedited(benchmark::State &state)
+{
+    findNext(state, false);
+}
+
+void BM_FindNextAfterKeystroke(benchmark::State &state)
+{
+    findNext(state, true);
+}
+
 // A keystroke into a match, from the key press to the announced count.
 void BM_TypeUntilCountAnnounced(benchmark::State &state)
 {
@@ -180,7 +234,10 @@ BENCHMARK(BM_ScrollNoSession)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollAllMatchesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeNoSession)->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_TypeAllMatchesShown)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_TypeAfterFindNext)->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_TypeUntilCountAnnounced)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_FindNextUnedited)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_FindNextAfterKeystroke)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 int main(int argc, char **argv)
 {

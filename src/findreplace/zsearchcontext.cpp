@@ -383,6 +383,17 @@ int ZSearchContext::scopeEnd() const
 }
 
 /*!
+    The text searched: the plain text of the scope, or of the document, as
+    QTextDocument::toPlainText() gives it, as it stands after the latest
+    change. Its positions count from scopeStart(). The string is shared,
+    not copied.
+*/
+QString ZSearchContext::text() const
+{
+    return d->matches.text();
+}
+
+/*!
     Whether every match is counted.
 */
 bool ZSearchContext::isCountComplete() const

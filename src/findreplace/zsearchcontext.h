@@ -38,6 +38,7 @@ public:
     bool hasScope() const;
     int scopeStart() const;
     int scopeEnd() const;
+    QString text() const;
 
     bool isCountComplete() const;
     int matchCount() const;

@@ -268,7 +268,8 @@ public:
     int announcedCurrent = -1;
     int announcedTotal = -1;
     Scope repScope;
-    // Replace-all runs through it; it follows the document only while it runs.
+    // Replace-all runs through it; between runs it has no pattern, so an
+    // edit costs it next to nothing.
     ZSearchContext *replaceContext = nullptr;
     QPointer<QProgressDialog> replaceProgress;
     bool replaceAllCancelled = false;

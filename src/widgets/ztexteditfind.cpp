@@ -154,7 +154,7 @@ bool ZTextEditPrivate::showsAllMatches() const
 void ZTextEditPrivate::announceMatchCount()
 {
     Q_Q(ZTextEdit);
-    if (!find || !findSession || findSession->matchCount() < 0)
+    if (!hasFindSession() || findSession->matchCount() < 0)
         return;
     const int current = findSession->shownOrdinal();
     const int total = findSession->matchCount();

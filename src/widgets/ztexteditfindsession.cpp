@@ -1,7 +1,5 @@
 #include "ztexteditfindsession_p.h"
 
-#include "ztextedit_p.h"
-
 #include <QTextDocument>
 
 #include <algorithm>
@@ -39,14 +37,11 @@ int ZTextEditFindSession::scopeEnd() const
     return m_context.scopeEnd();
 }
 
+// The context keeps this text up to date through every edit; sharing it
+// costs the engine no copy of the document.
 QString ZTextEditFindSession::scopeText() const
 {
-    QTextDocument *document = m_context.document();
-    if (!document)
-        return QString();
-    if (!m_context.hasScope())
-        return document->toPlainText();
-    return ZTextEditText::plainTextOf(ZTextEditText::selection(document, scopeStart(), scopeEnd() - scopeStart()));
+    return m_context.text();
 }
 
 void ZTextEditFindSession::showMatch(int start, int length)
