@@ -1,14 +1,14 @@
-// The find session's overview in ZTextEdit on a 5 MB document with 50,000
+// The find session's overview in ZTextEdit on a 5 MB document with 55,800
 // matches, against the same widget without a session, in the same run:
 // scrolling by a page (scroll, layout and paint of the viewport) and one
-// keystroke (which also ends the session), with the visible matches
-// highlighted; and the sliced count of all matches against one pass of
-// Qt's global matching over the text, with the longest slice reported
-// ("max_slice_ms"). Run it on an X server (tests/run-on-xvfb).
+// keystroke, painted, with the visible matches highlighted. The session
+// follows the keystroke; "announce_ms" is the work from the key press to
+// the announced new count, for a keystroke that breaks a match; and find
+// next after a keystroke, which hands the engine the new text. The count
+// itself is measured against Qt's global matching in bench_searchcontext.
+// Run it on an X server (tests/run-on-xvfb).
 
 #include "benchneedles.h"
-
-#include "zmatchscan_p.h"
 
 #include <zfind.h>
 #include <zfinddialog.h>
@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -30,6 +30,7 @@ using BenchNeedles::documentText;
 class BenchEdit : public ZTextEdit
 {
 public:
+    void findNext() { slotFindNext(); }
     void startFind(const QString &pattern, long options)
     {
         slotFind();
@@ -58,14 +59,32 @@ BenchEdit *sharedEdit()
     return theEdit.get();
 }
 
+// A session that survives edits, started once.
+void startSession(BenchEdit *edit)
+{
+    if (edit->findMatchCount() >= 0)
+        return;
+    edit->startFind(QStringLiteral("needle"), 0);
+    while (edit->findMatchCount() < 0)
+        QApplication::processEvents();
+}
+
+// The session ends with the report of its last find step; without one
+// there is nothing to end.
+void endSession(BenchEdit *edit)
+{
+    edit->setHighlightAllMatches(false);
+    edit->startFind(QString(), 0);
+    edit->setHighlightAllMatches(true);
+}
+
 void scrollPages(benchmark::State &state, bool session)
 {
     BenchEdit *edit = sharedEdit();
-    if (session) {
-        edit->startFind(QStringLiteral("needle"), 0);
-        while (edit->findMatchCount() < 0)
-            QApplication::processEvents();
-    }
+    if (session)
+        startSession(edit);
+    else
+        endSession(edit);
     QScrollBar *bar = edit->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QApplication::processEvents();
@@ -75,10 +94,6 @@ void scrollPages(benchmark::State &state, bool session)
         edit->viewport()->repaint();
     }
     state.counters["matches"] = edit->findMatchCount();
-    // Ends the session for the next benchmark.
-    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Space);
-    QApplication::processEvents();
 }
 
 void BM_ScrollNoSession(benchmark::State &state)
@@ -91,17 +106,17 @@ void BM_ScrollAllMatchesShown(benchmark::State &state)
     scrollPages(state, true);
 }
 
-// One keystroke in the middle of the document, painted; with a session the
-// keystroke also ends it and removes its highlights.
+// One keystroke in the middle of the document, painted.
 void typeKey(benchmark::State &state, bool session)
 {
     BenchEdit *edit = sharedEdit();
+    if (session)
+        startSession(edit);
+    else
+        endSession(edit);
     QScrollBar *bar = edit->verticalScrollBar();
     for (auto _ : state) {
         state.PauseTiming();
-        if (session)
-            edit->startFind(QStringLiteral("needle"), 0);
-        // The same place either way: moving the cursor keeps the session.
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(documentText().size() / 2);
         edit->setTextCursor(cursor);
@@ -111,6 +126,7 @@ void typeKey(benchmark::State &state, bool session)
         QTest::keyClick(edit, Qt::Key_X);
         edit->viewport()->repaint();
     }
+    state.counters["matches"] = edit->findMatchCount();
 }
 
 void BM_TypeNoSession(benchmark::State &state)
@@ -123,60 +139,94 @@ void BM_TypeAllMatchesShown(benchmark::State &state)
     typeKey(state, true);
 }
 
-void BM_GlobalMatchPass(benchmark::State &state)
+// The first keystroke after find next: the engine shares the searched text
+// then, and the edit gives the context a copy of its own.
+void BM_TypeAfterFindNext(benchmark::State &state)
 {
-    const QString &text = documentText();
-    const QRegularExpression expression(QStringLiteral("needle"), QRegularExpression::CaseInsensitiveOption);
+    BenchEdit *edit = sharedEdit();
+    startSession(edit);
+    QScrollBar *bar = edit->verticalScrollBar();
     for (auto _ : state) {
-        int count = 0;
-        QRegularExpressionMatchIterator it = expression.globalMatch(text);
-        while (it.hasNext()) {
-            it.next();
-            ++count;
+        state.PauseTiming();
+        edit->findNext();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(documentText().size() / 2);
+        edit->setTextCursor(cursor);
+        bar->setValue(bar->maximum() / 2);
+        edit->viewport()->repaint();
+        state.ResumeTiming();
+        QTest::keyClick(edit, Qt::Key_X);
+        edit->viewport()->repaint();
+    }
+    state.counters["matches"] = edit->findMatchCount();
+}
+
+// Find next on a session whose engine has the document's text, and on one
+// whose text an edit outdated: the engine is given the new text then.
+void findNext(benchmark::State &state, bool afterKeystroke)
+{
+    BenchEdit *edit = sharedEdit();
+    startSession(edit);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (afterKeystroke) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(documentText().size() / 4);
+            edit->setTextCursor(cursor);
+            QTest::keyClick(edit, Qt::Key_X);
         }
-        benchmark::DoNotOptimize(count);
+        state.ResumeTiming();
+        edit->findNext();
     }
+    state.counters["matches"] = edit->findMatchCount();
 }
 
-void countSliced(benchmark::State &state, const QString &pattern, long options)
+void BM_FindNextUnedited(benchmark::State &state)
 {
-    const QString &text = documentText();
+    findNext(state, false);
+}
+
+void BM_FindNextAfterKeystroke(benchmark::State &state)
+{
+    findNext(state, true);
+}
+
+// A keystroke into a match, from the key press to the announced count.
+void BM_TypeUntilCountAnnounced(benchmark::State &state)
+{
+    BenchEdit *edit = sharedEdit();
+    startSession(edit);
+    QElapsedTimer clock;
+    qint64 announced = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(edit, &ZTextEdit::findMatchCountChanged, edit, [&] { announced = clock.nsecsElapsed(); });
+    qint64 total = 0;
     qint64 longest = 0;
-    int total = 0;
+    int keystrokes = 0;
+    int from = documentText().size() / 3;
     for (auto _ : state) {
-        ZMatchCounter counter;
-        counter.start(text, pattern, options);
-        counter.runToEnd();
-        longest = std::max(longest, counter.longestSliceNs());
-        total = counter.total();
+        state.PauseTiming();
+        const QString text = edit->toPlainText();
+        from = text.indexOf(QLatin1String("needle"), from + 1);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(from + 3);
+        edit->setTextCursor(cursor);
+        announced = -1;
+        state.ResumeTiming();
+        clock.start();
+        QTest::keyClick(edit, Qt::Key_X);
+        state.PauseTiming();
+        if (announced < 0)
+            state.SkipWithError("no count was announced");
+        total += announced;
+        longest = std::max(longest, announced);
+        ++keystrokes;
+        state.ResumeTiming();
     }
-    state.counters["matches"] = total;
-    state.counters["max_slice_ms"] = double(longest) / 1e6;
-}
-
-void BM_CountPlain(benchmark::State &state)
-{
-    countSliced(state, QStringLiteral("needle"), 0);
-}
-
-void BM_CountExpression(benchmark::State &state)
-{
-    countSliced(state, QStringLiteral("needle"), ZFind::RegularExpression);
-}
-
-void BM_CountEveryCharacter(benchmark::State &state)
-{
-    countSliced(state, QStringLiteral("."), ZFind::RegularExpression);
-}
-
-void BM_CountEmptyMatches(benchmark::State &state)
-{
-    countSliced(state, QStringLiteral("x*"), ZFind::RegularExpression);
-}
-
-void BM_CountCatastrophic(benchmark::State &state)
-{
-    countSliced(state, QStringLiteral("(\\w+\\s?)+$"), ZFind::RegularExpression);
+    QObject::disconnect(watch);
+    state.counters["announce_ms"] = keystrokes ? double(total) / keystrokes / 1e6 : 0;
+    state.counters["max_announce_ms"] = double(longest) / 1e6;
+    state.counters["matches"] = edit->findMatchCount();
 }
 }
 
@@ -184,12 +234,10 @@ BENCHMARK(BM_ScrollNoSession)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollAllMatchesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeNoSession)->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_TypeAllMatchesShown)->Unit(benchmark::kMicrosecond)->Iterations(30);
-BENCHMARK(BM_GlobalMatchPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountExpression)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountEveryCharacter)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CountEmptyMatches)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CountCatastrophic)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypeAfterFindNext)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_TypeUntilCountAnnounced)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_FindNextUnedited)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_FindNextAfterKeystroke)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 int main(int argc, char **argv)
 {

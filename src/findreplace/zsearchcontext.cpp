@@ -383,6 +383,17 @@ int ZSearchContext::scopeEnd() const
 }
 
 /*!
+    The text searched: the plain text of the scope, or of the document, as
+    QTextDocument::toPlainText() gives it, as it stands after the latest
+    change. Its positions count from scopeStart(). The string is shared,
+    not copied.
+*/
+QString ZSearchContext::text() const
+{
+    return d->matches.text();
+}
+
+/*!
     Whether every match is counted.
 */
 bool ZSearchContext::isCountComplete() const
@@ -504,6 +515,22 @@ bool ZSearchContext::replace(const Match &match, const QString &replacement)
 */
 int ZSearchContext::replaceAll(const QString &replacement)
 {
+    return replaceAll(replacement, scopeStart());
+}
+
+/*!
+    Replaces the matches that start at or after the document position
+    \a from, as ZReplace without prompting does when its search starts
+    there: the text before \a from is searched only as far as the pattern
+    looks back. Returns the number of replacements, or -1 when the pass was
+    cancelled, as replaceAll() does. When \a lastReplacement is given, it
+    receives where the last replacement starts in the document afterwards
+    (-1 when nothing was replaced).
+*/
+int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastReplacement)
+{
+    if (lastReplacement)
+        *lastReplacement = -1;
     if (!d->document || !d->matches.isValid() || d->replacing)
         return 0;
     const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
@@ -526,7 +553,8 @@ int ZSearchContext::replaceAll(const QString &replacement)
     d->changedWhileReplacing = false;
     // The replacements are gathered first and made afterwards: a pass
     // cancelled while gathering has changed nothing.
-    pass.run(text, 0, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
+    const int start = std::clamp(from - d->knownStart, 0, total);
+    pass.run(text, start, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
         edits.append(Edit{position, removedLength, insertion});
         const qint64 elapsed = clock.elapsed();
         if (elapsed < d->progressDelay || elapsed - lastReport < progressIntervalMs)
@@ -559,6 +587,10 @@ int ZSearchContext::replaceAll(const QString &replacement)
             cursor.insertText(edit.insertion);
     }
     cursor.endEditBlock();
+    // Each edit counts in the text the edits before it left: the last one's
+    // position is where it stands now.
+    if (lastReplacement)
+        *lastReplacement = offset + edits.constLast().position;
     return edits.size();
 }
 

@@ -38,6 +38,7 @@ public:
     bool hasScope() const;
     int scopeStart() const;
     int scopeEnd() const;
+    QString text() const;
 
     bool isCountComplete() const;
     int matchCount() const;
@@ -50,6 +51,7 @@ public:
 
     bool replace(const Match &match, const QString &replacement);
     int replaceAll(const QString &replacement);
+    int replaceAll(const QString &replacement, int from, int *lastReplacement = nullptr);
     void setProgressDelay(int milliseconds);
     int progressDelay() const;
 

@@ -30,7 +30,9 @@ class QAction;
 class QCheckBox;
 class QContextMenuEvent;
 class QPainter;
-class ZMatchCounter;
+class QProgressDialog;
+class ZSearchContext;
+class ZTextEditFindSession;
 class QKeyEvent;
 class QTextToSpeech;
 class ZFindBar;
@@ -43,12 +45,22 @@ class Dialog;
 class Speller;
 }
 
+// Text of the document as the widget's searches and spell checks see it.
+namespace ZTextEditText
+{
+// The selected text as toPlainText() writes it, which is the text the
+// spell-check dialog and the searches work on.
+QString plainTextOf(const QTextCursor &cursor);
+QTextCursor selection(QTextDocument *document, int start, int length);
+// The last position of a document is the end of its last paragraph.
+bool isInDocument(const QTextDocument *document, int start, int length);
+}
+
 // The background spell checker of a ZTextEdit: it asks the widget which
 // paragraphs to check.
 class ZTextDecorator : public Orthon::SpellCheckDecorator
 {
 public:
-    explicit ZTextDecorator(ZTextEdit *textEdit);
     ZTextDecorator(ZTextEdit *textEdit, Orthon::Highlighter *highlighter);
     ~ZTextDecorator() override;
 
@@ -114,7 +126,7 @@ class ZTextEditPrivate
     Q_DECLARE_PUBLIC(ZTextEdit)
 
 public:
-    explicit ZTextEditPrivate(ZTextEdit *qq);
+    explicit ZTextEditPrivate(ZTextEdit *q);
     virtual ~ZTextEditPrivate();
 
     void init();
@@ -138,6 +150,7 @@ public:
     QPoint menuWordPosition(const QContextMenuEvent *event) const;
     void addSpellingSuggestions(QMenu *popup, const QPoint &viewportPosition);
     void createTextToSpeech();
+    void releaseTextToSpeech();
     bool speechEngineUnusable() const;
     void reportSpeechError();
 
@@ -153,8 +166,10 @@ public:
     void announceFindNextAvailable();
     void startReplaceSession();
     ZFind::Result runReplaceStep(ZTextEditReplace *session);
+    ZSearchContext *replaceAllContext();
+    void showReplaceProgress(int done, int total);
     void applyReplacement(int position, int removedLength, const QString &insertion);
-    void watchForOutsideEdits(ZFind *session);
+    void watchForOutsideEdits(ZReplace *session);
     void endSessionsOfOutdatedText();
     void retire(ZFind *session);
     void endFindSession(ZFind *session);
@@ -171,13 +186,11 @@ public:
     int startAtCursor(const Scope &scope, bool backwards) const;
 
     // All matches shown, and their count.
-    void startMatchCount(const QString &sessionText);
-    void matchCountFinished();
-    void noteCurrentMatch(int start);
     void announceMatchCount();
     void stopMatchOverview();
+    bool hasFindSession() const;
     bool showsAllMatches() const;
-    void refreshVisibleMatches();
+    QPair<int, int> visibleRange() const;
     void paintVisibleMatches(QPainter *painter);
     void addCaseOptions(ZReplaceDialog *dialog);
     long caseOptions() const;
@@ -209,7 +222,6 @@ public:
     // Whether the read-only look is on; QEvent::ReadOnlyChange also comes
     // when nothing changed.
     bool readOnlyLook : 1;
-    QTextDocumentFragment originalDoc;
     QString spellCheckingLanguage;
     Orthon::SpellCheckDecorator *decorator = nullptr;
     Orthon::Speller *speller = nullptr;
@@ -248,18 +260,19 @@ public:
     // The palette the read-only look applied, to tell it from one the
     // application set meanwhile.
     QPalette readOnlyPalette;
-    // While a find session is active: the matches in and around the visible
-    // part of the document (start, length), found again when that part
-    // changes, and the count of all of them.
+    // The find session's count, its visible matches (painted when
+    // highlightAll is set) and the match it shows, followed through edits.
+    ZTextEditFindSession *findSession = nullptr;
     bool highlightAll = false;
-    QVector<QPair<int, int>> visibleMatches;
-    int visibleFrom = -1;
-    int visibleTo = -1;
-    bool visibleMatchesStale = true;
-    ZMatchCounter *matchCounter = nullptr;
-    int currentMatch = -1;  // document position of the match shown
-    Scope findScope;
+    // The count last announced, -1 when none is.
+    int announcedCurrent = -1;
+    int announcedTotal = -1;
     Scope repScope;
+    // Replace-all runs through it; between runs it has no pattern, so an
+    // edit costs it next to nothing.
+    ZSearchContext *replaceContext = nullptr;
+    QPointer<QProgressDialog> replaceProgress;
+    bool replaceAllCancelled = false;
     // The selection when a dialog was last opened, followed through edits.
     QTextCursor selectionScope;
     QCheckBox *preserveCase = nullptr;

@@ -234,7 +234,7 @@ private Q_SLOTS:
     void secondFindDiscardsTheFirstSession();
     void emptyDocumentShowsNothing();
     void emptyPatternDiscardsTheSession();
-    void userEditEndsTheFindSession();
+    void userEditKeepsTheFindSession();
     void findNextAfterTheSearchEnded_data();
     void findNextAfterTheSearchEnded();
     void findNextEntriesFollowTheSearch();
@@ -242,7 +242,7 @@ private Q_SLOTS:
     void resumedSearchContinuesFromTheOtherEnd();
     void patternWithoutMatchesIsReported();
 
-    void replacementEndsTheFindSession();
+    void replacementKeepsTheFindSession();
     void replaceAllFromTheDialog_data();
     void replaceAllFromTheDialog();
     void replacementKeepsDocumentAndSessionInStep();
@@ -485,7 +485,9 @@ void tst_ZTextEditFind::emptyPatternDiscardsTheSession()
 
 // Typing between two find steps: the session's positions would select the
 // wrong characters, so the session ends and find-next does nothing.
-void tst_ZTextEditFind::userEditEndsTheFindSession()
+// The session follows what the user types: the match shown moves with its
+// text, and find next goes on after it.
+void tst_ZTextEditFind::userEditKeepsTheFindSession()
 {
     QVERIFY(showEdit(QStringLiteral("cat dog cat")));
     ModalAnswerer answerer;
@@ -496,9 +498,13 @@ void tst_ZTextEditFind::userEditEndsTheFindSession()
     m_edit->setTextCursor(cursor);
     QTest::keyClicks(m_edit.data(), QStringLiteral("XX"));
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("XXcat dog cat"));
+    QTRY_COMPARE(m_edit->findMatchCount(), 2);
+    QCOMPARE(m_edit->currentFindMatch(), 1);
     press(m_edit.data(), findNextKey);
-    const QString selected = m_edit->textCursor().selectedText();
-    QVERIFY2(selected.isEmpty() || selected == QLatin1String("cat"), qPrintable(selected));
+    QCOMPARE(m_edit->textCursor().selectionStart(), 10);
+    QCOMPARE(m_edit->textCursor().selectedText(), QStringLiteral("cat"));
+    QCOMPARE(m_edit->currentFindMatch(), 2);
+    QVERIFY(answerer.answered().isEmpty());
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -767,28 +773,30 @@ void tst_ZTextEditFind::findNextEntriesFollowTheSearch()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
-// A replacement changes the text a find session searches: the session ends
-// instead of selecting stale positions.
-void tst_ZTextEditFind::replacementEndsTheFindSession()
+// A replacement changes the text a find session searches: the session
+// follows it, its count with it, and goes on from the match the
+// replacement broke.
+void tst_ZTextEditFind::replacementKeepsTheFindSession()
 {
     QVERIFY(showEdit(QStringLiteral("fox fox fox")));
     ModalAnswerer answerer;
     QVERIFY(findByTyping(QStringLiteral("fox"), 0));
     QCOMPARE(m_edit->textCursor().selectionStart(), 0);
+    QTRY_COMPARE(m_edit->findMatchCount(), 3);
     answerer.clickButton(QStringLiteral("OK"));
     QVERIFY(replaceByTyping(QStringLiteral("f"), QStringLiteral("sw"), 0));
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("swox swox swox"));
+    QCOMPARE(m_edit->findMatchCount(), 0);
+    QCOMPARE(m_edit->currentFindMatch(), 0);
     m_edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
-    // Find next searches the new text again, from the cursor at the last
-    // replacement and, once the user continues, from the beginning.
-    answerer.clickButton(QStringLiteral("Continue"));
+    // Find next searches the new text on from the broken match: nothing is
+    // left, and the session reports the one match it showed.
     answerer.clickButton(QStringLiteral("OK"));
     press(m_edit.data(), findNextKey);
     QVERIFY(!m_edit->textCursor().hasSelection());
-    QCOMPARE(answerer.answered().size(), 3);
-    QCOMPARE(answerer.answered().at(1).text, continueQuestion(false));
-    QCOMPARE(answerer.last().text, QStringLiteral("<qt>No matches found for '<b>fox</b>'.</qt>"));
+    QCOMPARE(answerer.answered().size(), 2);
+    QCOMPARE(answerer.last().text, QStringLiteral("1 match found."));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 

@@ -5,8 +5,6 @@
 // checked against the find engine stepping through the text, highlights
 // against the pixels the widget painted, case conversion against GNU sed.
 
-#include "zmatchscan_p.h"
-
 #include "dialogtestsupport.h"
 
 #include <zfind.h>
@@ -14,6 +12,7 @@
 #include <zreplace.h>
 #include <zreplacedialog.h>
 #include <zreplaceoptions.h>
+#include <zsearchcontext.h>
 #include <ztextedit.h>
 
 #include <modalanswerer.h>
@@ -31,6 +30,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 using namespace DialogTest;
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void countMatchesTheEngine();
     void promptShowsMatchOfTotal_data();
     void promptShowsMatchOfTotal();
-    void editWhileCountingShowsNoCount();
+    void editWhileCountingKeepsTheCount();
     void sessionEndedWhileCounting();
     void visibleMatchesHighlightedWhileScrolling();
     void highlightingIsOffByDefault();
@@ -260,11 +260,19 @@ void tst_ZTextEditMatches::countMatchesTheEngine()
 
     const QString text = sampleText().repeated(repeats);
     const QVector<int> expected = engineStarts(text, pattern, options);
-    ZMatchCounter counter;
-    counter.start(text, pattern, options);
-    counter.runToEnd();
-    QVERIFY(counter.isComplete());
-    QCOMPARE(counter.starts(), expected);
+    // The widget's counter, a search context, counts what the engine finds.
+    QTextDocument document;
+    document.setPlainText(text);
+    ZSearchContext counter(&document);
+    counter.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    counter.completeCount();
+    QVERIFY(counter.isCountComplete());
+    QVector<int> starts;
+    const auto matches = counter.matchesIn(0, text.size() + 1);
+    for (const ZSearchContext::Match &match : matches)
+        starts.append(match.start);
+    QCOMPARE(starts, expected);
+    QCOMPARE(counter.matchCount(), expected.size());
 
     // The widget, driven from its find dialog, announces the same count.
     if (repeats > 1 || expected.isEmpty())
@@ -317,26 +325,28 @@ void tst_ZTextEditMatches::promptShowsMatchOfTotal()
     }
 }
 
-void tst_ZTextEditMatches::editWhileCountingShowsNoCount()
+// An edit made while the count runs keeps the session: the count that
+// comes is the one of the edited text.
+void tst_ZTextEditMatches::editWhileCountingKeepsTheCount()
 {
     const QString text = QStringLiteral("word cat word\n").repeated(300000);
     QVERIFY(showEdit(text));
     QSignalSpy counts(m_edit.data(), &ZTextEdit::findMatchCountChanged);
     QVERIFY(findByTyping(QStringLiteral("cat"), 0));
     QCOMPARE(m_edit->findMatchCount(), -1);
-    // An edit ends the session, and with it the count.
+    // The first match is selected: typing replaces it.
     QTest::keyClick(m_edit.data(), Qt::Key_X);
-    QCOMPARE(m_edit->findMatchCount(), -1);
-    QSignalSpy finished(m_edit.data(), &ZTextEdit::findMatchCountChanged);
-    // A new session on the edited text: its count is the one announced.
-    QVERIFY(findByTyping(QStringLiteral("cat"), 0));
-    QVERIFY(finished.wait(60000));
+    QCOMPARE(m_edit->toPlainText().left(7), QStringLiteral("word x "));
+    QVERIFY(m_edit->findChild<ZFind *>());
+    QVERIFY(counts.wait(60000));
     const int expected = m_edit->toPlainText().count(QLatin1String("cat"));
     QCOMPARE(expected, 299999);
-    QCOMPARE(finished.last().at(1).toInt(), expected);
-    for (const QList<QVariant> &count : qAsConst(counts)) {
-        QVERIFY(count.at(1).toInt() == 0 || count.at(1).toInt() == expected);
-    }
+    QCOMPARE(counts.last().at(1).toInt(), expected);
+    QCOMPARE(m_edit->findMatchCount(), expected);
+    // The match shown is gone: no ordinal.
+    QCOMPARE(m_edit->currentFindMatch(), 0);
+    for (const QList<QVariant> &count : qAsConst(counts))
+        QCOMPARE(count.at(1).toInt(), expected);
 }
 
 void tst_ZTextEditMatches::sessionEndedWhileCounting()
@@ -378,10 +388,18 @@ void tst_ZTextEditMatches::visibleMatchesHighlightedWhileScrolling()
     QVERIFY(matchesArePainted(text));
     const QRgb colour = allMatchesColour(m_edit->palette());
 
-    // An edit ends the session: no highlight is left.
+    // An edit keeps the session and its highlights, on the edited text.
     press(m_edit.data(), Qt::Key_End);
     QTest::keyClicks(m_edit.data(), QStringLiteral("x"));
-    QTRY_VERIFY(!m_edit->findChild<ZFind *>());
+    QVERIFY(m_edit->findChild<ZFind *>());
+    QApplication::processEvents();
+    QVERIFY(matchesArePainted(m_edit->toPlainText()));
+    // Once the search ends with its report, none is left.
+    ModalAnswerer answerer;
+    answerer.clickButton(QStringLiteral("OK"));
+    for (int i = 0; i < 1000 && answerer.answered().isEmpty(); ++i)
+        press(m_edit.data(), Qt::Key_F3);
+    QCOMPARE(answerer.answered().size(), 1);
     QApplication::processEvents();
     const QImage after = m_edit->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shareOf(after, after.rect(), colour), 0.0);
