@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -64,12 +65,16 @@ qint64 globalMatchNs(const QString &pattern, QRegularExpression::PatternOptions 
     return best;
 }
 
+// The count from setting the search to the announced total, the event loop
+// running; a timer of its own notes the longest time the loop was kept
+// from it (the longest slice, or the search's start).
 void countWithEventLoop(benchmark::State &state, const QString &pattern, long options,
-                        QRegularExpression::PatternOptions qtOptions)
+                        QRegularExpression::PatternOptions qtOptions, const QString &qtPattern = QString())
 {
     QTextDocument *document = sharedDocument();
-    const qint64 baseline = globalMatchNs(pattern, qtOptions);
+    const qint64 baseline = globalMatchNs(qtPattern.isEmpty() ? pattern : qtPattern, qtOptions);
     qint64 best = std::numeric_limits<qint64>::max();
+    qint64 longestStall = 0;
     int total = 0;
     for (auto _ : state) {
         ZSearchContext context(document);
@@ -79,35 +84,65 @@ void countWithEventLoop(benchmark::State &state, const QString &pattern, long op
             loop.quit();
         });
         QElapsedTimer clock;
+        QElapsedTimer sinceBeat;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceBeat.nsecsElapsed());
+            sinceBeat.start();
+        });
+        heartbeat.start();
         clock.start();
+        sinceBeat.start();
         context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
         if (!context.isCountComplete())
             loop.exec();
         best = std::min(best, clock.nsecsElapsed());
+        longestStall = std::max(longestStall, sinceBeat.nsecsElapsed());
     }
     state.counters["matches"] = total;
     state.counters["globalmatch_ms"] = double(baseline) / 1e6;
     state.counters["ratio_to_globalmatch"] = double(best) / double(baseline);
+    state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
 }
 
-void BM_CountPlain(benchmark::State &state)
+const long re = ZFind::RegularExpression | ZFind::CaseSensitive;
+
+void BM_CountWord(benchmark::State &state)
+{
+    countWithEventLoop(state, QStringLiteral("needle"), ZFind::CaseSensitive, {});
+}
+
+void BM_CountWordCaseInsensitive(benchmark::State &state)
 {
     countWithEventLoop(state, QStringLiteral("needle"), 0, QRegularExpression::CaseInsensitiveOption);
 }
 
+void BM_CountWholeWord(benchmark::State &state)
+{
+    // Qt's own way to say whole words.
+    countWithEventLoop(state, QStringLiteral("needle"), ZFind::CaseSensitive | ZFind::WholeWordsOnly, {},
+                       QStringLiteral("\\bneedle\\b"));
+}
+
 void BM_CountExpression(benchmark::State &state)
 {
-    countWithEventLoop(state, QStringLiteral("ne+dle"), ZFind::RegularExpression | ZFind::CaseSensitive, {});
+    countWithEventLoop(state, QStringLiteral("ne+dle"), re, {});
+}
+
+void BM_CountExpressionCaseInsensitive(benchmark::State &state)
+{
+    countWithEventLoop(state, QStringLiteral("NE+DLE"), ZFind::RegularExpression, QRegularExpression::CaseInsensitiveOption);
 }
 
 void BM_CountWords(benchmark::State &state)
 {
-    countWithEventLoop(state, QStringLiteral("\\w+"), ZFind::RegularExpression | ZFind::CaseSensitive, {});
+    countWithEventLoop(state, QStringLiteral("\\w+"), re, {});
 }
 
 void BM_CountLookBehind(benchmark::State &state)
 {
-    countWithEventLoop(state, QStringLiteral("(?<=, )ne+dle"), ZFind::RegularExpression | ZFind::CaseSensitive, {});
+    countWithEventLoop(state, QStringLiteral("(?<=, )ne+dle"), re, {});
 }
 
 // Types "x" and takes it back, in the middle of the document; the time
@@ -178,8 +213,11 @@ void BM_KeystrokeLineEnd(benchmark::State &state)
 }
 }
 
-BENCHMARK(BM_CountPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountWordCaseInsensitive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountWholeWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountExpressionCaseInsensitive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountLookBehind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeWithoutContext)->Unit(benchmark::kMicrosecond);

@@ -47,6 +47,9 @@ bool toPlainUnits(QString &text)
     return surrogates != 0;
 }
 
+// Up to this many units are read one by one.
+constexpr int typedLength = 16;
+
 // The plain text of [from, from + length) of the document, as
 // QTextDocument::toPlainText() gives it: positions stay document positions.
 QString plainText(QTextDocument *document, int from, int length, bool *hasSurrogates = nullptr)
@@ -58,6 +61,12 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
     QString text;
     if (from == 0 && length == document->characterCount() - 1) {
         text = document->toRawText();
+    } else if (length <= typedLength) {
+        // What typing inserts, without a cursor (which the document would
+        // have to keep up to date until it goes).
+        text.resize(length);
+        for (int i = 0; i < length; ++i)
+            text[i] = document->characterAt(from + i);
     } else {
         QTextCursor cursor(document);
         cursor.setPosition(from);
@@ -103,14 +112,25 @@ void ZSearchContextPrivate::restart()
     matches.setPattern(settings.pattern(), settings.engineOptions());
     if (!document) {
         matches.setText(QString());
+        holdsText = false;
         return;
     }
     documentLength = document->characterCount() - 1;
-    knownStart = subjectStart();
-    knownEnd = subjectEnd();
-    bool hasSurrogates = true;
-    const QString text = plainText(document, knownStart, knownEnd - knownStart, &hasSurrogates);
-    matches.setText(text, hasSurrogates);
+    const int start = subjectStart();
+    const int end = subjectEnd();
+    if (!matches.isValid()) {
+        // Nothing to search: the text is not kept, so edits cost nothing.
+        matches.setText(QString());
+        holdsText = false;
+    } else if (!holdsText || start != knownStart || end != knownEnd) {
+        bool hasSurrogates = true;
+        const QString text = plainText(document, start, end - start, &hasSurrogates);
+        matches.setText(text, hasSurrogates);
+        holdsText = true;
+    }
+    // Otherwise the text kept through the edits is the document's.
+    knownStart = start;
+    knownEnd = end;
     if (matches.isComplete())
         announceCount();
     else
@@ -165,7 +185,7 @@ void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
     knownEnd = e1;
     const int removedLength = length0 - prefix - suffix;
     const int insertedLength = length1 - prefix - suffix;
-    if (removedLength == 0 && insertedLength == 0)
+    if (!holdsText || (removedLength == 0 && insertedLength == 0))
         return;
 
     const ZSearchMatches::Change change =

@@ -55,6 +55,9 @@ public:
     // The searched range as the matches know it, before the latest change.
     int knownStart = 0;
     int knownEnd = 0;
+    // Whether the matches keep the searched text (only while there is a
+    // pattern to search for).
+    bool holdsText = false;
     int documentLength = 0;
     QTimer sliceTimer;
     // The count last announced, -1 when none is.

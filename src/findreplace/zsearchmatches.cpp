@@ -25,6 +25,9 @@ constexpr int wordTestMargin = 2;
 // Small, so that an edit has few matches near it whose search read past
 // it; a stretch without a match costs one search, however short.
 constexpr int stretchLength = 1024;
+// A plain search's bound does not depend on where its stretch ends, so
+// its stretches are long: few searches where matches are sparse.
+constexpr int plainStretchLength = 64 * 1024;
 // The stretch after a match that came close to where its search started.
 constexpr int shortestStretch = 64;
 
@@ -127,8 +130,8 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
     if (m_expression) {
         m_regex = ZFindMatching::expressionFor(pattern, m_options);
         m_valid = m_regex.isValid();
-        if (m_valid)
-            m_regex.optimize();
+        m_compiled.setExpression(m_regex);
+        m_finder = ZPlainFinder();
         // A search that begins elsewhere finds something else: \G ties a
         // match to the search's start, \K and the verbs change which starts
         // are tried.
@@ -136,6 +139,8 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
             || pattern.contains(QLatin1String("\\K")) || pattern.contains(QLatin1String("(*"));
     } else {
         m_regex = QRegularExpression();
+        m_compiled.setExpression(m_regex);
+        m_finder = ZPlainFinder(pattern, (m_options & ZFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
         m_valid = !pattern.isEmpty();
         m_startDependent = false;
     }
@@ -161,7 +166,7 @@ void ZSearchMatches::rescanAll()
 
 int ZSearchMatches::initialWindow() const
 {
-    return std::max(stretchLength, 4 * int(m_pattern.size()));
+    return std::max(m_expression ? stretchLength : plainStretchLength, 4 * int(m_pattern.size()));
 }
 
 // The end of a stretch from `from`: never inside a surrogate pair.
@@ -183,9 +188,15 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
     const bool whole = cut >= size;
     const Step end{Step::Clear, -1, 0, size + 1};
     if (!m_expression) {
-        const QString stretch = whole ? m_text : QString::fromRawData(m_text.constData(), cut);
-        int length = 0;
-        const int found = ZFindMatching::findPlain(stretch, m_pattern, from, m_options, &length);
+        // Occurrences are looked for below the cut only; the whole-words
+        // test reads the text itself, which is the stretch's wherever a
+        // match is accepted (its reach is inside the stretch).
+        const int length = int(m_pattern.size());
+        const int start = ZFindMatching::searchStart(from, cut, m_options);
+        const int found = start < 0 ? -1
+                                    : ZFindMatching::findPlainForwardsWith(m_text, length, start, m_options, [&](int index) {
+                                          return m_finder.indexIn(m_text.constData(), cut, index);
+                                      });
         const int reach = found + length + wordTestMargin;
         if (found >= 0 && (whole || reach <= cut))
             return Step{Step::Found, found, length, reach > size ? size + 1 : reach};
@@ -209,18 +220,15 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
             return end;
         return Step{Step::Found, found, int(match.capturedLength()), size + 1};
     }
-    const QRegularExpressionMatch match =
-        m_regex.match(zStringPiece(m_text, 0, cut), from,
-                      whole ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
-                      QRegularExpression::DontCheckSubjectStringMatchOption);
-    if (match.hasMatch())
-        return Step{Step::Found, int(match.capturedStart()), int(match.capturedLength()), whole ? size + 1 : cut};
+    const ZCompiledExpression::Result match = m_compiled.match(m_text, cut, from, !whole);
+    if (match.kind == ZCompiledExpression::Result::Match)
+        return Step{Step::Found, match.start, match.end - match.start, whole ? size + 1 : cut};
     if (whole)
         return end;
-    if (match.hasPartialMatch()) {
+    if (match.kind == ZCompiledExpression::Result::Partial) {
         // Nothing matches before the partial attempt; from there on the
         // stretch was too short to tell.
-        const int partial = int(match.capturedStart());
+        const int partial = match.start;
         if (partial > from)
             return Step{Step::Clear, -1, 0, partial};
         return Step{Step::Retry};
@@ -237,6 +245,8 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 */
 qint64 ZSearchMatches::windowAfter(int from, const Step &found) const
 {
+    if (!m_expression)
+        return initialWindow();
     const qint64 distance = qint64(found.start) + found.length - from;
     return std::clamp<qint64>(4 * distance + shortestStretch, shortestStretch, initialWindow());
 }

@@ -12,6 +12,8 @@
 
 #include <quelora_export.h>
 
+#include "zsearchfinders_p.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QVector>
@@ -130,7 +132,10 @@ private:
     bool m_startDependent = false;  // \G, \K, verbs
     bool m_validUtf16 = true;  // of the text, whatever the pattern
     int m_context = 16;
+    // The expression for match objects; searches run the compiled one.
     QRegularExpression m_regex;
+    ZCompiledExpression m_compiled;
+    ZPlainFinder m_finder;
 
     QString m_text;
     QVector<int> m_starts;
