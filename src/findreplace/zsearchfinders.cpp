@@ -26,7 +26,6 @@ ZPlainFinder::ZPlainFinder() = default;
 ZPlainFinder::ZPlainFinder(const QString &pattern, Qt::CaseSensitivity cs)
     : m_pattern(pattern)
     , m_cs(cs)
-    , m_matcher(pattern, cs)
 {
     if (pattern.isEmpty())
         return;
@@ -44,10 +43,10 @@ ZPlainFinder::ZPlainFinder(const QString &pattern, Qt::CaseSensitivity cs)
 
 QVector<ushort> ZPlainFinder::equalUnits(ushort unit, Qt::CaseSensitivity cs)
 {
-    if (QChar::isSurrogate(unit))
-        return {};
     if (cs == Qt::CaseSensitive)
         return {unit};
+    if (QChar::isSurrogate(unit))
+        return {};
     QVector<ushort> units;
     const ushort folded = QChar(unit).toCaseFolded().unicode();
     for (uint other = 0; other <= 0xffff; ++other) {
@@ -74,7 +73,7 @@ int ZPlainFinder::indexIn(const QChar *text, int size, int from) const
     if (qint64(from) + length > size)
         return -1;
     if (!m_filtered)
-        return int(m_matcher.indexIn(text, size, from));
+        return int(QString::fromRawData(text, size).indexOf(m_pattern, from, m_cs));
 
     const ushort *units = reinterpret_cast<const ushort *>(text);
     const int lastOffset = length - 1;

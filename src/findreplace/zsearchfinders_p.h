@@ -14,7 +14,6 @@
 
 #include <QRegularExpression>
 #include <QString>
-#include <QStringMatcher>
 #include <QVector>
 
 #include <array>
@@ -29,8 +28,11 @@
       for places where the pattern's first and last units could stand (the
       few units that fold to the same, found once per pattern), in blocks
       the compiler vectorises, and asks Qt's own comparison only there.
-      Patterns whose first or last unit is a surrogate, or folds with more
-      units than the finder keeps, go to QStringMatcher.
+      A case-insensitive pattern whose first or last unit is a surrogate
+      is left to QString::indexOf itself: Qt folds a surrogate by what
+      stands before it, and how far it looks differs with the length of
+      the text (Qt picks another method for long texts), so only a search
+      of the same whole text gives the same result.
     - ZCompiledExpression is QRegularExpression::match() without the
       subject check: the same pattern and options compiled by the same
       expression library once, its match data kept, so that a search
@@ -48,11 +50,11 @@ public:
     // QString::indexOf(pattern, from, cs) on the first `size` units of text.
     int indexIn(const QChar *text, int size, int from) const;
 
-    // Whether the fast path serves this pattern (else QStringMatcher does).
+    // Whether the fast path serves this pattern (else QString::indexOf does).
     bool isFiltered() const { return m_filtered; }
 
-    // The units that QString's case-insensitive comparison takes as equal
-    // to unit (unit included); empty when unit is a surrogate.
+    // The units that QString's comparison takes as equal to unit (unit
+    // included); empty for a surrogate compared case-insensitively.
     static QVector<ushort> equalUnits(ushort unit, Qt::CaseSensitivity cs);
 
 private:
@@ -65,7 +67,6 @@ private:
     bool m_filtered = false;
     std::array<ushort, mostEqualUnits> m_first{};
     std::array<ushort, mostEqualUnits> m_last{};
-    QStringMatcher m_matcher;
 };
 
 class QUELORA_AUTOTEST_EXPORT ZCompiledExpression

@@ -159,6 +159,8 @@ void ZSearchMatches::rescanAll()
     m_starts.clear();
     m_lengths.clear();
     m_bounds.clear();
+    m_shiftFrom = std::numeric_limits<int>::max();
+    m_shift = 0;
     m_longestReach = 0;
     m_scanPosition = m_valid ? 0 : -1;
     m_pendingBound = 0;
@@ -267,14 +269,15 @@ int ZSearchMatches::nextPosition(int start, int length) const
 // Where the search that found the match started.
 int ZSearchMatches::chainPosition(int match) const
 {
-    return match == 0 ? 0 : nextPosition(m_starts.at(match - 1), m_lengths.at(match - 1));
+    return match == 0 ? 0 : nextPosition(start(match - 1), m_lengths.at(match - 1));
 }
 
 void ZSearchMatches::append(int start, int length, int bound)
 {
-    m_starts.append(start);
+    const int shift = count() >= m_shiftFrom ? m_shift : 0;
+    m_starts.append(start - shift);
     m_lengths.append(length);
-    m_bounds.append(bound);
+    m_bounds.append(bound - shift);
     m_longestReach = std::max(m_longestReach, bound - start);
 }
 
@@ -333,9 +336,21 @@ void ZSearchMatches::scanTo(int position)
         scanStep(window);
 }
 
+int ZSearchMatches::lowerBound(int first, int last, qint64 position) const
+{
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (start(middle) < position)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
+}
+
 int ZSearchMatches::firstStartingAt(int position) const
 {
-    return int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position) - m_starts.cbegin());
+    return lowerBound(0, count(), position);
 }
 
 QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
@@ -386,15 +401,14 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     int proofCut = position;
     if (proofCut > 0 && m_text.at(proofCut - 1).isHighSurrogate())
         --proofCut;
-    int kept = int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position - m_longestReach)
-                   - m_starts.cbegin());
-    for (; kept < oldCount && m_starts.at(kept) < position; ++kept) {
-        if (m_bounds.at(kept) <= position)
+    int kept = lowerBound(0, oldCount, qint64(position) - m_longestReach);
+    for (; kept < oldCount && start(kept) < position; ++kept) {
+        if (bound(kept) <= position)
             continue;
         const Step again = search(chainPosition(kept), proofCut);
-        if (again.kind != Step::Found || again.start != m_starts.at(kept) || again.length != m_lengths.at(kept))
+        if (again.kind != Step::Found || again.start != start(kept) || again.length != m_lengths.at(kept))
             break;
-        m_bounds[kept] = again.bound;
+        m_bounds[kept] = again.bound - (kept >= m_shiftFrom ? m_shift : 0);
     }
 
     // A scan that has not got past the edit just goes on, from the edit
@@ -412,13 +426,13 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     const auto oldChain = [&](int j) -> qint64 {
         if (j == 0)
             return 0;
-        const int start = m_starts.at(j - 1);
+        const int previous = start(j - 1);
         const int length = m_lengths.at(j - 1);
-        if (start >= position + removedLength) {
-            const int next = nextPosition(start + delta, length);
+        if (previous >= position + removedLength) {
+            const int next = nextPosition(previous + delta, length);
             return next < 0 ? std::numeric_limits<qint64>::max() : qint64(next) - delta;
         }
-        return (m_expression && length > 0) ? start + length : start + 1;
+        return (m_expression && length > 0) ? previous + length : previous + 1;
     };
 
     // Searches the edited text again from the last match kept, until its
@@ -454,10 +468,9 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
         if (from <= until) {
             const qint64 a = from - delta;
             const qint64 b = qint64(until) - delta;
-            const int j = int(std::lower_bound(m_starts.cbegin() + kept, m_starts.cbegin() + oldCount, a)
-                              - m_starts.cbegin());
+            const int j = lowerBound(kept, oldCount, a);
             const qint64 gapStart = oldChain(j);
-            const qint64 gapEnd = j < oldCount ? m_starts.at(j)
+            const qint64 gapEnd = j < oldCount ? start(j)
                                                : (oldScan < 0 ? std::numeric_limits<qint64>::max() : oldScan);
             if (gapStart <= b && a <= gapEnd) {
                 resumeOld = j;
@@ -490,9 +503,10 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     int newFirst = 0;
     int newLast = int(newStarts.size());
     const auto sameAs = [&](int oldMatch, int newMatch) {
-        return mapped(m_starts.at(oldMatch), position, removedLength, insertedLength) == newStarts.at(newMatch)
+        const int oldStart = start(oldMatch);
+        return mapped(oldStart, position, removedLength, insertedLength) == newStarts.at(newMatch)
             && m_lengths.at(oldMatch) == newLengths.at(newMatch)
-            && (m_starts.at(oldMatch) < position || m_starts.at(oldMatch) >= position + removedLength);
+            && (oldStart < position || oldStart >= position + removedLength);
     };
     while (oldFirst < oldLast && newFirst < newLast && sameAs(oldFirst, newFirst)) {
         ++oldFirst;
@@ -510,8 +524,9 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
         change.to = std::max(change.to, std::max(start + length, start + 1));
     };
     for (int j = oldFirst; j < oldLast; ++j) {
-        const int start = mapped(m_starts.at(j), position, removedLength, insertedLength);
-        cover(start, mapped(m_starts.at(j) + m_lengths.at(j), position, removedLength, insertedLength) - start);
+        const int oldStart = start(j);
+        const int moved = mapped(oldStart, position, removedLength, insertedLength);
+        cover(moved, mapped(oldStart + m_lengths.at(j), position, removedLength, insertedLength) - moved);
     }
     for (int j = newFirst; j < newLast; ++j)
         cover(newStarts.at(j), newLengths.at(j));
@@ -520,28 +535,36 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     else
         change.to = std::min(change.to, size);
 
-    // Old [kept, resumeOld) go, the new ones come in, the rest moves.
-    for (int j = resumeOld; j < oldCount; ++j) {
-        m_starts[j] += delta;
-        m_bounds[j] += delta;
+    // Old [kept, resumeOld) go, the new ones come in, the rest moves: by a
+    // shift kept pending from the first of them, so that typing in one
+    // place moves nothing. The pending shift is first brought to where it
+    // now begins.
+    const int shiftFrom = std::min(m_shiftFrom, oldCount);
+    const int shift = shiftFrom < oldCount ? m_shift : 0;
+    for (int j = shiftFrom; j < kept; ++j) {
+        m_starts[j] += shift;
+        m_bounds[j] += shift;
+    }
+    for (int j = resumeOld; j < shiftFrom; ++j) {
+        m_starts[j] -= shift;
+        m_bounds[j] -= shift;
     }
     for (int j = 0; j < newStarts.size(); ++j)
         m_longestReach = std::max(m_longestReach, newBounds.at(j) - newStarts.at(j));
     const auto splice = [&](QVector<int> &list, const QVector<int> &middle) {
-        if (middle.size() == resumeOld - kept) {
-            std::copy(middle.cbegin(), middle.cend(), list.begin() + kept);
-            return;
-        }
-        QVector<int> result;
-        result.reserve(kept + middle.size() + oldCount - resumeOld);
-        result.append(list.mid(0, kept));
-        result.append(middle);
-        result.append(list.mid(resumeOld));
-        list.swap(result);
+        const int removed = resumeOld - kept;
+        const int added = int(middle.size());
+        if (added > removed)
+            list.insert(kept + removed, added - removed, 0);
+        else if (added < removed)
+            list.erase(list.begin() + kept + added, list.begin() + resumeOld);
+        std::copy(middle.cbegin(), middle.cend(), list.begin() + kept);
     };
     splice(m_starts, newStarts);
     splice(m_lengths, newLengths);
     splice(m_bounds, newBounds);
+    m_shiftFrom = kept + int(newStarts.size());
+    m_shift = shift + delta;
     m_scanPosition = scanPosition;
     m_pendingBound = pendingBound;
     return change;

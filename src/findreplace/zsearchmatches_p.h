@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
+
 /*
     The matches a forward find session steps through in one text, kept
     across edits of that text.
@@ -66,7 +68,10 @@ public:
     void setPattern(const QString &pattern, long options);
     bool isValid() const { return m_valid; }
     // Whether every edit rescans the whole text; see above.
-    bool needsFullRescan() const { return m_startDependent || (m_expression && !m_validUtf16); }
+    bool needsFullRescan() const
+    {
+        return m_startDependent || (m_expression && !m_validUtf16) || (!m_expression && !m_finder.isFiltered());
+    }
 
     // Starts over on text: nothing is known until scan() runs. A caller
     // that knows the text holds no surrogate says so.
@@ -91,7 +96,7 @@ public:
     Change textChanged(int position, int removedLength, const QString &inserted);
 
     int count() const { return int(m_starts.size()); }
-    int start(int match) const { return m_starts.at(match); }
+    int start(int match) const { return m_starts.at(match) + (match >= m_shiftFrom ? m_shift : 0); }
     int length(int match) const { return m_lengths.at(match); }
     // The first known match that starts at or after position (count() when none).
     int firstStartingAt(int position) const;
@@ -122,6 +127,9 @@ private:
     int chainPosition(int match) const;
     bool stillMatches(int match, int cut) const;
     void append(int start, int length, int bound);
+    int bound(int match) const { return m_bounds.at(match) + (match >= m_shiftFrom ? m_shift : 0); }
+    // The first of matches [first, last) that starts at or after position.
+    int lowerBound(int first, int last, qint64 position) const;
     void rescanAll();
     void checkUtf16(int position, int insertedLength);
 
@@ -141,6 +149,10 @@ private:
     QVector<int> m_starts;
     QVector<int> m_lengths;
     QVector<int> m_bounds;
+    // Starts and bounds of the matches from m_shiftFrom on are stored less
+    // m_shift: an edit moves what follows it by changing only these two.
+    int m_shiftFrom = std::numeric_limits<int>::max();
+    int m_shift = 0;
     // No listed match's bound is further than this past its start.
     int m_longestReach = 0;
     mutable qint64 m_searchRuns = 0;

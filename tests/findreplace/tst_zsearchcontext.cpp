@@ -117,6 +117,9 @@ void TestZSearchContext::countsWhatSteppingFinds_data()
     QTest::newRow("empty matches step over surrogate pairs") << QString::fromUtf8("a\xF0\x9F\x98\x80" "b") << "" << re << 4;
     QTest::newRow("invalid expression finds nothing") << "abc" << "(" << re << 0;
     QTest::newRow("\\G holds only where a search starts") << "ababxab" << "\\Gab" << re << 2;
+    // Qt folds a low surrogate by the high one before it only in long texts.
+    QTest::newRow("lone low surrogate against a pair, case-insensitively")
+        << QString::fromUtf8("\xF0\x90\x90\x80" "A x") + QChar(0xdc00) << QString(QChar(0xdc00)) << 0L << 2;
 }
 
 void TestZSearchContext::countsWhatSteppingFinds()

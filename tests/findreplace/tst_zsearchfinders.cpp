@@ -85,6 +85,9 @@ void TestZSearchFinders::plainFinderEqualsIndexOf_data()
                                   << unit(0x03b8) + QStringLiteral("a") << false << true;
     QTest::newRow("pattern starts with a pair") << spread(smile + QStringLiteral("a ") + smile + QStringLiteral("A"))
                                                 << smile + QStringLiteral("a") << false << false;
+    QTest::newRow("case-sensitive pattern starts with a lone surrogate")
+        << spread(deseret + QStringLiteral("a ") + unit(0xdc00) + QStringLiteral("a")) << unit(0xdc00) + QStringLiteral("a")
+        << true << true;
     QTest::newRow("pattern ends with a pair") << spread(QStringLiteral("a") + deseret + QStringLiteral(" A") + deseret)
                                               << QStringLiteral("a") + deseret << false << false;
     QTest::newRow("pairs inside the text") << spread(deseret + QStringLiteral("ab") + smile + QStringLiteral("AB"))
