@@ -258,11 +258,23 @@ ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
     text and what the pattern can see around it. matchesChanged() says
     where the matches changed, so that a view repaints only what it must.
 
-    Some expressions make every edit a full rescan, because where a search
-    begins changes what it finds: those with \\G, \\K or a backtracking verb
-    such as (*SKIP), and any expression on text with lone surrogates. An
-    expression that looks far ahead (a lookahead to the end of the text)
-    has each edit search again up to where it looks.
+    An edit searches again what the pattern can see of it: the changed
+    text, the look-behind the expression library reports before it (room
+    for \\b, ^ after a line feed and the whole-words test included), and
+    after it as far as the searches there read. An expression that looks
+    far ahead (a lookahead to the end of the text) has each edit search
+    again up to where it looks.
+
+    Every edit is a full rescan where a search's result depends on where it
+    begins, or where the text cannot be searched in stretches:
+    \list
+    \li expressions with \\G, \\K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART)
+        or a (*LIMIT_...) setting (the other verbs, such as (*PRUNE) and
+        (*THEN), and the settings at a pattern's start do not);
+    \li expressions whose look-behind the expression library cannot bound;
+    \li any expression while the text holds a lone surrogate;
+    \li case-insensitive plain patterns that begin or end with a surrogate.
+    \endlist
 
     replaceAll() replaces every match of the scope in one pass and one undo
     step, as ZReplace does without prompting; replace() replaces one match.

@@ -47,6 +47,25 @@ int longestLookBehind(const QString &pattern)
     return status == 0 ? int(characters) : -1;
 }
 
+/*
+    Whether a search that begins elsewhere can find something else, not
+    only a match of its own further on: \G holds only where the search
+    begins; \K reports a match after the place it was tried from;
+    (*COMMIT) ends the whole search, (*SKIP) moves on past the places
+    between, (*NOTEMPTY_ATSTART) refuses an empty match where the search
+    begins, and a (*LIMIT_...) counts the work of the whole search. The
+    other verbs ((*PRUNE), (*THEN), (*ACCEPT), (*FAIL), (*MARK)) decide a
+    match at one place only, and the settings at a pattern's start ((*UCP),
+    (*CRLF), ...) apply everywhere alike. The test is by text, so an escaped
+    "\\G" or "\(*SKIP" counts too: a rescan too many, never too few.
+*/
+bool isStartDependent(const QString &pattern)
+{
+    static const char *const markers[] = {"\\G", "\\K", "(*COMMIT", "(*SKIP", "(*NOTEMPTY_ATSTART", "(*LIMIT_"};
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [&](const char *marker) { return pattern.contains(QLatin1String(marker)); });
+}
+
 // Whether units [begin, end) hold no lone surrogate (a pair that straddles
 // end counts as lone). Blocks without any surrogate, nearly all of them in
 // most texts, are passed over by a loop the compiler can vectorise.
@@ -132,11 +151,7 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
         m_valid = m_regex.isValid();
         m_compiled.setExpression(m_regex);
         m_finder = ZPlainFinder();
-        // A search that begins elsewhere finds something else: \G ties a
-        // match to the search's start, \K and the verbs change which starts
-        // are tried.
-        m_startDependent = m_context < 0 || pattern.contains(QLatin1String("\\G"))
-            || pattern.contains(QLatin1String("\\K")) || pattern.contains(QLatin1String("(*"));
+        m_startDependent = m_context < 0 || isStartDependent(pattern);
     } else {
         m_regex = QRegularExpression();
         m_compiled.setExpression(m_regex);

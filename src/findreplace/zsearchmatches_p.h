@@ -55,9 +55,12 @@
 
     Where a search's result depends on where it started, no stretch can be
     searched on its own, and every edit means a full rescan: expressions
-    with \G, \K or a backtracking verb such as (*SKIP) or (*COMMIT), and
+    with \G, \K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART) or a (*LIMIT_...)
+    setting, or whose look-behind the expression library cannot bound;
     expressions on text that is not valid UTF-16 (which Qt's own, checked
-    matching searches whole).
+    matching searches whole); and case-insensitive plain patterns that
+    begin or end with a surrogate (which only QString::indexOf over the
+    same whole text finds as it does).
 */
 class QUELORA_AUTOTEST_EXPORT ZSearchMatches
 {

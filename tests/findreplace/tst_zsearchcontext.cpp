@@ -237,8 +237,12 @@ void TestZSearchContext::randomEditsMatchAFullRescan_data()
     QTest::newRow("greedy run the next match continues") << "[0-9]+|x" << re;
     QTest::newRow("case-insensitive expression") << "A[bc]" << long(ZFind::RegularExpression);
     QTest::newRow("across lines") << "b\\s+a" << re;
+    QTest::newRow("empty lines") << "^$" << re;
     QTest::newRow("\\G") << "\\Gab" << re;
     QTest::newRow("verb") << "ab(*SKIP)(*FAIL)|b" << re;
+    QTest::newRow("commit") << "a(*COMMIT)b|b" << re;
+    QTest::newRow("prune decides one place") << "a+(*PRUNE)b|a" << re;
+    QTest::newRow("then decides one place") << "(?:a(*THEN)b|ab?c?)\\w" << re;
 }
 
 /*
@@ -282,7 +286,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             }
             const int length = document.characterCount() - 1;
             QTextCursor cursor(&document);
-            const int kind = random.bounded(10);
+            const int kind = random.bounded(11);
             // Long texts are edited near their middle more often, where
             // stretches meet.
             const int at = longText && random.bounded(2) ? std::min(length, 1000 + random.bounded(100))
@@ -305,9 +309,19 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             } else if (kind < 9) {
                 document.undo();
                 what = QStringLiteral("undo");
-            } else {
+            } else if (kind < 10) {
                 document.redo();
                 what = QStringLiteral("redo");
+            } else {
+                // Two changes apart in one edit block, which the document
+                // reports as one change over both.
+                cursor.beginEditBlock();
+                cursor.setPosition(at);
+                cursor.insertText(pieces.at(random.bounded(pieces.size())));
+                cursor.setPosition(random.bounded(document.characterCount()));
+                cursor.deletePreviousChar();
+                cursor.endEditBlock();
+                what = QStringLiteral("edit block");
             }
             const QString text = document.toPlainText();
             const int scopeStart = context.scopeStart();
@@ -358,8 +372,13 @@ void TestZSearchContext::anEditSearchesOnlyWhatItCanReach_data()
     QTest::newRow("word boundary") << "\\b" << re << 40;
     // Each search reads to the line's end: the line is searched again.
     QTest::newRow("look-ahead over the line") << "\\w+(?=[^\\n]*needle)" << re << 80;
+    QTest::newRow("prune") << "line(*PRUNE) 2|needle" << re << 10;
+    QTest::newRow("setting at the start") << "(*UCP)(*CRLF)needle" << re << 10;
     QTest::newRow("\\G") << "\\G(\\w+|\\W+)" << re << -1;
-    QTest::newRow("verb") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+    QTest::newRow("\\K") << "lorem, \\K\\w+" << re << -1;
+    QTest::newRow("skip") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+    QTest::newRow("commit") << "ne(*COMMIT)edle|line" << re << -1;
+    QTest::newRow("not empty at the start") << "(*NOTEMPTY_ATSTART)\\b" << re << -1;
 }
 
 /*
