@@ -11,6 +11,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -25,6 +26,9 @@ constexpr int wordTestMargin = 2;
 // Small, so that an edit has few matches near it whose search read past
 // it; a stretch without a match costs one search, however short.
 constexpr int stretchLength = 1024;
+// Room the gap of the kept text grows by, and how far beyond a stretch it
+// moves once a search reads past it.
+constexpr int gapGrowth = 4096;
 // A plain search's bound does not depend on where its stretch ends, so
 // its stretches are long: few searches where matches are sparse.
 constexpr int plainStretchLength = 64 * 1024;
@@ -165,8 +169,54 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
 void ZSearchMatches::setText(const QString &text, bool mayHaveSurrogates)
 {
     m_text = text;
+    m_gapAt = int(m_text.size());
+    m_gapLength = 0;
     m_validUtf16 = !mayHaveSurrogates || isValidUtf16(m_text);
     rescanAll();
+}
+
+void ZSearchMatches::moveGap(int position) const
+{
+    if (m_gapLength > 0 && position != m_gapAt) {
+        QChar *units = m_text.data();
+        if (position < m_gapAt)
+            std::memmove(units + position + m_gapLength, units + position, size_t(m_gapAt - position) * sizeof(QChar));
+        else
+            std::memmove(units + m_gapAt, units + m_gapAt + m_gapLength, size_t(position - m_gapAt) * sizeof(QChar));
+    }
+    m_gapAt = position;
+}
+
+void ZSearchMatches::settle(int end) const
+{
+    if (m_gapLength == 0)
+        return;
+    const int size = textSize();
+    if (end < size && m_gapAt >= end)
+        return;
+    // A little further than asked, so that a stretch growing step by step
+    // does not move the gap at every step; to the end, the gap goes.
+    const int to = end >= size ? size : std::min(size, std::max(end, m_gapAt) + gapGrowth);
+    moveGap(to);
+    if (to == size) {
+        m_text.truncate(size);
+        m_gapLength = 0;
+    }
+}
+
+void ZSearchMatches::replaceText(int position, int removedLength, const QString &inserted)
+{
+    const int insertedLength = int(inserted.size());
+    moveGap(position);
+    m_gapLength += removedLength;
+    if (m_gapLength < insertedLength) {
+        const int growth = insertedLength - m_gapLength + gapGrowth;
+        m_text.insert(m_gapAt, QString(growth, QChar()));
+        m_gapLength += growth;
+    }
+    std::copy(inserted.cbegin(), inserted.cend(), m_text.begin() + m_gapAt);
+    m_gapAt += insertedLength;
+    m_gapLength -= insertedLength;
 }
 
 void ZSearchMatches::rescanAll()
@@ -189,11 +239,11 @@ int ZSearchMatches::initialWindow() const
 // The end of a stretch from `from`: never inside a surrogate pair.
 int ZSearchMatches::cutAfter(int from, qint64 window) const
 {
-    const int size = m_text.size();
+    const int size = textSize();
     if (needsFullRescan())
         return size;
     int cut = int(std::min<qint64>(size, qint64(from) + window));
-    if (cut < size && cut > 0 && m_text.at(cut - 1).isHighSurrogate())
+    if (cut < size && cut > 0 && unitAt(cut - 1).isHighSurrogate())
         ++cut;
     return cut;
 }
@@ -201,7 +251,8 @@ int ZSearchMatches::cutAfter(int from, qint64 window) const
 ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 {
     ++m_searchRuns;
-    const int size = m_text.size();
+    settle(cut);
+    const int size = textSize();
     const bool whole = cut >= size;
     const Step end{Step::Clear, -1, 0, size + 1};
     if (!m_expression) {
@@ -275,10 +326,9 @@ int ZSearchMatches::nextPosition(int start, int length) const
     if (m_expression && length > 0)
         return start + length;
     int next = start + 1;
-    if (m_expression && next < m_text.size() && m_text.at(next).isLowSurrogate()
-        && m_text.at(next - 1).isHighSurrogate())
+    if (m_expression && next < textSize() && unitAt(next).isLowSurrogate() && unitAt(next - 1).isHighSurrogate())
         ++next;
-    return next > m_text.size() ? -1 : next;
+    return next > textSize() ? -1 : next;
 }
 
 // Where the search that found the match started.
@@ -298,7 +348,7 @@ void ZSearchMatches::append(int start, int length, int bound)
 
 bool ZSearchMatches::scanStep(qint64 &window)
 {
-    const int size = m_text.size();
+    const int size = textSize();
     const int cut = cutAfter(m_scanPosition, window);
     const Step step = search(m_scanPosition, cut);
     switch (step.kind) {
@@ -372,6 +422,7 @@ QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 {
     if (!m_expression || match < 0 || match >= count())
         return QRegularExpressionMatch();
+    settle(textSize());
     const int from = ZFindMatching::expressionStart(m_text, chainPosition(match), m_options);
     QRegularExpressionMatch result;
     if (m_validUtf16)
@@ -384,19 +435,22 @@ QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 
 void ZSearchMatches::checkUtf16(int position, int insertedLength)
 {
-    if (m_validUtf16)
+    if (m_validUtf16) {
+        settle(position + insertedLength + 3);
         m_validUtf16 = isValidAround(m_text, position, position + insertedLength);
-    else
+    } else {
+        settle(textSize());
         m_validUtf16 = isValidUtf16(m_text);
+    }
 }
 
 ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLength, const QString &inserted)
 {
-    const int oldSize = m_text.size();
+    const int oldSize = textSize();
     position = std::clamp(position, 0, oldSize);
     removedLength = std::clamp(removedLength, 0, oldSize - position);
-    m_text.replace(position, removedLength, inserted);
-    const int size = m_text.size();
+    replaceText(position, removedLength, inserted);
+    const int size = textSize();
     const int insertedLength = int(inserted.size());
     const int delta = insertedLength - removedLength;
     const bool wasFull = needsFullRescan();
@@ -414,7 +468,7 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
 
     // The matches before the edit stand while their search read nothing of it.
     int proofCut = position;
-    if (proofCut > 0 && m_text.at(proofCut - 1).isHighSurrogate())
+    if (proofCut > 0 && unitAt(proofCut - 1).isHighSurrogate())
         --proofCut;
     int kept = lowerBound(0, oldCount, qint64(position) - m_longestReach);
     for (; kept < oldCount && start(kept) < position; ++kept) {

@@ -79,7 +79,11 @@ public:
     // Starts over on text: nothing is known until scan() runs. A caller
     // that knows the text holds no surrogate says so.
     void setText(const QString &text, bool mayHaveSurrogates = true);
-    const QString &text() const { return m_text; }
+    const QString &text() const
+    {
+        settle(textSize());
+        return m_text;
+    }
 
     // Scans on for about budgetNs nanoseconds (-1: to the end); true when
     // every match of the text is known.
@@ -130,6 +134,12 @@ private:
     int chainPosition(int match) const;
     bool stillMatches(int match, int cut) const;
     void append(int start, int length, int bound);
+    int textSize() const { return int(m_text.size()) - m_gapLength; }
+    QChar unitAt(int position) const { return m_text.at(position < m_gapAt ? position : position + m_gapLength); }
+    // Makes units [0, end) of the text lie unbroken at the start of m_text.
+    void settle(int end) const;
+    void moveGap(int position) const;
+    void replaceText(int position, int removedLength, const QString &inserted);
     int bound(int match) const { return m_bounds.at(match) + (match >= m_shiftFrom ? m_shift : 0); }
     // The first of matches [first, last) that starts at or after position.
     int lowerBound(int first, int last, qint64 position) const;
@@ -148,7 +158,13 @@ private:
     ZCompiledExpression m_compiled;
     ZPlainFinder m_finder;
 
-    QString m_text;
+    // The text, with a gap of unused units at the last edit, so that typing
+    // moves only what lies between the edits and the stretches searched
+    // since: m_text holds text [0, m_gapAt), then m_gapLength unused units,
+    // then the rest. A search first moves the gap past what it reads.
+    mutable QString m_text;
+    mutable int m_gapAt = 0;
+    mutable int m_gapLength = 0;
     QVector<int> m_starts;
     QVector<int> m_lengths;
     QVector<int> m_bounds;
