@@ -267,14 +267,12 @@ ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
 
     Every edit is a full rescan where a search's result depends on where it
     begins, or where the text cannot be searched in stretches:
-    \list
-    \li expressions with \\G, \\K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART)
-        or a (*LIMIT_...) setting (the other verbs, such as (*PRUNE) and
-        (*THEN), and the settings at a pattern's start do not);
-    \li expressions whose look-behind the expression library cannot bound;
-    \li any expression while the text holds a lone surrogate;
-    \li case-insensitive plain patterns that begin or end with a surrogate.
-    \endlist
+    - expressions with \\G, \\K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART)
+      or a (*LIMIT_...) setting (the other verbs, such as (*PRUNE) and
+      (*THEN), and the settings at a pattern's start do not);
+    - expressions whose look-behind the expression library cannot bound;
+    - any expression while the text holds a lone surrogate;
+    - case-insensitive plain patterns that begin or end with a surrogate.
 
     replaceAll() replaces every match of the scope in one pass and one undo
     step, as ZReplace does without prompting; replace() replaces one match.
