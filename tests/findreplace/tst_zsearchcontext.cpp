@@ -260,7 +260,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                                 QStringLiteral("\n"), QStringLiteral("z"), QStringLiteral(","), QStringLiteral("x"),
                                 QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
                                 QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                QStringLiteral("aab ab,\n")};
+                                QStringLiteral("aab ab,\n"), QStringLiteral("x ab\nab c, aab_ z1\n")};
     // The last rounds search texts longer than the stretches a search reads.
     for (int round = 0; round < 6; ++round) {
         const bool scoped = round % 2 == 1;
@@ -278,11 +278,21 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             context.setScope(std::min(a, b), std::max(a, b));
         }
         const ZSearchSettings settings = context.settings();
+        bool otherSearch = false;
         for (int edit = 0; edit < (longText ? 150 : 250); ++edit) {
-            // Now and then the count starts over, so that edits meet it running.
-            if (random.bounded(25) == 0) {
+            // Now and then the count starts over, so that edits meet it
+            // running; and now and then an edit is made under no search or
+            // under another one, and the search comes back after it (the
+            // text is read again, or the text kept through the edits serves).
+            if (otherSearch) {
+                context.setSettings(settings);
+                otherSearch = false;
+            } else if (random.bounded(25) == 0) {
                 context.setSettings(ZSearchSettings());
                 context.setSettings(settings);
+            } else if (random.bounded(25) == 0) {
+                context.setSettings(random.bounded(2) ? ZSearchSettings() : ZSearchSettings(QStringLiteral("b")));
+                otherSearch = true;
             }
             const int length = document.characterCount() - 1;
             QTextCursor cursor(&document);
@@ -323,6 +333,8 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                 cursor.endEditBlock();
                 what = QStringLiteral("edit block");
             }
+            if (otherSearch)
+                continue;  // checked after the next edit, the search back
             const QString text = document.toPlainText();
             const int scopeStart = context.scopeStart();
             const int scopeEnd = context.scopeEnd();
