@@ -33,17 +33,28 @@ namespace
 {
 using BenchNeedles::documentText;
 
+std::unique_ptr<QTextDocument> laidOutDocument()
+{
+    std::unique_ptr<QTextDocument> document(new QTextDocument);
+    document->documentLayout();
+    document->setPlainText(documentText());
+    // The layout's own work must not run inside the measured counts.
+    document->pageCount();
+    QCoreApplication::processEvents();
+    return document;
+}
+
 QTextDocument *sharedDocument()
 {
-    static std::unique_ptr<QTextDocument> document;
-    if (!document) {
-        document.reset(new QTextDocument);
-        document->documentLayout();
-        document->setPlainText(documentText());
-        // The layout's own work must not run inside the measured counts.
-        document->pageCount();
-        QCoreApplication::processEvents();
-    }
+    static const std::unique_ptr<QTextDocument> document = laidOutDocument();
+    return document.get();
+}
+
+// An equal second one, so that keystrokes with and without a context run
+// side by side.
+QTextDocument *secondDocument()
+{
+    static const std::unique_ptr<QTextDocument> document = laidOutDocument();
     return document.get();
 }
 
@@ -145,19 +156,6 @@ void BM_CountWords(benchmark::State &state)
 void BM_CountLookBehind(benchmark::State &state)
 {
     countWithEventLoop(state, QStringLiteral("(?<=, )ne+dle"), re, {});
-}
-
-QTextDocument *secondDocument()
-{
-    static std::unique_ptr<QTextDocument> document;
-    if (!document) {
-        document.reset(new QTextDocument);
-        document->documentLayout();
-        document->setPlainText(documentText());
-        document->pageCount();
-        QCoreApplication::processEvents();
-    }
-    return document.get();
 }
 
 /*
