@@ -40,6 +40,7 @@ const QStringList &expressionPieces()
         QStringLiteral("\\b"),     QStringLiteral("\\w+"),    QStringLiteral("x*"),      QStringLiteral("|"),
         QStringLiteral("[0-9]+"),  QStringLiteral("\\s"),     QStringLiteral("."),       QStringLiteral("\\G"),
         QStringLiteral("(*SKIP)(*FAIL)|"), QStringLiteral("(?<!b)"), QStringLiteral("\\K"), QStringLiteral("(a|ab)"),
+        QStringLiteral("(*PRUNE)"), QStringLiteral("(*THEN)"), QStringLiteral("(*COMMIT)"), QStringLiteral("(?i)"),
     };
     return pieces;
 }

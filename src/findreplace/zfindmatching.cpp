@@ -52,15 +52,8 @@ Qt::CaseSensitivity caseSensitivity(long options)
 int findPlainForwards(const QString &text, const QString &pattern, int index, long options)
 {
     const Qt::CaseSensitivity cs = caseSensitivity(options);
-    while (index <= text.length()) {
-        const int found = text.indexOf(pattern, index, cs);
-        if (found == -1)
-            return -1;
-        if (matchOk(text, found, pattern.length(), options))
-            return found;
-        index = found + 1;
-    }
-    return -1;
+    return ZFindMatching::findPlainForwardsWith(text, int(pattern.length()), index, options,
+                                                [&](int from) { return int(text.indexOf(pattern, from, cs)); });
 }
 
 int findPlainBackwards(const QString &text, const QString &pattern, int index, long options)

@@ -41,6 +41,23 @@ int expressionStart(const QString &text, int index, long options);
 int findPlain(const QString &text, const QString &pattern, int index, long options,
               int *matchedLength);
 
+// The forward plain search with indexOf(from) standing for
+// text.indexOf(pattern, from, case sensitivity), for a caller that has a
+// faster way to give the same.
+template <typename IndexOf>
+int findPlainForwardsWith(const QString &text, int patternLength, int index, long options, IndexOf &&indexOf)
+{
+    while (index <= text.length()) {
+        const int found = indexOf(index);
+        if (found == -1)
+            return -1;
+        if (matchOk(text, found, patternLength, options))
+            return found;
+        index = found + 1;
+    }
+    return -1;
+}
+
 QRegularExpression expressionFor(const QString &pattern, long options);
 
 // Qt's own, checked matching: exact on any text, including invalid UTF-16.

@@ -47,6 +47,9 @@ bool toPlainUnits(QString &text)
     return surrogates != 0;
 }
 
+// Up to this many units are read one by one.
+constexpr int typedLength = 16;
+
 // The plain text of [from, from + length) of the document, as
 // QTextDocument::toPlainText() gives it: positions stay document positions.
 QString plainText(QTextDocument *document, int from, int length, bool *hasSurrogates = nullptr)
@@ -58,6 +61,12 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
     QString text;
     if (from == 0 && length == document->characterCount() - 1) {
         text = document->toRawText();
+    } else if (length <= typedLength) {
+        // What typing inserts, without a cursor (which the document would
+        // have to keep up to date until it goes).
+        text.resize(length);
+        for (int i = 0; i < length; ++i)
+            text[i] = document->characterAt(from + i);
     } else {
         QTextCursor cursor(document);
         cursor.setPosition(from);
@@ -103,14 +112,25 @@ void ZSearchContextPrivate::restart()
     matches.setPattern(settings.pattern(), settings.engineOptions());
     if (!document) {
         matches.setText(QString());
+        holdsText = false;
         return;
     }
     documentLength = document->characterCount() - 1;
-    knownStart = subjectStart();
-    knownEnd = subjectEnd();
-    bool hasSurrogates = true;
-    const QString text = plainText(document, knownStart, knownEnd - knownStart, &hasSurrogates);
-    matches.setText(text, hasSurrogates);
+    const int start = subjectStart();
+    const int end = subjectEnd();
+    if (!matches.isValid()) {
+        // Nothing to search: the text is not kept, so edits cost nothing.
+        matches.setText(QString());
+        holdsText = false;
+    } else if (!holdsText || start != knownStart || end != knownEnd) {
+        bool hasSurrogates = true;
+        const QString text = plainText(document, start, end - start, &hasSurrogates);
+        matches.setText(text, hasSurrogates);
+        holdsText = true;
+    }
+    // Otherwise the text kept through the edits is the document's.
+    knownStart = start;
+    knownEnd = end;
     if (matches.isComplete())
         announceCount();
     else
@@ -165,7 +185,7 @@ void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
     knownEnd = e1;
     const int removedLength = length0 - prefix - suffix;
     const int insertedLength = length1 - prefix - suffix;
-    if (removedLength == 0 && insertedLength == 0)
+    if (!holdsText || (removedLength == 0 && insertedLength == 0))
         return;
 
     const ZSearchMatches::Change change =
@@ -238,11 +258,21 @@ ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
     text and what the pattern can see around it. matchesChanged() says
     where the matches changed, so that a view repaints only what it must.
 
-    Some expressions make every edit a full rescan, because where a search
-    begins changes what it finds: those with \\G, \\K or a backtracking verb
-    such as (*SKIP), and any expression on text with lone surrogates. An
-    expression that looks far ahead (a lookahead to the end of the text)
-    has each edit search again up to where it looks.
+    An edit searches again what the pattern can see of it: the changed
+    text, the look-behind the expression library reports before it (room
+    for \\b, ^ after a line feed and the whole-words test included), and
+    after it as far as the searches there read. An expression that looks
+    far ahead (a lookahead to the end of the text) has each edit search
+    again up to where it looks.
+
+    Every edit is a full rescan where a search's result depends on where it
+    begins, or where the text cannot be searched in stretches:
+    - expressions with \\G, \\K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART)
+      or a (*LIMIT_...) setting (the other verbs, such as (*PRUNE) and
+      (*THEN), and the settings at a pattern's start do not);
+    - expressions whose look-behind the expression library cannot bound;
+    - any expression while the text holds a lone surrogate;
+    - case-insensitive plain patterns that begin or end with a surrogate.
 
     replaceAll() replaces every match of the scope in one pass and one undo
     step, as ZReplace does without prompting; replace() replaces one match.

@@ -13,6 +13,13 @@
 class QTextDocument;
 class ZSearchContextPrivate;
 
+// The matches of one search in one QTextDocument, counted in slices and
+// kept up to date through edits by searching again only what an edit can
+// reach. Every edit is a full rescan for expressions with \G, \K,
+// (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART) or (*LIMIT_...), for an
+// expression whose look-behind cannot be bounded, for any expression while
+// the text holds a lone surrogate, and for a case-insensitive plain pattern
+// that begins or ends with a surrogate.
 class QUELORA_EXPORT ZSearchContext : public QObject
 {
     Q_OBJECT

@@ -23,7 +23,10 @@
     the scope's) in ZSearchMatches and hands it every change of the
     document: contentsChange() says where the document changed, the scope's
     old and new ends say how much of that falls into the searched text, and
-    only that stretch is read from the document. The count runs in
+    only that stretch is read from the document. The text is kept only
+    while there is a pattern, so that a context without one costs an edit
+    nothing; a new search over the same range uses the text kept through
+    the edits instead of reading the document again. The count runs in
     timer-driven slices, so the event loop keeps running however long the
     text.
 */
@@ -55,6 +58,9 @@ public:
     // The searched range as the matches know it, before the latest change.
     int knownStart = 0;
     int knownEnd = 0;
+    // Whether the matches keep the searched text (only while there is a
+    // pattern to search for).
+    bool holdsText = false;
     int documentLength = 0;
     QTimer sliceTimer;
     // The count last announced, -1 when none is.

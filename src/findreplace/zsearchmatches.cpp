@@ -11,6 +11,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -25,6 +26,12 @@ constexpr int wordTestMargin = 2;
 // Small, so that an edit has few matches near it whose search read past
 // it; a stretch without a match costs one search, however short.
 constexpr int stretchLength = 1024;
+// Room the gap of the kept text grows by, and how far beyond a stretch it
+// moves once a search reads past it.
+constexpr int gapGrowth = 4096;
+// A plain search's bound does not depend on where its stretch ends, so
+// its stretches are long: few searches where matches are sparse.
+constexpr int plainStretchLength = 64 * 1024;
 // The stretch after a match that came close to where its search started.
 constexpr int shortestStretch = 64;
 
@@ -42,6 +49,25 @@ int longestLookBehind(const QString &pattern)
     const int status = pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &characters);
     pcre2_code_free(code);
     return status == 0 ? int(characters) : -1;
+}
+
+/*
+    Whether a search that begins elsewhere can find something else, not
+    only a match of its own further on: \G holds only where the search
+    begins; \K reports a match after the place it was tried from;
+    (*COMMIT) ends the whole search, (*SKIP) moves on past the places
+    between, (*NOTEMPTY_ATSTART) refuses an empty match where the search
+    begins, and a (*LIMIT_...) counts the work of the whole search. The
+    other verbs ((*PRUNE), (*THEN), (*ACCEPT), (*FAIL), (*MARK)) decide a
+    match at one place only, and the settings at a pattern's start ((*UCP),
+    (*CRLF), ...) apply everywhere alike. The test is by text, so an escaped
+    "\\G" or "\(*SKIP" counts too: a rescan too many, never too few.
+*/
+bool isStartDependent(const QString &pattern)
+{
+    static const char *const markers[] = {"\\G", "\\K", "(*COMMIT", "(*SKIP", "(*NOTEMPTY_ATSTART", "(*LIMIT_"};
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [&](const char *marker) { return pattern.contains(QLatin1String(marker)); });
 }
 
 // Whether units [begin, end) hold no lone surrogate (a pair that straddles
@@ -127,15 +153,13 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
     if (m_expression) {
         m_regex = ZFindMatching::expressionFor(pattern, m_options);
         m_valid = m_regex.isValid();
-        if (m_valid)
-            m_regex.optimize();
-        // A search that begins elsewhere finds something else: \G ties a
-        // match to the search's start, \K and the verbs change which starts
-        // are tried.
-        m_startDependent = m_context < 0 || pattern.contains(QLatin1String("\\G"))
-            || pattern.contains(QLatin1String("\\K")) || pattern.contains(QLatin1String("(*"));
+        m_compiled.setExpression(m_regex);
+        m_finder = ZPlainFinder();
+        m_startDependent = m_context < 0 || isStartDependent(pattern);
     } else {
         m_regex = QRegularExpression();
+        m_compiled.setExpression(m_regex);
+        m_finder = ZPlainFinder(pattern, (m_options & ZFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
         m_valid = !pattern.isEmpty();
         m_startDependent = false;
     }
@@ -145,8 +169,54 @@ void ZSearchMatches::setPattern(const QString &pattern, long options)
 void ZSearchMatches::setText(const QString &text, bool mayHaveSurrogates)
 {
     m_text = text;
+    m_gapAt = int(m_text.size());
+    m_gapLength = 0;
     m_validUtf16 = !mayHaveSurrogates || isValidUtf16(m_text);
     rescanAll();
+}
+
+void ZSearchMatches::moveGap(int position) const
+{
+    if (m_gapLength > 0 && position != m_gapAt) {
+        QChar *units = m_text.data();
+        if (position < m_gapAt)
+            std::memmove(units + position + m_gapLength, units + position, size_t(m_gapAt - position) * sizeof(QChar));
+        else
+            std::memmove(units + m_gapAt, units + m_gapAt + m_gapLength, size_t(position - m_gapAt) * sizeof(QChar));
+    }
+    m_gapAt = position;
+}
+
+void ZSearchMatches::settle(int end) const
+{
+    if (m_gapLength == 0)
+        return;
+    const int size = textSize();
+    if (end < size && m_gapAt >= end)
+        return;
+    // A little further than asked, so that a stretch growing step by step
+    // does not move the gap at every step; to the end, the gap goes.
+    const int to = end >= size ? size : std::min(size, std::max(end, m_gapAt) + gapGrowth);
+    moveGap(to);
+    if (to == size) {
+        m_text.truncate(size);
+        m_gapLength = 0;
+    }
+}
+
+void ZSearchMatches::replaceText(int position, int removedLength, const QString &inserted)
+{
+    const int insertedLength = int(inserted.size());
+    moveGap(position);
+    m_gapLength += removedLength;
+    if (m_gapLength < insertedLength) {
+        const int growth = insertedLength - m_gapLength + gapGrowth;
+        m_text.insert(m_gapAt, QString(growth, QChar()));
+        m_gapLength += growth;
+    }
+    std::copy(inserted.cbegin(), inserted.cend(), m_text.begin() + m_gapAt);
+    m_gapAt += insertedLength;
+    m_gapLength -= insertedLength;
 }
 
 void ZSearchMatches::rescanAll()
@@ -154,6 +224,8 @@ void ZSearchMatches::rescanAll()
     m_starts.clear();
     m_lengths.clear();
     m_bounds.clear();
+    m_shiftFrom = std::numeric_limits<int>::max();
+    m_shift = 0;
     m_longestReach = 0;
     m_scanPosition = m_valid ? 0 : -1;
     m_pendingBound = 0;
@@ -161,17 +233,17 @@ void ZSearchMatches::rescanAll()
 
 int ZSearchMatches::initialWindow() const
 {
-    return std::max(stretchLength, 4 * int(m_pattern.size()));
+    return std::max(m_expression ? stretchLength : plainStretchLength, 4 * int(m_pattern.size()));
 }
 
 // The end of a stretch from `from`: never inside a surrogate pair.
 int ZSearchMatches::cutAfter(int from, qint64 window) const
 {
-    const int size = m_text.size();
+    const int size = textSize();
     if (needsFullRescan())
         return size;
     int cut = int(std::min<qint64>(size, qint64(from) + window));
-    if (cut < size && cut > 0 && m_text.at(cut - 1).isHighSurrogate())
+    if (cut < size && cut > 0 && unitAt(cut - 1).isHighSurrogate())
         ++cut;
     return cut;
 }
@@ -179,13 +251,20 @@ int ZSearchMatches::cutAfter(int from, qint64 window) const
 ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 {
     ++m_searchRuns;
-    const int size = m_text.size();
+    settle(cut);
+    const int size = textSize();
     const bool whole = cut >= size;
     const Step end{Step::Clear, -1, 0, size + 1};
     if (!m_expression) {
-        const QString stretch = whole ? m_text : QString::fromRawData(m_text.constData(), cut);
-        int length = 0;
-        const int found = ZFindMatching::findPlain(stretch, m_pattern, from, m_options, &length);
+        // Occurrences are looked for below the cut only; the whole-words
+        // test reads the text itself, which is the stretch's wherever a
+        // match is accepted (its reach is inside the stretch).
+        const int length = int(m_pattern.size());
+        const int start = ZFindMatching::searchStart(from, cut, m_options);
+        const int found = start < 0 ? -1
+                                    : ZFindMatching::findPlainForwardsWith(m_text, length, start, m_options, [&](int index) {
+                                          return m_finder.indexIn(m_text.constData(), cut, index);
+                                      });
         const int reach = found + length + wordTestMargin;
         if (found >= 0 && (whole || reach <= cut))
             return Step{Step::Found, found, length, reach > size ? size + 1 : reach};
@@ -209,18 +288,15 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
             return end;
         return Step{Step::Found, found, int(match.capturedLength()), size + 1};
     }
-    const QRegularExpressionMatch match =
-        m_regex.match(zStringPiece(m_text, 0, cut), from,
-                      whole ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
-                      QRegularExpression::DontCheckSubjectStringMatchOption);
-    if (match.hasMatch())
-        return Step{Step::Found, int(match.capturedStart()), int(match.capturedLength()), whole ? size + 1 : cut};
+    const ZCompiledExpression::Result match = m_compiled.match(m_text, cut, from, !whole);
+    if (match.kind == ZCompiledExpression::Result::Match)
+        return Step{Step::Found, match.start, match.end - match.start, whole ? size + 1 : cut};
     if (whole)
         return end;
-    if (match.hasPartialMatch()) {
+    if (match.kind == ZCompiledExpression::Result::Partial) {
         // Nothing matches before the partial attempt; from there on the
         // stretch was too short to tell.
-        const int partial = int(match.capturedStart());
+        const int partial = match.start;
         if (partial > from)
             return Step{Step::Clear, -1, 0, partial};
         return Step{Step::Retry};
@@ -237,6 +313,8 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
 */
 qint64 ZSearchMatches::windowAfter(int from, const Step &found) const
 {
+    if (!m_expression)
+        return initialWindow();
     const qint64 distance = qint64(found.start) + found.length - from;
     return std::clamp<qint64>(4 * distance + shortestStretch, shortestStretch, initialWindow());
 }
@@ -248,29 +326,29 @@ int ZSearchMatches::nextPosition(int start, int length) const
     if (m_expression && length > 0)
         return start + length;
     int next = start + 1;
-    if (m_expression && next < m_text.size() && m_text.at(next).isLowSurrogate()
-        && m_text.at(next - 1).isHighSurrogate())
+    if (m_expression && next < textSize() && unitAt(next).isLowSurrogate() && unitAt(next - 1).isHighSurrogate())
         ++next;
-    return next > m_text.size() ? -1 : next;
+    return next > textSize() ? -1 : next;
 }
 
 // Where the search that found the match started.
 int ZSearchMatches::chainPosition(int match) const
 {
-    return match == 0 ? 0 : nextPosition(m_starts.at(match - 1), m_lengths.at(match - 1));
+    return match == 0 ? 0 : nextPosition(start(match - 1), m_lengths.at(match - 1));
 }
 
 void ZSearchMatches::append(int start, int length, int bound)
 {
-    m_starts.append(start);
+    const int shift = count() >= m_shiftFrom ? m_shift : 0;
+    m_starts.append(start - shift);
     m_lengths.append(length);
-    m_bounds.append(bound);
+    m_bounds.append(bound - shift);
     m_longestReach = std::max(m_longestReach, bound - start);
 }
 
 bool ZSearchMatches::scanStep(qint64 &window)
 {
-    const int size = m_text.size();
+    const int size = textSize();
     const int cut = cutAfter(m_scanPosition, window);
     const Step step = search(m_scanPosition, cut);
     switch (step.kind) {
@@ -323,15 +401,28 @@ void ZSearchMatches::scanTo(int position)
         scanStep(window);
 }
 
+int ZSearchMatches::lowerBound(int first, int last, qint64 position) const
+{
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (start(middle) < position)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
+}
+
 int ZSearchMatches::firstStartingAt(int position) const
 {
-    return int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position) - m_starts.cbegin());
+    return lowerBound(0, count(), position);
 }
 
 QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 {
     if (!m_expression || match < 0 || match >= count())
         return QRegularExpressionMatch();
+    settle(textSize());
     const int from = ZFindMatching::expressionStart(m_text, chainPosition(match), m_options);
     QRegularExpressionMatch result;
     if (m_validUtf16)
@@ -344,19 +435,22 @@ QRegularExpressionMatch ZSearchMatches::matchObject(int match) const
 
 void ZSearchMatches::checkUtf16(int position, int insertedLength)
 {
-    if (m_validUtf16)
+    if (m_validUtf16) {
+        settle(position + insertedLength + 3);
         m_validUtf16 = isValidAround(m_text, position, position + insertedLength);
-    else
+    } else {
+        settle(textSize());
         m_validUtf16 = isValidUtf16(m_text);
+    }
 }
 
 ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLength, const QString &inserted)
 {
-    const int oldSize = m_text.size();
+    const int oldSize = textSize();
     position = std::clamp(position, 0, oldSize);
     removedLength = std::clamp(removedLength, 0, oldSize - position);
-    m_text.replace(position, removedLength, inserted);
-    const int size = m_text.size();
+    replaceText(position, removedLength, inserted);
+    const int size = textSize();
     const int insertedLength = int(inserted.size());
     const int delta = insertedLength - removedLength;
     const bool wasFull = needsFullRescan();
@@ -374,17 +468,16 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
 
     // The matches before the edit stand while their search read nothing of it.
     int proofCut = position;
-    if (proofCut > 0 && m_text.at(proofCut - 1).isHighSurrogate())
+    if (proofCut > 0 && unitAt(proofCut - 1).isHighSurrogate())
         --proofCut;
-    int kept = int(std::lower_bound(m_starts.cbegin(), m_starts.cend(), position - m_longestReach)
-                   - m_starts.cbegin());
-    for (; kept < oldCount && m_starts.at(kept) < position; ++kept) {
-        if (m_bounds.at(kept) <= position)
+    int kept = lowerBound(0, oldCount, qint64(position) - m_longestReach);
+    for (; kept < oldCount && start(kept) < position; ++kept) {
+        if (bound(kept) <= position)
             continue;
         const Step again = search(chainPosition(kept), proofCut);
-        if (again.kind != Step::Found || again.start != m_starts.at(kept) || again.length != m_lengths.at(kept))
+        if (again.kind != Step::Found || again.start != start(kept) || again.length != m_lengths.at(kept))
             break;
-        m_bounds[kept] = again.bound;
+        m_bounds[kept] = again.bound - (kept >= m_shiftFrom ? m_shift : 0);
     }
 
     // A scan that has not got past the edit just goes on, from the edit
@@ -402,13 +495,13 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     const auto oldChain = [&](int j) -> qint64 {
         if (j == 0)
             return 0;
-        const int start = m_starts.at(j - 1);
+        const int previous = start(j - 1);
         const int length = m_lengths.at(j - 1);
-        if (start >= position + removedLength) {
-            const int next = nextPosition(start + delta, length);
+        if (previous >= position + removedLength) {
+            const int next = nextPosition(previous + delta, length);
             return next < 0 ? std::numeric_limits<qint64>::max() : qint64(next) - delta;
         }
-        return (m_expression && length > 0) ? start + length : start + 1;
+        return (m_expression && length > 0) ? previous + length : previous + 1;
     };
 
     // Searches the edited text again from the last match kept, until its
@@ -444,10 +537,9 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
         if (from <= until) {
             const qint64 a = from - delta;
             const qint64 b = qint64(until) - delta;
-            const int j = int(std::lower_bound(m_starts.cbegin() + kept, m_starts.cbegin() + oldCount, a)
-                              - m_starts.cbegin());
+            const int j = lowerBound(kept, oldCount, a);
             const qint64 gapStart = oldChain(j);
-            const qint64 gapEnd = j < oldCount ? m_starts.at(j)
+            const qint64 gapEnd = j < oldCount ? start(j)
                                                : (oldScan < 0 ? std::numeric_limits<qint64>::max() : oldScan);
             if (gapStart <= b && a <= gapEnd) {
                 resumeOld = j;
@@ -480,9 +572,10 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     int newFirst = 0;
     int newLast = int(newStarts.size());
     const auto sameAs = [&](int oldMatch, int newMatch) {
-        return mapped(m_starts.at(oldMatch), position, removedLength, insertedLength) == newStarts.at(newMatch)
+        const int oldStart = start(oldMatch);
+        return mapped(oldStart, position, removedLength, insertedLength) == newStarts.at(newMatch)
             && m_lengths.at(oldMatch) == newLengths.at(newMatch)
-            && (m_starts.at(oldMatch) < position || m_starts.at(oldMatch) >= position + removedLength);
+            && (oldStart < position || oldStart >= position + removedLength);
     };
     while (oldFirst < oldLast && newFirst < newLast && sameAs(oldFirst, newFirst)) {
         ++oldFirst;
@@ -500,8 +593,9 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
         change.to = std::max(change.to, std::max(start + length, start + 1));
     };
     for (int j = oldFirst; j < oldLast; ++j) {
-        const int start = mapped(m_starts.at(j), position, removedLength, insertedLength);
-        cover(start, mapped(m_starts.at(j) + m_lengths.at(j), position, removedLength, insertedLength) - start);
+        const int oldStart = start(j);
+        const int moved = mapped(oldStart, position, removedLength, insertedLength);
+        cover(moved, mapped(oldStart + m_lengths.at(j), position, removedLength, insertedLength) - moved);
     }
     for (int j = newFirst; j < newLast; ++j)
         cover(newStarts.at(j), newLengths.at(j));
@@ -510,28 +604,36 @@ ZSearchMatches::Change ZSearchMatches::textChanged(int position, int removedLeng
     else
         change.to = std::min(change.to, size);
 
-    // Old [kept, resumeOld) go, the new ones come in, the rest moves.
-    for (int j = resumeOld; j < oldCount; ++j) {
-        m_starts[j] += delta;
-        m_bounds[j] += delta;
+    // Old [kept, resumeOld) go, the new ones come in, the rest moves: by a
+    // shift kept pending from the first of them, so that typing in one
+    // place moves nothing. The pending shift is first brought to where it
+    // now begins.
+    const int shiftFrom = std::min(m_shiftFrom, oldCount);
+    const int shift = shiftFrom < oldCount ? m_shift : 0;
+    for (int j = shiftFrom; j < kept; ++j) {
+        m_starts[j] += shift;
+        m_bounds[j] += shift;
+    }
+    for (int j = resumeOld; j < shiftFrom; ++j) {
+        m_starts[j] -= shift;
+        m_bounds[j] -= shift;
     }
     for (int j = 0; j < newStarts.size(); ++j)
         m_longestReach = std::max(m_longestReach, newBounds.at(j) - newStarts.at(j));
     const auto splice = [&](QVector<int> &list, const QVector<int> &middle) {
-        if (middle.size() == resumeOld - kept) {
-            std::copy(middle.cbegin(), middle.cend(), list.begin() + kept);
-            return;
-        }
-        QVector<int> result;
-        result.reserve(kept + middle.size() + oldCount - resumeOld);
-        result.append(list.mid(0, kept));
-        result.append(middle);
-        result.append(list.mid(resumeOld));
-        list.swap(result);
+        const int removed = resumeOld - kept;
+        const int added = int(middle.size());
+        if (added > removed)
+            list.insert(kept + removed, added - removed, 0);
+        else if (added < removed)
+            list.erase(list.begin() + kept + added, list.begin() + resumeOld);
+        std::copy(middle.cbegin(), middle.cend(), list.begin() + kept);
     };
     splice(m_starts, newStarts);
     splice(m_lengths, newLengths);
     splice(m_bounds, newBounds);
+    m_shiftFrom = kept + int(newStarts.size());
+    m_shift = shift + delta;
     m_scanPosition = scanPosition;
     m_pendingBound = pendingBound;
     return change;

@@ -12,9 +12,13 @@
 
 #include <quelora_export.h>
 
+#include "zsearchfinders_p.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QVector>
+
+#include <limits>
 
 /*
     The matches a forward find session steps through in one text, kept
@@ -51,9 +55,12 @@
 
     Where a search's result depends on where it started, no stretch can be
     searched on its own, and every edit means a full rescan: expressions
-    with \G, \K or a backtracking verb such as (*SKIP) or (*COMMIT), and
+    with \G, \K, (*COMMIT), (*SKIP), (*NOTEMPTY_ATSTART) or a (*LIMIT_...)
+    setting, or whose look-behind the expression library cannot bound;
     expressions on text that is not valid UTF-16 (which Qt's own, checked
-    matching searches whole).
+    matching searches whole); and case-insensitive plain patterns that
+    begin or end with a surrogate (which only QString::indexOf over the
+    same whole text finds as it does).
 */
 class QUELORA_AUTOTEST_EXPORT ZSearchMatches
 {
@@ -64,12 +71,19 @@ public:
     void setPattern(const QString &pattern, long options);
     bool isValid() const { return m_valid; }
     // Whether every edit rescans the whole text; see above.
-    bool needsFullRescan() const { return m_startDependent || (m_expression && !m_validUtf16); }
+    bool needsFullRescan() const
+    {
+        return m_startDependent || (m_expression && !m_validUtf16) || (!m_expression && !m_finder.isFiltered());
+    }
 
     // Starts over on text: nothing is known until scan() runs. A caller
     // that knows the text holds no surrogate says so.
     void setText(const QString &text, bool mayHaveSurrogates = true);
-    const QString &text() const { return m_text; }
+    const QString &text() const
+    {
+        settle(textSize());
+        return m_text;
+    }
 
     // Scans on for about budgetNs nanoseconds (-1: to the end); true when
     // every match of the text is known.
@@ -89,7 +103,7 @@ public:
     Change textChanged(int position, int removedLength, const QString &inserted);
 
     int count() const { return int(m_starts.size()); }
-    int start(int match) const { return m_starts.at(match); }
+    int start(int match) const { return m_starts.at(match) + (match >= m_shiftFrom ? m_shift : 0); }
     int length(int match) const { return m_lengths.at(match); }
     // The first known match that starts at or after position (count() when none).
     int firstStartingAt(int position) const;
@@ -120,6 +134,15 @@ private:
     int chainPosition(int match) const;
     bool stillMatches(int match, int cut) const;
     void append(int start, int length, int bound);
+    int textSize() const { return int(m_text.size()) - m_gapLength; }
+    QChar unitAt(int position) const { return m_text.at(position < m_gapAt ? position : position + m_gapLength); }
+    // Makes units [0, end) of the text lie unbroken at the start of m_text.
+    void settle(int end) const;
+    void moveGap(int position) const;
+    void replaceText(int position, int removedLength, const QString &inserted);
+    int bound(int match) const { return m_bounds.at(match) + (match >= m_shiftFrom ? m_shift : 0); }
+    // The first of matches [first, last) that starts at or after position.
+    int lowerBound(int first, int last, qint64 position) const;
     void rescanAll();
     void checkUtf16(int position, int insertedLength);
 
@@ -130,12 +153,25 @@ private:
     bool m_startDependent = false;  // \G, \K, verbs
     bool m_validUtf16 = true;  // of the text, whatever the pattern
     int m_context = 16;
+    // The expression for match objects; searches run the compiled one.
     QRegularExpression m_regex;
+    ZCompiledExpression m_compiled;
+    ZPlainFinder m_finder;
 
-    QString m_text;
+    // The text, with a gap of unused units at the last edit, so that typing
+    // moves only what lies between the edits and the stretches searched
+    // since: m_text holds text [0, m_gapAt), then m_gapLength unused units,
+    // then the rest. A search first moves the gap past what it reads.
+    mutable QString m_text;
+    mutable int m_gapAt = 0;
+    mutable int m_gapLength = 0;
     QVector<int> m_starts;
     QVector<int> m_lengths;
     QVector<int> m_bounds;
+    // Starts and bounds of the matches from m_shiftFrom on are stored less
+    // m_shift: an edit moves what follows it by changing only these two.
+    int m_shiftFrom = std::numeric_limits<int>::max();
+    int m_shift = 0;
     // No listed match's bound is further than this past its start.
     int m_longestReach = 0;
     mutable qint64 m_searchRuns = 0;

@@ -117,6 +117,9 @@ void TestZSearchContext::countsWhatSteppingFinds_data()
     QTest::newRow("empty matches step over surrogate pairs") << QString::fromUtf8("a\xF0\x9F\x98\x80" "b") << "" << re << 4;
     QTest::newRow("invalid expression finds nothing") << "abc" << "(" << re << 0;
     QTest::newRow("\\G holds only where a search starts") << "ababxab" << "\\Gab" << re << 2;
+    // Qt folds a low surrogate by the high one before it only in long texts.
+    QTest::newRow("lone low surrogate against a pair, case-insensitively")
+        << QString::fromUtf8("\xF0\x90\x90\x80" "A x") + QChar(0xdc00) << QString(QChar(0xdc00)) << 0L << 2;
 }
 
 void TestZSearchContext::countsWhatSteppingFinds()
@@ -234,8 +237,12 @@ void TestZSearchContext::randomEditsMatchAFullRescan_data()
     QTest::newRow("greedy run the next match continues") << "[0-9]+|x" << re;
     QTest::newRow("case-insensitive expression") << "A[bc]" << long(ZFind::RegularExpression);
     QTest::newRow("across lines") << "b\\s+a" << re;
+    QTest::newRow("empty lines") << "^$" << re;
     QTest::newRow("\\G") << "\\Gab" << re;
     QTest::newRow("verb") << "ab(*SKIP)(*FAIL)|b" << re;
+    QTest::newRow("commit") << "a(*COMMIT)b|b" << re;
+    QTest::newRow("prune decides one place") << "a+(*PRUNE)b|a" << re;
+    QTest::newRow("then decides one place") << "(?:a(*THEN)b|ab?c?)\\w" << re;
 }
 
 /*
@@ -253,7 +260,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                                 QStringLiteral("\n"), QStringLiteral("z"), QStringLiteral(","), QStringLiteral("x"),
                                 QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
                                 QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                QStringLiteral("aab ab,\n")};
+                                QStringLiteral("aab ab,\n"), QStringLiteral("x ab\nab c, aab_ z1\n")};
     // The last rounds search texts longer than the stretches a search reads.
     for (int round = 0; round < 6; ++round) {
         const bool scoped = round % 2 == 1;
@@ -271,15 +278,25 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             context.setScope(std::min(a, b), std::max(a, b));
         }
         const ZSearchSettings settings = context.settings();
+        bool otherSearch = false;
         for (int edit = 0; edit < (longText ? 150 : 250); ++edit) {
-            // Now and then the count starts over, so that edits meet it running.
-            if (random.bounded(25) == 0) {
+            // Now and then the count starts over, so that edits meet it
+            // running; and now and then an edit is made under no search or
+            // under another one, and the search comes back after it (the
+            // text is read again, or the text kept through the edits serves).
+            if (otherSearch) {
+                context.setSettings(settings);
+                otherSearch = false;
+            } else if (random.bounded(25) == 0) {
                 context.setSettings(ZSearchSettings());
                 context.setSettings(settings);
+            } else if (random.bounded(25) == 0) {
+                context.setSettings(random.bounded(2) ? ZSearchSettings() : ZSearchSettings(QStringLiteral("b")));
+                otherSearch = true;
             }
             const int length = document.characterCount() - 1;
             QTextCursor cursor(&document);
-            const int kind = random.bounded(10);
+            const int kind = random.bounded(11);
             // Long texts are edited near their middle more often, where
             // stretches meet.
             const int at = longText && random.bounded(2) ? std::min(length, 1000 + random.bounded(100))
@@ -302,10 +319,22 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
             } else if (kind < 9) {
                 document.undo();
                 what = QStringLiteral("undo");
-            } else {
+            } else if (kind < 10) {
                 document.redo();
                 what = QStringLiteral("redo");
+            } else {
+                // Two changes apart in one edit block, which the document
+                // reports as one change over both.
+                cursor.beginEditBlock();
+                cursor.setPosition(at);
+                cursor.insertText(pieces.at(random.bounded(pieces.size())));
+                cursor.setPosition(random.bounded(document.characterCount()));
+                cursor.deletePreviousChar();
+                cursor.endEditBlock();
+                what = QStringLiteral("edit block");
             }
+            if (otherSearch)
+                continue;  // checked after the next edit, the search back
             const QString text = document.toPlainText();
             const int scopeStart = context.scopeStart();
             const int scopeEnd = context.scopeEnd();
@@ -355,8 +384,13 @@ void TestZSearchContext::anEditSearchesOnlyWhatItCanReach_data()
     QTest::newRow("word boundary") << "\\b" << re << 40;
     // Each search reads to the line's end: the line is searched again.
     QTest::newRow("look-ahead over the line") << "\\w+(?=[^\\n]*needle)" << re << 80;
+    QTest::newRow("prune") << "line(*PRUNE) 2|needle" << re << 10;
+    QTest::newRow("setting at the start") << "(*UCP)(*CRLF)needle" << re << 10;
     QTest::newRow("\\G") << "\\G(\\w+|\\W+)" << re << -1;
-    QTest::newRow("verb") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+    QTest::newRow("\\K") << "lorem, \\K\\w+" << re << -1;
+    QTest::newRow("skip") << "a(*SKIP)(*FAIL)|\\w+" << re << -1;
+    QTest::newRow("commit") << "ne(*COMMIT)edle|line" << re << -1;
+    QTest::newRow("not empty at the start") << "(*NOTEMPTY_ATSTART)\\b" << re << -1;
 }
 
 /*
