@@ -7,6 +7,7 @@
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroI18n/zlocalizedstring.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -257,21 +258,18 @@ void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit
         QObject::disconnect(editGone);
         QObject::disconnect(scrolled);
         QObject::disconnect(scrolledSideways);
+        QObject::disconnect(scrolledByLines);
     }
     richEdit = newRichEdit;
     plainEdit = newPlainEdit;
-    context.reset();
-    current = QTextCursor();
-    scope = QTextCursor();
+    dropContext();
     if (!edit) {
         updateCount();
         return;
     }
     // Without its edit the bar does nothing: the context goes with it.
     editGone = QObject::connect(edit, &QObject::destroyed, q, [this] {
-        context.reset();
-        current = QTextCursor();
-        scope = QTextCursor();
+        dropContext();
         updateCount();
     });
     QAbstractScrollArea *area = scrollArea();
@@ -279,6 +277,14 @@ void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit
     scrolled = QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, q, [this] { scheduleHighlights(); });
     scrolledSideways =
         QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, q, [this] { scheduleHighlights(); });
+    // A QPlainTextEdit that scrolls to show its cursor moves its scroll bar
+    // without a word: it says so only to whoever paints beside its lines.
+    if (plainEdit) {
+        scrolledByLines = QObject::connect(plainEdit, &QPlainTextEdit::updateRequest, q, [this](const QRect &, int dy) {
+            if (dy != 0)
+                scheduleHighlights();
+        });
+    }
     if (q->isVisible())
         search();
 }
@@ -333,6 +339,14 @@ bool ZFindBarPrivate::isReadOnly() const
     return plainEdit && plainEdit->isReadOnly();
 }
 
+void ZFindBarPrivate::dropContext()
+{
+    QObject::disconnect(laidOut);
+    context.reset();
+    current = QTextCursor();
+    scope = QTextCursor();
+}
+
 // The edit may have been given another document since the last search.
 void ZFindBarPrivate::ensureContext()
 {
@@ -340,12 +354,15 @@ void ZFindBarPrivate::ensureContext()
     QTextDocument *document = this->document();
     if (context && context->document() == document)
         return;
-    context.reset();
-    current = QTextCursor();
-    scope = QTextCursor();
+    dropContext();
     if (!document)
         return;
     context.reset(new ZSearchContext(document));
+    // What the view shows changes with the layout too: a QTextEdit lays a
+    // long text out in steps after it is set, and a new font or width wraps
+    // the lines anew, without the view scrolling.
+    laidOut = QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, q,
+                               [this] { scheduleHighlights(); });
     QObject::connect(context.get(), &ZSearchContext::matchCountChanged, q, [this] {
         if (firstPending && context->isCountComplete())
             selectFirstFromOrigin();
@@ -662,7 +679,11 @@ void ZFindBarPrivate::applyHighlights(bool show)
         const QTextCursor last = richEdit ? richEdit->cursorForPosition(rect.bottomRight())
                                           : plainEdit->cursorForPosition(rect.bottomRight());
         const QTextDocument *document = this->document();
-        const int from = first.block().position();
+        // At the top the view starts with the text. The layout is not asked
+        // there: while a QTextEdit still lays a long text out, the blocks it
+        // has not reached yet all claim the top left corner.
+        const QScrollBar *vertical = area->verticalScrollBar();
+        const int from = vertical->value() == vertical->minimum() ? 0 : first.block().position();
         const QTextBlock lastBlock = document->findBlock(last.position());
         const int to = lastBlock.position() + lastBlock.length();
         QTextCharFormat format;
@@ -902,6 +923,7 @@ ZFindBar::~ZFindBar()
     if (QAbstractScrollArea *area = d->scrollArea())
         area->viewport()->removeEventFilter(this);
     QObject::disconnect(d->editGone);
+    QObject::disconnect(d->laidOut);
 }
 
 /*!
@@ -972,7 +994,7 @@ void ZFindBar::findPrevious()
 /*!
     Takes the bar's keys (Escape, F3, the toggles' Alt keys, Enter and Up and
     Down in the fields) wherever the focus is in the bar, before the
-    application's shortcuts; and notices when the edit's view changes size.
+    application's shortcuts; and notices when the edit's view changes size or font.
 */
 bool ZFindBar::eventFilter(QObject *watched, QEvent *event)
 {
@@ -987,6 +1009,7 @@ bool ZFindBar::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Resize:
+    case QEvent::FontChange:
         if (d->edit() && watched == d->scrollArea()->viewport())
             d->scheduleHighlights();
         break;

@@ -70,6 +70,7 @@ public:
     void setTextCursor(const QTextCursor &cursor);
     bool isReadOnly() const;
     void ensureContext();
+    void dropContext();
 
     void open(bool withReplace);
     void takeSelection();
@@ -104,6 +105,8 @@ public:
     QMetaObject::Connection editGone;
     QMetaObject::Connection scrolled;
     QMetaObject::Connection scrolledSideways;
+    QMetaObject::Connection scrolledByLines;
+    QMetaObject::Connection laidOut;
 
     QWidget *findRow = nullptr;
     QWidget *replaceRow = nullptr;

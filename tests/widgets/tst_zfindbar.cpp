@@ -546,37 +546,73 @@ void FindBarTest::escapeClosesAndKeepsMatch()
     QVERIFY(window.bar->isHidden());
 }
 
+namespace
+{
+// Lines numbered from 0, a needle on every third: far more than the view shows.
+QString needleLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(i % 3 == 0 ? QStringLiteral("line %1 needle").arg(i) : QStringLiteral("line %1").arg(i));
+    return lines.join(QLatin1Char('\n'));
+}
+
+int needlesIn(int lines)
+{
+    return (lines + 2) / 3;
+}
+
+// What changes the view while the bar is open, without scrolling it.
+enum class ViewChange { None, TextLoaded, SmallerFont, LinesDeleted };
+}
+
 void FindBarTest::visibleMatchesHighlighted_data()
 {
     addKinds();
-    addKindRows("short document");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("change");
+    KIND_ROWS("short document", 400 << int(ViewChange::None))
+    // Long enough that a QTextEdit lays it out in several steps after it
+    // is set, as an application does when it opens a file.
+    KIND_ROWS("text loaded while open", 6000 << int(ViewChange::TextLoaded))
+    KIND_ROWS("smaller font shows more lines", 400 << int(ViewChange::SmallerFont))
+    KIND_ROWS("lines deleted above pull more into view", 400 << int(ViewChange::LinesDeleted))
 }
 
 void FindBarTest::visibleMatchesHighlighted()
 {
     QFETCH(bool, plain);
-    // 400 lines, a match on every third: far more than the view shows.
-    QStringList lines;
-    for (int i = 0; i < 400; ++i)
-        lines.append(i % 3 == 0 ? QStringLiteral("line %1 needle").arg(i) : QStringLiteral("line %1").arg(i));
-    const QString text = lines.join(QLatin1Char('\n'));
-    Window window(plain, text);
+    QFETCH(int, lines);
+    QFETCH(int, change);
+    const QString text = needleLines(lines);
+    Window window(plain, change == int(ViewChange::TextLoaded) ? needleLines(30) : text);
     QVERIFY(window.showAndOpen());
     QTest::keyClicks(window.findField(), QStringLiteral("needle"));
-    QTRY_COMPARE(window.label(), countText(1, 134));
+    QAbstractScrollArea *area = window.textEdit ? static_cast<QAbstractScrollArea *>(window.textEdit) : window.plainEdit;
+    if (change == int(ViewChange::TextLoaded)) {
+        QTRY_COMPARE(window.label(), countText(1, needlesIn(30)));
+        if (window.textEdit)
+            window.textEdit->setPlainText(text);
+        else
+            window.plainEdit->setPlainText(text);
+        QTRY_COMPARE(window.label(), QStringLiteral("%1 results").arg(needlesIn(lines)));
+    } else {
+        QTRY_COMPARE(window.label(), countText(1, needlesIn(lines)));
+    }
 
+    const auto blockAt = [&window](const QPoint &point) {
+        return window.textEdit ? window.textEdit->cursorForPosition(point).block()
+                               : window.plainEdit->cursorForPosition(point).block();
+    };
+    const auto bottomBlock = [&] { return blockAt(QPoint(0, area->viewport()->height() - 1)); };
     // Every highlighted range is a match, and every match on screen is highlighted.
-    const auto checkVisible = [&window] {
+    const auto checkVisible = [&] {
         const auto selections = window.extraSelections();
-        QWidget *viewport = window.textEdit ? window.textEdit->viewport() : window.plainEdit->viewport();
-        const QTextCursor top = window.textEdit ? window.textEdit->cursorForPosition(QPoint(0, 0))
-                                                : window.plainEdit->cursorForPosition(QPoint(0, 0));
-        const QTextCursor bottom = window.textEdit
-                                       ? window.textEdit->cursorForPosition(QPoint(0, viewport->height() - 1))
-                                       : window.plainEdit->cursorForPosition(QPoint(0, viewport->height() - 1));
+        const QTextBlock top = blockAt(QPoint(0, 0));
+        const QTextBlock bottom = bottomBlock();
         int onScreen = 0;
-        for (int block = top.blockNumber(); block <= bottom.blockNumber(); ++block)
-            onScreen += block % 3 == 0 ? 1 : 0;
+        for (QTextBlock block = top; block.isValid() && block.blockNumber() <= bottom.blockNumber(); block = block.next())
+            onScreen += block.text().contains(QLatin1String("needle")) ? 1 : 0;
         int highlighted = 0;
         for (const auto &selection : selections) {
             if (selection.cursor.selectedText() != QLatin1String("needle"))
@@ -584,17 +620,46 @@ void FindBarTest::visibleMatchesHighlighted()
             if (selection.cursor.blockNumber() >= top.blockNumber() && selection.cursor.blockNumber() <= bottom.blockNumber())
                 ++highlighted;
         }
-        return onScreen > 0 && highlighted == onScreen && selections.size() < 134;
+        return onScreen > 0 && highlighted == onScreen && selections.size() < needlesIn(lines);
     };
     QTRY_VERIFY(checkVisible());
-    // Scrolled to the end, the highlights follow.
-    QScrollBar *bar = window.textEdit ? window.textEdit->verticalScrollBar() : window.plainEdit->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    if (change == int(ViewChange::SmallerFont)) {
+        // More lines come into view, and their needles light up.
+        const int bottomBefore = bottomBlock().blockNumber();
+        QFont font = window.edit->font();
+        QVERIFY(font.pointSizeF() > 0);
+        font.setPointSizeF(font.pointSizeF() / 2);
+        window.edit->setFont(font);
+        QVERIFY(bottomBlock().blockNumber() > bottomBefore + 3);
+        QTRY_VERIFY(checkVisible());
+    }
+    if (change == int(ViewChange::LinesDeleted)) {
+        // Lines without a needle deleted in the edit, as the user deletes
+        // them: the lines below move up into view, and no match changed.
+        window.edit->setFocus();
+        QTRY_VERIFY(window.edit->hasFocus());
+        for (int deletion = 0; deletion < 3; ++deletion) {
+            const QTextDocument *document = window.cursor().document();
+            // The two lines after the needle of line `deletion`.
+            window.setCursor(document->findBlockByNumber(deletion + 1).position(),
+                             document->findBlockByNumber(deletion + 3).position());
+            QVERIFY(!window.cursor().selectedText().contains(QLatin1String("needle")));
+            QTest::keyClick(window.edit, Qt::Key_Delete);
+        }
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QTRY_VERIFY(checkVisible());
+    }
+    // At the end of the text (Ctrl+End, which waits for no layout), the
+    // highlights follow.
+    QTest::keyClick(window.edit, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QTRY_VERIFY(checkVisible());
     const auto lastLineHighlighted = [&window] {
         const auto selections = window.extraSelections();
-        return std::any_of(selections.cbegin(), selections.cend(),
-                           [](const QTextEdit::ExtraSelection &s) { return s.cursor.blockNumber() == 399; });
+        const int lastNeedle = window.text().left(window.text().lastIndexOf(QLatin1String("needle"))).count(QLatin1Char('\n'));
+        return std::any_of(selections.cbegin(), selections.cend(), [lastNeedle](const QTextEdit::ExtraSelection &s) {
+            return s.cursor.blockNumber() == lastNeedle;
+        });
     };
     QTRY_VERIFY(lastLineHighlighted());
 }
