@@ -184,7 +184,7 @@ void ZFindBarPrivate::buildFindRow()
     QObject::connect(findField, &QLineEdit::textChanged, q, [this] {
         if (!walkingHistory)
             historyIndex = -1;
-        search();
+        scheduleSearch();
     });
     QObject::connect(previousButton, &QToolButton::clicked, q, &ZFindBar::findPrevious);
     QObject::connect(nextButton, &QToolButton::clicked, q, &ZFindBar::findNext);
@@ -369,6 +369,7 @@ void ZFindBarPrivate::ensureContext()
         updateCount();
     });
     QObject::connect(context.get(), &ZSearchContext::matchesChanged, q, [this](int, int to) {
+        countedTo = std::max(countedTo, to);
         if (firstPending && to > origin)
             selectFirstFromOrigin();
         scheduleHighlights();
@@ -459,6 +460,7 @@ void ZFindBarPrivate::updateScope()
 void ZFindBarPrivate::search()
 {
     Q_Q(ZFindBar);
+    searchPending = false;
     if (!q->isVisible())
         return;
     ensureContext();
@@ -471,11 +473,18 @@ void ZFindBarPrivate::search()
         updateCount();
         return;
     }
-    updateScope();
+    firstPending = false;
     ZSearchSettings settings = settingsFromControls();
     if (invalidPattern)
         settings.setPattern(QString());
-    context->setSettings(settings);
+    {
+        // What the context says while it starts again is about the old
+        // search; the new one is looked at below.
+        const QSignalBlocker blocker(context.get());
+        updateScope();
+        context->setSettings(settings);
+    }
+    countedTo = context->scopeStart();
     if (settings.pattern().isEmpty()) {
         firstPending = false;
         clearCurrent();
@@ -505,8 +514,45 @@ void ZFindBarPrivate::selectFirstFromOrigin()
         clearCurrent();
 }
 
+/*
+    Keys that arrive in one turn of the event loop (a busy moment, keys
+    sent together) search once, for what the field says after them: the
+    search is posted, and posted events come before the timers of the
+    turn, so the count of a pattern typed over never takes a slice.
+*/
+void ZFindBarPrivate::scheduleSearch()
+{
+    Q_Q(ZFindBar);
+    if (searchPending)
+        return;
+    searchPending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            if (searchPending)
+                search();
+        },
+        Qt::QueuedConnection);
+}
+
+// What the user does next is about what the field says now.
+void ZFindBarPrivate::flushSearch()
+{
+    if (searchPending)
+        search();
+}
+
+// Whether the context knows the matches at position without searching
+// there first: on a long text the count gets there in slices.
+bool ZFindBarPrivate::isCounted(int position) const
+{
+    return context
+        && (context->isCountComplete() || position < countedTo || document()->characterCount() <= immediateSearchLength);
+}
+
 void ZFindBarPrivate::step(bool backwards)
 {
+    flushSearch();
     if (!context || invalidPattern || context->settings().pattern().isEmpty())
         return;
     rememberPattern();
@@ -573,6 +619,8 @@ ZSearchContext::Match ZFindBarPrivate::currentMatch() const
     if (!context || cursor.isNull() || cursor.document() != context->document())
         return ZSearchContext::Match();
     const int start = cursor.selectionStart();
+    if (!isCounted(start))
+        return ZSearchContext::Match();
     const ZSearchContext::Match match = context->nextMatch(start);
     if (match.start != start || match.length != cursor.selectionEnd() - start)
         return ZSearchContext::Match();
@@ -685,7 +733,10 @@ void ZFindBarPrivate::applyHighlights(bool show)
         const QScrollBar *vertical = area->verticalScrollBar();
         const int from = vertical->value() == vertical->minimum() ? 0 : first.block().position();
         const QTextBlock lastBlock = document->findBlock(last.position());
-        const int to = lastBlock.position() + lastBlock.length();
+        int to = lastBlock.position() + lastBlock.length();
+        // Only what the count has reached: the rest lights up as it gets there.
+        if (!isCounted(to))
+            to = std::min(to, countedTo);
         QTextCharFormat format;
         format.setBackground(allMatchesColor(area->palette()));
         format.setProperty(highlightProperty, true);
@@ -694,7 +745,7 @@ void ZFindBarPrivate::applyHighlights(bool show)
         shownFormat.setBackground(area->palette().color(QPalette::Active, QPalette::Highlight));
         shownFormat.setForeground(area->palette().color(QPalette::Active, QPalette::HighlightedText));
         shownFormat.setProperty(highlightProperty, true);
-        const auto matches = context->matchesIn(from, to);
+        const auto matches = to > from ? context->matchesIn(from, to) : QVector<ZSearchContext::Match>();
         for (const ZSearchContext::Match &match : matches) {
             if (match.length == 0)
                 continue;
@@ -720,6 +771,7 @@ void ZFindBarPrivate::clearHighlights()
 
 void ZFindBarPrivate::replaceCurrent()
 {
+    flushSearch();
     if (!context || isReadOnly() || invalidPattern || context->settings().pattern().isEmpty())
         return;
     rememberPattern();
@@ -753,6 +805,7 @@ void ZFindBarPrivate::replaceCurrent()
 
 void ZFindBarPrivate::replaceAll()
 {
+    flushSearch();
     if (!context || isReadOnly() || invalidPattern || context->settings().pattern().isEmpty() || replacing)
         return;
     rememberPattern();
@@ -1035,6 +1088,7 @@ void ZFindBar::hideEvent(QHideEvent *event)
         d->context->cancelReplaceAll();
     d->rememberPattern();
     d->firstPending = false;
+    d->searchPending = false;
     d->note.clear();
     d->noteTimer.stop();
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());

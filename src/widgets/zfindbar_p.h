@@ -43,7 +43,11 @@ class QToolButton;
     at once: the context counts in slices from the event loop and says where
     it found matches, and the bar selects the first one past the origin as
     soon as the count has got there. Enter, or a document short enough to
-    search within a frame, asks the context directly.
+    search within a frame, asks the context directly. Until the count is
+    complete the bar asks about nothing past where the count has got (the
+    highlights, the match shown), since asking there would search the whole
+    stretch at once; and keys that arrive in one turn of the event loop are
+    one search.
 */
 class ZFindBarPrivate
 {
@@ -77,6 +81,9 @@ public:
     ZSearchSettings settingsFromControls() const;
     bool patternIsValid(QString *reason) const;
     void search();
+    void scheduleSearch();
+    void flushSearch();
+    bool isCounted(int position) const;
     void selectFirstFromOrigin();
     void step(bool backwards);
     void stepShowing(bool backwards);
@@ -148,6 +155,11 @@ public:
     QString note;
     QTimer noteTimer;
     QTimer highlightTimer;
+    // A search waits for the keys that came with the last one.
+    bool searchPending = false;
+    // Below this position the count has found every match (as far as the
+    // context has said); the bar asks for nothing beyond it while counting.
+    int countedTo = 0;
     // Our extra selections among the edit's own ones.
     static constexpr int highlightProperty = 0x100000 + 0x5a46;
     // Up to this length a document is searched for the first match at once.

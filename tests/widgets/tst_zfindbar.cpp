@@ -249,6 +249,13 @@ void FindBarTest::typingSelectsFirstMatchFromOrigin_data()
     KIND_ROWS("past the last wraps to the first", text << 45 << QStringLiteral("cat") << 0)
     KIND_ROWS("longer pattern narrows", text << 0 << QStringLiteral("catal") << 32)
     KIND_ROWS("no match", text << 0 << QStringLiteral("dog") << -1)
+    // Long enough that the count runs in slices and reaches the cursor last.
+    QString longText;
+    for (int i = 0; i < 30000; ++i)
+        longText += QStringLiteral("row %1 %2\n").arg(i).arg(i % 7 == 0 ? QStringLiteral("Cat") : QStringLiteral("dog"));
+    const int deep = longText.size() * 9 / 10;
+    KIND_ROWS("long text, from deep in it", longText << deep << QStringLiteral("cat")
+                                                     << int(longText.indexOf(QLatin1String("cat"), deep, Qt::CaseInsensitive)))
 }
 
 void FindBarTest::typingSelectsFirstMatchFromOrigin()
@@ -273,7 +280,8 @@ void FindBarTest::typingSelectsFirstMatchFromOrigin()
         QVERIFY(!window.cursor().hasSelection());
         return;
     }
-    QTRY_COMPARE(window.cursor().selectionStart(), expectedStart);
+    QTRY_VERIFY(window.cursor().hasSelection());
+    QCOMPARE(window.cursor().selectionStart(), expectedStart);
     QCOMPARE(window.cursor().selectedText(), text.mid(expectedStart, typed.size()));
     // The cursor stands at the match's end, as after a dialog search.
     QCOMPARE(window.cursor().position(), expectedStart + typed.size());
