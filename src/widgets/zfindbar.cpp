@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -236,15 +237,48 @@ void ZFindBarPrivate::buildReplaceRow()
     preserveCase = newToggle(QStringLiteral("preserveCase"), zi18nc("@option:check", "Preserve case").toString(),
                              zi18nc("@option:check", "Preserve case").toString(), QKeySequence(Qt::ALT | Qt::Key_P));
 
+    // In the buttons' place while a long Replace All runs.
+    replaceProgress = new QProgressBar(replaceRow);
+    replaceProgress->setObjectName(QStringLiteral("replaceProgress"));
+    replaceProgress->setRange(0, 100);
+    replaceProgress->setAccessibleName(zi18nc("@info:progress", "Progress of Replace All").toString());
+    replaceProgress->hide();
+    cancelButton = newButton(QStringLiteral("cancelButton"), zi18nc("@action:button", "Cancel").toString(),
+                             zi18nc("@action:button", "Cancel Replace All").toString());
+    describe(cancelButton, cancelButton->accessibleName(), keyName(Qt::Key_Escape));
+    cancelButton->hide();
+
     layout->addWidget(replaceField, 1);
     layout->addWidget(replaceButton);
     layout->addWidget(replaceAllButton);
+    layout->addWidget(replaceProgress);
+    layout->addWidget(cancelButton);
     layout->addWidget(preserveCase);
     // Lines the replace field up with the find field.
     layout->addSpacing(closeButton->sizeHint().width() + layout->spacing());
 
     QObject::connect(replaceButton, &QToolButton::clicked, q, [this] { replaceCurrent(); });
     QObject::connect(replaceAllButton, &QToolButton::clicked, q, [this] { replaceAll(); });
+    QObject::connect(cancelButton, &QToolButton::clicked, q, [this] {
+        if (replacing && context)
+            context->cancelReplaceAll();
+    });
+}
+
+// While a long Replace All runs, its progress and Cancel stand where Replace
+// and Replace All were; the focus goes along, so that a keyboard user can
+// cancel as well.
+void ZFindBarPrivate::showReplaceProgress(bool show)
+{
+    if (show == replaceProgress->isVisible())
+        return;
+    const bool hadFocus = replaceButton->hasFocus() || replaceAllButton->hasFocus() || cancelButton->hasFocus();
+    replaceButton->setVisible(!show);
+    replaceAllButton->setVisible(!show);
+    replaceProgress->setVisible(show);
+    cancelButton->setVisible(show);
+    if (hadFocus)
+        (show ? cancelButton : replaceAllButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit *newPlainEdit)
@@ -358,6 +392,10 @@ void ZFindBarPrivate::ensureContext()
     if (!document)
         return;
     context.reset(new ZSearchContext(document));
+    // A child by name, for applications that tune it (how soon a long
+    // Replace All shows its progress); the bar owns it all the same.
+    context->setObjectName(QStringLiteral("searchContext"));
+    context->setParent(q);
     // What the view shows changes with the layout too: a QTextEdit lays a
     // long text out in steps after it is set, and a new font or width wraps
     // the lines anew, without the view scrolling.
@@ -377,6 +415,8 @@ void ZFindBarPrivate::ensureContext()
     });
     QObject::connect(context.get(), &ZSearchContext::replaceAllProgress, q, [this](int done, int total) {
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
+        showReplaceProgress(true);
+        replaceProgress->setValue(percent);
         matchCount->setText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     });
 }
@@ -815,6 +855,7 @@ void ZFindBarPrivate::replaceAll()
     if (!self)
         return;
     replacing = false;
+    showReplaceProgress(false);
     current = QTextCursor();
     if (replacements >= 0)
         showNote(ZReplaceRules::replacementCountText(replacements));
@@ -927,7 +968,9 @@ bool ZFindBarPrivate::handleKey(QObject *watched, const QKeyEvent *event, bool p
     bring back the patterns searched for before. showReplace() adds a row
     for the replacement: Enter there (or Replace) replaces the match and
     goes to the next, Replace All (Ctrl+Alt+Enter) replaces every match in
-    one undo step, and Alt+P preserves the case of what is replaced. In
+    one undo step, and Alt+P preserves the case of what is replaced. A long
+    Replace All shows its progress in the row, with Cancel (or Escape)
+    leaving the text and the undo stack as they were. In
     regular-expression mode the replacement may refer to groups and use
     \\U, \\L, \\u, \\l and \\E.
 
@@ -936,7 +979,10 @@ bool ZFindBarPrivate::handleKey(QObject *watched, const QKeyEvent *event, bool p
     every change. Its controls have object names (findField, replaceField,
     matchCount, caseSensitive, wholeWords, regularExpression, inSelection,
     preserveCase, previousButton, nextButton, replaceButton,
-    replaceAllButton, closeButton) for applications and tests.
+    replaceAllButton, closeButton; while a long Replace All runs,
+    replaceProgress and cancelButton) for applications and tests; its
+    ZSearchContext is the child named searchContext, once the bar has
+    searched.
 
     A ZTextEdit given the bar with ZTextEdit::setFindBar() uses it for its
     find, find-next, find-previous and replace keys and menu entries.

@@ -26,6 +26,7 @@ class QAbstractScrollArea;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTextDocument;
 class QTextEdit;
 class QToolButton;
@@ -98,6 +99,7 @@ public:
     void clearHighlights();
     void replaceCurrent();
     void replaceAll();
+    void showReplaceProgress(bool show);
     void rememberPattern();
     void walkHistory(int direction);
     void updateScope();
@@ -130,6 +132,8 @@ public:
     QToolButton *replaceButton = nullptr;
     QToolButton *replaceAllButton = nullptr;
     QToolButton *closeButton = nullptr;
+    QProgressBar *replaceProgress = nullptr;
+    QToolButton *cancelButton = nullptr;
 
     // Selects the match the bar showed last, to tell it from a selection
     // of the user's own; follows edits.

@@ -14,6 +14,7 @@
 #include <zfinddialog.h>
 #include <zreplace.h>
 #include <zreplaceoptions.h>
+#include <zsearchcontext.h>
 #include <ztextedit.h>
 
 #include <QAccessible>
@@ -24,11 +25,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -210,6 +213,8 @@ private Q_SLOTS:
     void replaceOneByOne();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
+    void replaceAllCancelled_data();
+    void replaceAllCancelled();
     void editsWhileOpen_data();
     void editsWhileOpen();
     void readOnlyHasNoReplaceRow_data();
@@ -769,6 +774,89 @@ void FindBarTest::replaceAllIsOneUndoStep()
     QCOMPARE(window.text(), expected);
     QTRY_VERIFY(window.label().contains(QLatin1String("replacement")));
 
+    window.edit->setFocus();
+    QTRY_VERIFY(window.edit->hasFocus());
+    QTest::keyClick(window.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.text(), text);
+}
+
+void FindBarTest::replaceAllCancelled_data()
+{
+    addKinds();
+    QTest::addColumn<QString>("how");
+    KIND_ROWS("Cancel clicked", QStringLiteral("cancelButton"))
+    KIND_ROWS("Escape pressed", QString())
+    KIND_ROWS("bar closed", QStringLiteral("closeButton"))
+}
+
+// A Replace All that shows its progress, cancelled while it runs as the user
+// cancels it: the text and the undo stack are as before.
+void FindBarTest::replaceAllCancelled()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, how);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.append(QStringLiteral("the cat number %1 sat").arg(i));
+    const QString text = lines.join(QLatin1Char('\n'));
+    Window window(plain, text);
+    QVERIFY(window.showAndOpen(true));
+    // An edit of the user's own first, which must stay the one undone next.
+    QTest::keyClicks(window.edit, QStringLiteral("x"));
+    const QString before = window.text();
+    QCOMPARE(before, QStringLiteral("x") + text);
+    QTextDocument *document = window.cursor().document();
+    const int undoSteps = document->availableUndoSteps();
+    const int redoSteps = document->availableRedoSteps();
+
+    window.findField()->setFocus();
+    QTest::keyClicks(window.findField(), QStringLiteral("cat"));
+    QTRY_COMPARE(window.label(), countText(1, lines.size()));
+    // Its progress at once, rather than after half a second of a long text.
+    auto *context = window.bar->findChild<ZSearchContext *>(QStringLiteral("searchContext"));
+    QVERIFY(context);
+    context->setProgressDelay(0);
+    QTest::mouseClick(window.replaceField(), Qt::LeftButton);
+    QTest::keyClicks(window.replaceField(), QStringLiteral("dog"));
+
+    // The user sees the progress and cancels, while the pass runs.
+    QString labelWhileRunning;
+    bool progressShown = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QToolButton *cancel = window.button("cancelButton");
+        if (!cancel || !cancel->isVisible())
+            return;
+        user.stop();
+        progressShown = window.child<QProgressBar>("replaceProgress")->isVisible()
+            && !window.button("replaceAllButton")->isVisible();
+        labelWhileRunning = window.label();
+        if (how.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(window.button(how.toLatin1().constData()), Qt::LeftButton);
+    });
+    user.start();
+    QTest::mouseClick(window.button("replaceAllButton"), Qt::LeftButton);
+    QVERIFY2(!user.isActive(), "no progress was shown");
+    user.stop();
+    QVERIFY(progressShown);
+    QVERIFY2(labelWhileRunning.startsWith(QLatin1String("Replacing")), qPrintable(labelWhileRunning));
+
+    QCOMPARE(window.text(), before);
+    QCOMPARE(document->availableUndoSteps(), undoSteps);
+    QCOMPARE(document->availableRedoSteps(), redoSteps);
+    if (how != QLatin1String("closeButton")) {
+        QVERIFY(window.bar->isVisible());
+        QCOMPARE(window.label(), QStringLiteral("Replacing was cancelled"));
+        QVERIFY(window.button("replaceAllButton")->isVisible());
+        QVERIFY(!window.button("cancelButton")->isVisible());
+        QVERIFY(!window.child<QProgressBar>("replaceProgress")->isVisible());
+    } else {
+        QVERIFY(!window.bar->isVisible());
+    }
+    // The next undo is the user's own edit.
     window.edit->setFocus();
     QTRY_VERIFY(window.edit->hasFocus());
     QTest::keyClick(window.edit, Qt::Key_Z, Qt::ControlModifier);
