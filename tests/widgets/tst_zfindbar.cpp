@@ -224,6 +224,7 @@ private Q_SLOTS:
     void fieldTakesAnyLength();
     void keyboardOnlyAndAccessible_data();
     void keyboardOnlyAndAccessible();
+    void countAnnouncedToAssistiveTechnology_data();
     void countAnnouncedToAssistiveTechnology();
     void editDeletedWhileOpen_data();
     void editDeletedWhileOpen();
@@ -1053,16 +1054,23 @@ void recordAnnouncement(QAccessibleEvent *event)
 }
 }
 
+void FindBarTest::countAnnouncedToAssistiveTechnology_data()
+{
+    addKinds();
+    addKindRows("typing and Enter");
+}
+
 void FindBarTest::countAnnouncedToAssistiveTechnology()
 {
+    QFETCH(bool, plain);
     if (!accessibilityBus->failure().isEmpty())
         QSKIP(qPrintable(accessibilityBus->failure()));
     QTRY_VERIFY(QAccessible::isActive());
-    Window window(true, QStringLiteral("ab abc abd"));
+    Window window(plain, QStringLiteral("ab abc abd"));
     QVERIFY(window.showAndFocus());
     announcedNames.clear();
     announcedLabel = window.child<QLabel>("matchCount");
-    window.bar->showFind();
+    window.openFind();
     QTRY_VERIFY(window.findField()->hasFocus());
     QTest::keyClicks(window.findField(), QStringLiteral("ab"));
     QTRY_VERIFY(announcedNames.contains(countText(1, 3)));
