@@ -51,6 +51,31 @@ QString withKeys(const QString &text, const QString &keys)
     return zi18nc("@info:tooltip %1: what the control does, %2: its keys", "%1 (%2)").subs(text).subs(keys).toString();
 }
 
+// What the count label says, besides an expression's error.
+QString noResultsText()
+{
+    return zi18nc("@info:status", "No results").toString();
+}
+
+QString shownOfTotalText(int shown, int total)
+{
+    return zi18ncp("@info:status %2: the match shown, %1: the number of matches", "%2 of %1", "%2 of %1")
+        .subs(total)
+        .subs(shown)
+        .toString();
+}
+
+QString wrappedText(bool backwards)
+{
+    return backwards ? zi18nc("@info:status", "Continued from the bottom").toString()
+                     : zi18nc("@info:status", "Continued from the top").toString();
+}
+
+QString replacingText(int percent)
+{
+    return zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString();
+}
+
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -148,7 +173,13 @@ void ZFindBarPrivate::buildFindRow()
 
     matchCount = new QLabel(findRow);
     matchCount->setObjectName(QStringLiteral("matchCount"));
-    matchCount->setMinimumWidth(matchCount->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 0000")));
+    // As wide as what it says most, so that the field does not jump when a
+    // note comes and goes.
+    int labelWidth = 0;
+    for (const QString &text : {shownOfTotalText(8888, 8888), noResultsText(), wrappedText(false), wrappedText(true),
+                                replacingText(100), ZReplaceRules::replacementCountText(8888)})
+        labelWidth = std::max(labelWidth, matchCount->fontMetrics().horizontalAdvance(text));
+    matchCount->setMinimumWidth(labelWidth);
 
     const QString previousKeys = keyName(QKeySequence(Qt::SHIFT | Qt::Key_Return)) + QLatin1String(", ") + keyName(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     const QString nextKeys = keyName(Qt::Key_Return) + QLatin1String(", ") + keyName(Qt::Key_F3);
@@ -417,7 +448,7 @@ void ZFindBarPrivate::ensureContext()
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
         showReplaceProgress(true);
         replaceProgress->setValue(percent);
-        matchCount->setText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
+        matchCount->setText(replacingText(percent));
     });
 }
 
@@ -604,14 +635,14 @@ void ZFindBarPrivate::step(bool backwards)
         if (!match.isValid()) {
             match = context->previousMatch(context->scopeEnd() + 1);
             if (match.isValid())
-                showNote(zi18nc("@info:status", "Continued from the bottom").toString());
+                showNote(wrappedText(true));
         }
     } else {
         match = context->nextMatch(shown.isValid() ? shown.start + 1 : textCursor().selectionStart());
         if (!match.isValid()) {
             match = context->nextMatch(context->scopeStart());
             if (match.isValid())
-                showNote(zi18nc("@info:status", "Continued from the top").toString());
+                showNote(wrappedText(false));
         }
     }
     if (match.isValid())
@@ -696,12 +727,9 @@ void ZFindBarPrivate::updateCount()
         if (total >= 0 && shown.isValid())
             ordinal = context->ordinalOf(shown.start);
         if (total == 0)
-            text = zi18nc("@info:status", "No results").toString();
+            text = noResultsText();
         else if (total > 0 && ordinal > 0)
-            text = zi18ncp("@info:status %2: the match shown, %1: the number of matches", "%2 of %1", "%2 of %1")
-                       .subs(total)
-                       .subs(ordinal)
-                       .toString();
+            text = shownOfTotalText(ordinal, total);
         else if (total > 0)
             text = zi18ncp("@info:status", "1 result", "%1 results").subs(total).toString();
     } else {
@@ -830,7 +858,7 @@ void ZFindBarPrivate::replaceCurrent()
     if (!found.isValid()) {
         found = context->nextMatch(context->scopeStart());
         if (found.isValid())
-            showNote(zi18nc("@info:status", "Continued from the top").toString());
+            showNote(wrappedText(false));
     }
     if (found.isValid()) {
         select(found);

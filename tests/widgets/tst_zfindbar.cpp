@@ -324,6 +324,7 @@ void FindBarTest::stepsWrapAround()
     QTest::keyClicks(window.findField(), QStringLiteral("one"));
     QTRY_COMPARE(window.label(), countText(1, starts.size()));
     QSignalSpy counts(window.bar, &ZFindBar::matchCountChanged);
+    const int fieldWidth = window.findField()->width();
 
     const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
     int index = 0;
@@ -340,6 +341,9 @@ void FindBarTest::stepsWrapAround()
             QCOMPARE(window.label(), backwards ? QStringLiteral("Continued from the bottom")
                                                : QStringLiteral("Continued from the top"));
             QVERIFY(QApplication::activeModalWidget() == nullptr);
+            // The bar keeps its layout: the field does not jump aside for the word.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(window.findField()->width(), fieldWidth);
             QTRY_COMPARE_WITH_TIMEOUT(window.label(), countText(index + 1, starts.size()), 5000);
         } else {
             QCOMPARE(window.label(), countText(index + 1, starts.size()));
