@@ -544,6 +544,7 @@ void ZFindBarPrivate::search()
         updateCount();
         return;
     }
+    // Whatever the old pattern's first match was, it is not wanted now.
     firstPending = false;
     ZSearchSettings settings = settingsFromControls();
     if (invalidPattern)
@@ -588,8 +589,8 @@ void ZFindBarPrivate::selectFirstFromOrigin()
 /*
     Keys that arrive in one turn of the event loop (a busy moment, keys
     sent together) search once, for what the field says after them: the
-    search is posted, and posted events come before the timers of the
-    turn, so the count of a pattern typed over never takes a slice.
+    search is posted, so the context starts again (and copies the text)
+    once, and never counts for a pattern already typed over.
 */
 void ZFindBarPrivate::scheduleSearch()
 {
