@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -98,14 +98,19 @@ ZFindBarPrivate::~ZFindBarPrivate() = default;
 void ZFindBarPrivate::init()
 {
     Q_Q(ZFindBar);
-    auto *rows = new QVBoxLayout(q);
+    // The fields share a column, so that they line up whatever the
+    // controls beside them.
+    auto *rows = new QGridLayout(q);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->setSpacing(2);
     buildFindRow();
     buildReplaceRow();
-    rows->addWidget(findRow);
-    rows->addWidget(replaceRow);
-    replaceRow->hide();
+    rows->addWidget(findField, 0, 0);
+    rows->addWidget(findRow, 0, 1);
+    rows->addWidget(replaceField, 1, 0);
+    rows->addWidget(replaceRow, 1, 1);
+    rows->setColumnStretch(0, 1);
+    showReplaceRow(false);
 
     noteTimer.setSingleShot(true);
     noteTimer.setInterval(noteDurationMs);
@@ -163,7 +168,7 @@ void ZFindBarPrivate::buildFindRow()
     auto *layout = new QHBoxLayout(findRow);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    findField = new QLineEdit(findRow);
+    findField = new QLineEdit(q);
     findField->setObjectName(QStringLiteral("findField"));
     findField->setMaxLength(std::numeric_limits<int>::max());
     findField->setPlaceholderText(zi18nc("@info:placeholder", "Find").toString());
@@ -203,7 +208,6 @@ void ZFindBarPrivate::buildFindRow()
     closeButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), q->style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
     describe(closeButton, closeButton->accessibleName(), keyName(Qt::Key_Escape));
 
-    layout->addWidget(findField, 1);
     layout->addWidget(matchCount);
     layout->addWidget(previousButton);
     layout->addWidget(nextButton);
@@ -253,7 +257,7 @@ void ZFindBarPrivate::buildReplaceRow()
     auto *layout = new QHBoxLayout(replaceRow);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    replaceField = new QLineEdit(replaceRow);
+    replaceField = new QLineEdit(q);
     replaceField->setObjectName(QStringLiteral("replaceField"));
     replaceField->setMaxLength(std::numeric_limits<int>::max());
     replaceField->setPlaceholderText(zi18nc("@info:placeholder", "Replace with").toString());
@@ -279,14 +283,12 @@ void ZFindBarPrivate::buildReplaceRow()
     describe(cancelButton, cancelButton->accessibleName(), keyName(Qt::Key_Escape));
     cancelButton->hide();
 
-    layout->addWidget(replaceField, 1);
     layout->addWidget(replaceButton);
     layout->addWidget(replaceAllButton);
     layout->addWidget(replaceProgress);
     layout->addWidget(cancelButton);
     layout->addWidget(preserveCase);
-    // Lines the replace field up with the find field.
-    layout->addSpacing(closeButton->sizeHint().width() + layout->spacing());
+    layout->addStretch(1);
 
     QObject::connect(replaceButton, &QToolButton::clicked, q, [this] { replaceCurrent(); });
     QObject::connect(replaceAllButton, &QToolButton::clicked, q, [this] { replaceAll(); });
@@ -294,6 +296,12 @@ void ZFindBarPrivate::buildReplaceRow()
         if (replacing && context)
             context->cancelReplaceAll();
     });
+}
+
+void ZFindBarPrivate::showReplaceRow(bool show)
+{
+    replaceField->setVisible(show);
+    replaceRow->setVisible(show);
 }
 
 // While a long Replace All runs, its progress and Cancel stand where Replace
@@ -455,7 +463,7 @@ void ZFindBarPrivate::ensureContext()
 void ZFindBarPrivate::open(bool withReplace)
 {
     Q_Q(ZFindBar);
-    replaceRow->setVisible(withReplace && !isReadOnly());
+    showReplaceRow(withReplace && !isReadOnly());
     takeSelection();
     q->show();
     findField->setFocus(Qt::ShortcutFocusReason);

@@ -61,6 +61,7 @@ public:
     void init();
     void buildFindRow();
     void buildReplaceRow();
+    void showReplaceRow(bool show);
     QToolButton *newToggle(const QString &name, const QString &text, const QString &accessibleName,
                            const QKeySequence &key);
     QToolButton *newButton(const QString &name, const QString &text, const QString &accessibleName);
@@ -117,6 +118,7 @@ public:
     QMetaObject::Connection scrolledByLines;
     QMetaObject::Connection laidOut;
 
+    // The controls beside each field.
     QWidget *findRow = nullptr;
     QWidget *replaceRow = nullptr;
     QLineEdit *findField = nullptr;

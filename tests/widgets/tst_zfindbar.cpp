@@ -700,6 +700,11 @@ void FindBarTest::replaceOneByOne()
     window.openReplace();
     QTRY_VERIFY(window.findField()->hasFocus());
     QVERIFY(window.replaceField()->isVisible());
+    // The two fields line up.
+    const QRect findRect(window.findField()->mapTo(window.bar, QPoint()), window.findField()->size());
+    const QRect replaceRect(window.replaceField()->mapTo(window.bar, QPoint()), window.replaceField()->size());
+    QCOMPARE(replaceRect.left(), findRect.left());
+    QCOMPARE(replaceRect.right(), findRect.right());
     QTest::keyClicks(window.findField(), QStringLiteral("cat"));
     QTRY_COMPARE(window.cursor().selectionStart(), 8);
     QTest::keyClick(window.findField(), Qt::Key_Tab);
