@@ -7,12 +7,15 @@
 #include <VantroColorScheme/zcolorscheme.h>
 #include <VantroI18n/zlocalizedstring.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -20,7 +23,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -49,6 +51,31 @@ QString withKeys(const QString &text, const QString &keys)
     return zi18nc("@info:tooltip %1: what the control does, %2: its keys", "%1 (%2)").subs(text).subs(keys).toString();
 }
 
+// What the count label says, besides an expression's error.
+QString noResultsText()
+{
+    return zi18nc("@info:status", "No results").toString();
+}
+
+QString shownOfTotalText(int shown, int total)
+{
+    return zi18ncp("@info:status %2: the match shown, %1: the number of matches", "%2 of %1", "%2 of %1")
+        .subs(total)
+        .subs(shown)
+        .toString();
+}
+
+QString wrappedText(bool backwards)
+{
+    return backwards ? zi18nc("@info:status", "Continued from the bottom").toString()
+                     : zi18nc("@info:status", "Continued from the top").toString();
+}
+
+QString replacingText(int percent)
+{
+    return zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString();
+}
+
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -71,14 +98,19 @@ ZFindBarPrivate::~ZFindBarPrivate() = default;
 void ZFindBarPrivate::init()
 {
     Q_Q(ZFindBar);
-    auto *rows = new QVBoxLayout(q);
+    // The fields share a column, so that they line up whatever the
+    // controls beside them.
+    auto *rows = new QGridLayout(q);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->setSpacing(2);
     buildFindRow();
     buildReplaceRow();
-    rows->addWidget(findRow);
-    rows->addWidget(replaceRow);
-    replaceRow->hide();
+    rows->addWidget(findField, 0, 0);
+    rows->addWidget(findRow, 0, 1);
+    rows->addWidget(replaceField, 1, 0);
+    rows->addWidget(replaceRow, 1, 1);
+    rows->setColumnStretch(0, 1);
+    showReplaceRow(false);
 
     noteTimer.setSingleShot(true);
     noteTimer.setInterval(noteDurationMs);
@@ -136,7 +168,7 @@ void ZFindBarPrivate::buildFindRow()
     auto *layout = new QHBoxLayout(findRow);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    findField = new QLineEdit(findRow);
+    findField = new QLineEdit(q);
     findField->setObjectName(QStringLiteral("findField"));
     findField->setMaxLength(std::numeric_limits<int>::max());
     findField->setPlaceholderText(zi18nc("@info:placeholder", "Find").toString());
@@ -146,7 +178,13 @@ void ZFindBarPrivate::buildFindRow()
 
     matchCount = new QLabel(findRow);
     matchCount->setObjectName(QStringLiteral("matchCount"));
-    matchCount->setMinimumWidth(matchCount->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 0000")));
+    // As wide as what it says most, so that the field does not jump when a
+    // note comes and goes.
+    int labelWidth = 0;
+    for (const QString &text : {shownOfTotalText(8888, 8888), noResultsText(), wrappedText(false), wrappedText(true),
+                                replacingText(100), ZReplaceRules::replacementCountText(8888)})
+        labelWidth = std::max(labelWidth, matchCount->fontMetrics().horizontalAdvance(text));
+    matchCount->setMinimumWidth(labelWidth);
 
     const QString previousKeys = keyName(QKeySequence(Qt::SHIFT | Qt::Key_Return)) + QLatin1String(", ") + keyName(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     const QString nextKeys = keyName(Qt::Key_Return) + QLatin1String(", ") + keyName(Qt::Key_F3);
@@ -170,7 +208,6 @@ void ZFindBarPrivate::buildFindRow()
     closeButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), q->style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
     describe(closeButton, closeButton->accessibleName(), keyName(Qt::Key_Escape));
 
-    layout->addWidget(findField, 1);
     layout->addWidget(matchCount);
     layout->addWidget(previousButton);
     layout->addWidget(nextButton);
@@ -183,7 +220,7 @@ void ZFindBarPrivate::buildFindRow()
     QObject::connect(findField, &QLineEdit::textChanged, q, [this] {
         if (!walkingHistory)
             historyIndex = -1;
-        search();
+        scheduleSearch();
     });
     QObject::connect(previousButton, &QToolButton::clicked, q, &ZFindBar::findPrevious);
     QObject::connect(nextButton, &QToolButton::clicked, q, &ZFindBar::findNext);
@@ -220,7 +257,7 @@ void ZFindBarPrivate::buildReplaceRow()
     auto *layout = new QHBoxLayout(replaceRow);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    replaceField = new QLineEdit(replaceRow);
+    replaceField = new QLineEdit(q);
     replaceField->setObjectName(QStringLiteral("replaceField"));
     replaceField->setMaxLength(std::numeric_limits<int>::max());
     replaceField->setPlaceholderText(zi18nc("@info:placeholder", "Replace with").toString());
@@ -235,15 +272,52 @@ void ZFindBarPrivate::buildReplaceRow()
     preserveCase = newToggle(QStringLiteral("preserveCase"), zi18nc("@option:check", "Preserve case").toString(),
                              zi18nc("@option:check", "Preserve case").toString(), QKeySequence(Qt::ALT | Qt::Key_P));
 
-    layout->addWidget(replaceField, 1);
+    // In the buttons' place while a long Replace All runs.
+    replaceProgress = new QProgressBar(replaceRow);
+    replaceProgress->setObjectName(QStringLiteral("replaceProgress"));
+    replaceProgress->setRange(0, 100);
+    replaceProgress->setAccessibleName(zi18nc("@info:progress", "Progress of Replace All").toString());
+    replaceProgress->hide();
+    cancelButton = newButton(QStringLiteral("cancelButton"), zi18nc("@action:button", "Cancel").toString(),
+                             zi18nc("@action:button", "Cancel Replace All").toString());
+    describe(cancelButton, cancelButton->accessibleName(), keyName(Qt::Key_Escape));
+    cancelButton->hide();
+
     layout->addWidget(replaceButton);
     layout->addWidget(replaceAllButton);
+    layout->addWidget(replaceProgress);
+    layout->addWidget(cancelButton);
     layout->addWidget(preserveCase);
-    // Lines the replace field up with the find field.
-    layout->addSpacing(closeButton->sizeHint().width() + layout->spacing());
+    layout->addStretch(1);
 
     QObject::connect(replaceButton, &QToolButton::clicked, q, [this] { replaceCurrent(); });
     QObject::connect(replaceAllButton, &QToolButton::clicked, q, [this] { replaceAll(); });
+    QObject::connect(cancelButton, &QToolButton::clicked, q, [this] {
+        if (replacing && context)
+            context->cancelReplaceAll();
+    });
+}
+
+void ZFindBarPrivate::showReplaceRow(bool show)
+{
+    replaceField->setVisible(show);
+    replaceRow->setVisible(show);
+}
+
+// While a long Replace All runs, its progress and Cancel stand where Replace
+// and Replace All were; the focus goes along, so that a keyboard user can
+// cancel as well.
+void ZFindBarPrivate::showReplaceProgress(bool show)
+{
+    if (show == replaceProgress->isVisible())
+        return;
+    const bool hadFocus = replaceButton->hasFocus() || replaceAllButton->hasFocus() || cancelButton->hasFocus();
+    replaceButton->setVisible(!show);
+    replaceAllButton->setVisible(!show);
+    replaceProgress->setVisible(show);
+    cancelButton->setVisible(show);
+    if (hadFocus)
+        (show ? cancelButton : replaceAllButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit *newPlainEdit)
@@ -257,21 +331,18 @@ void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit
         QObject::disconnect(editGone);
         QObject::disconnect(scrolled);
         QObject::disconnect(scrolledSideways);
+        QObject::disconnect(scrolledByLines);
     }
     richEdit = newRichEdit;
     plainEdit = newPlainEdit;
-    context.reset();
-    current = QTextCursor();
-    scope = QTextCursor();
+    dropContext();
     if (!edit) {
         updateCount();
         return;
     }
     // Without its edit the bar does nothing: the context goes with it.
     editGone = QObject::connect(edit, &QObject::destroyed, q, [this] {
-        context.reset();
-        current = QTextCursor();
-        scope = QTextCursor();
+        dropContext();
         updateCount();
     });
     QAbstractScrollArea *area = scrollArea();
@@ -279,6 +350,14 @@ void ZFindBarPrivate::bind(QWidget *edit, QTextEdit *newRichEdit, QPlainTextEdit
     scrolled = QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, q, [this] { scheduleHighlights(); });
     scrolledSideways =
         QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, q, [this] { scheduleHighlights(); });
+    // A QPlainTextEdit that scrolls to show its cursor moves its scroll bar
+    // without a word: it says so only to whoever paints beside its lines.
+    if (plainEdit) {
+        scrolledByLines = QObject::connect(plainEdit, &QPlainTextEdit::updateRequest, q, [this](const QRect &, int dy) {
+            if (dy != 0)
+                scheduleHighlights();
+        });
+    }
     if (q->isVisible())
         search();
 }
@@ -333,6 +412,14 @@ bool ZFindBarPrivate::isReadOnly() const
     return plainEdit && plainEdit->isReadOnly();
 }
 
+void ZFindBarPrivate::dropContext()
+{
+    QObject::disconnect(laidOut);
+    context.reset();
+    current = QTextCursor();
+    scope = QTextCursor();
+}
+
 // The edit may have been given another document since the last search.
 void ZFindBarPrivate::ensureContext()
 {
@@ -340,18 +427,26 @@ void ZFindBarPrivate::ensureContext()
     QTextDocument *document = this->document();
     if (context && context->document() == document)
         return;
-    context.reset();
-    current = QTextCursor();
-    scope = QTextCursor();
+    dropContext();
     if (!document)
         return;
     context.reset(new ZSearchContext(document));
+    // A child by name, for applications that tune it (how soon a long
+    // Replace All shows its progress); the bar owns it all the same.
+    context->setObjectName(QStringLiteral("searchContext"));
+    context->setParent(q);
+    // What the view shows changes with the layout too: a QTextEdit lays a
+    // long text out in steps after it is set, and a new font or width wraps
+    // the lines anew, without the view scrolling.
+    laidOut = QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, q,
+                               [this] { scheduleHighlights(); });
     QObject::connect(context.get(), &ZSearchContext::matchCountChanged, q, [this] {
         if (firstPending && context->isCountComplete())
             selectFirstFromOrigin();
         updateCount();
     });
     QObject::connect(context.get(), &ZSearchContext::matchesChanged, q, [this](int, int to) {
+        countedTo = std::max(countedTo, to);
         if (firstPending && to > origin)
             selectFirstFromOrigin();
         scheduleHighlights();
@@ -359,14 +454,16 @@ void ZFindBarPrivate::ensureContext()
     });
     QObject::connect(context.get(), &ZSearchContext::replaceAllProgress, q, [this](int done, int total) {
         const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
-        matchCount->setText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
+        showReplaceProgress(true);
+        replaceProgress->setValue(percent);
+        matchCount->setText(replacingText(percent));
     });
 }
 
 void ZFindBarPrivate::open(bool withReplace)
 {
     Q_Q(ZFindBar);
-    replaceRow->setVisible(withReplace && !isReadOnly());
+    showReplaceRow(withReplace && !isReadOnly());
     takeSelection();
     q->show();
     findField->setFocus(Qt::ShortcutFocusReason);
@@ -442,6 +539,7 @@ void ZFindBarPrivate::updateScope()
 void ZFindBarPrivate::search()
 {
     Q_Q(ZFindBar);
+    searchPending = false;
     if (!q->isVisible())
         return;
     ensureContext();
@@ -454,11 +552,19 @@ void ZFindBarPrivate::search()
         updateCount();
         return;
     }
-    updateScope();
+    // Whatever the old pattern's first match was, it is not wanted now.
+    firstPending = false;
     ZSearchSettings settings = settingsFromControls();
     if (invalidPattern)
         settings.setPattern(QString());
-    context->setSettings(settings);
+    {
+        // What the context says while it starts again is about the old
+        // search; the new one is looked at below.
+        const QSignalBlocker blocker(context.get());
+        updateScope();
+        context->setSettings(settings);
+    }
+    countedTo = context->scopeStart();
     if (settings.pattern().isEmpty()) {
         firstPending = false;
         clearCurrent();
@@ -488,8 +594,45 @@ void ZFindBarPrivate::selectFirstFromOrigin()
         clearCurrent();
 }
 
+/*
+    Keys that arrive in one turn of the event loop (a busy moment, keys
+    sent together) search once, for what the field says after them: the
+    search is posted, so the context starts again (and copies the text)
+    once, and never counts for a pattern already typed over.
+*/
+void ZFindBarPrivate::scheduleSearch()
+{
+    Q_Q(ZFindBar);
+    if (searchPending)
+        return;
+    searchPending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            if (searchPending)
+                search();
+        },
+        Qt::QueuedConnection);
+}
+
+// What the user does next is about what the field says now.
+void ZFindBarPrivate::flushSearch()
+{
+    if (searchPending)
+        search();
+}
+
+// Whether the context knows the matches at position without searching
+// there first: on a long text the count gets there in slices.
+bool ZFindBarPrivate::isCounted(int position) const
+{
+    return context
+        && (context->isCountComplete() || position < countedTo || document()->characterCount() <= immediateSearchLength);
+}
+
 void ZFindBarPrivate::step(bool backwards)
 {
+    flushSearch();
     if (!context || invalidPattern || context->settings().pattern().isEmpty())
         return;
     rememberPattern();
@@ -501,14 +644,14 @@ void ZFindBarPrivate::step(bool backwards)
         if (!match.isValid()) {
             match = context->previousMatch(context->scopeEnd() + 1);
             if (match.isValid())
-                showNote(zi18nc("@info:status", "Continued from the bottom").toString());
+                showNote(wrappedText(true));
         }
     } else {
         match = context->nextMatch(shown.isValid() ? shown.start + 1 : textCursor().selectionStart());
         if (!match.isValid()) {
             match = context->nextMatch(context->scopeStart());
             if (match.isValid())
-                showNote(zi18nc("@info:status", "Continued from the top").toString());
+                showNote(wrappedText(false));
         }
     }
     if (match.isValid())
@@ -556,6 +699,8 @@ ZSearchContext::Match ZFindBarPrivate::currentMatch() const
     if (!context || cursor.isNull() || cursor.document() != context->document())
         return ZSearchContext::Match();
     const int start = cursor.selectionStart();
+    if (!isCounted(start))
+        return ZSearchContext::Match();
     const ZSearchContext::Match match = context->nextMatch(start);
     if (match.start != start || match.length != cursor.selectionEnd() - start)
         return ZSearchContext::Match();
@@ -591,12 +736,9 @@ void ZFindBarPrivate::updateCount()
         if (total >= 0 && shown.isValid())
             ordinal = context->ordinalOf(shown.start);
         if (total == 0)
-            text = zi18nc("@info:status", "No results").toString();
+            text = noResultsText();
         else if (total > 0 && ordinal > 0)
-            text = zi18ncp("@info:status %2: the match shown, %1: the number of matches", "%2 of %1", "%2 of %1")
-                       .subs(total)
-                       .subs(ordinal)
-                       .toString();
+            text = shownOfTotalText(ordinal, total);
         else if (total > 0)
             text = zi18ncp("@info:status", "1 result", "%1 results").subs(total).toString();
     } else {
@@ -662,9 +804,16 @@ void ZFindBarPrivate::applyHighlights(bool show)
         const QTextCursor last = richEdit ? richEdit->cursorForPosition(rect.bottomRight())
                                           : plainEdit->cursorForPosition(rect.bottomRight());
         const QTextDocument *document = this->document();
-        const int from = first.block().position();
+        // At the top the view starts with the text. The layout is not asked
+        // there: while a QTextEdit still lays a long text out, the blocks it
+        // has not reached yet all claim the top left corner.
+        const QScrollBar *vertical = area->verticalScrollBar();
+        const int from = vertical->value() == vertical->minimum() ? 0 : first.block().position();
         const QTextBlock lastBlock = document->findBlock(last.position());
-        const int to = lastBlock.position() + lastBlock.length();
+        int to = lastBlock.position() + lastBlock.length();
+        // Only what the count has reached: the rest lights up as it gets there.
+        if (!isCounted(to))
+            to = std::min(to, countedTo);
         QTextCharFormat format;
         format.setBackground(allMatchesColor(area->palette()));
         format.setProperty(highlightProperty, true);
@@ -673,7 +822,7 @@ void ZFindBarPrivate::applyHighlights(bool show)
         shownFormat.setBackground(area->palette().color(QPalette::Active, QPalette::Highlight));
         shownFormat.setForeground(area->palette().color(QPalette::Active, QPalette::HighlightedText));
         shownFormat.setProperty(highlightProperty, true);
-        const auto matches = context->matchesIn(from, to);
+        const auto matches = to > from ? context->matchesIn(from, to) : QVector<ZSearchContext::Match>();
         for (const ZSearchContext::Match &match : matches) {
             if (match.length == 0)
                 continue;
@@ -699,6 +848,7 @@ void ZFindBarPrivate::clearHighlights()
 
 void ZFindBarPrivate::replaceCurrent()
 {
+    flushSearch();
     if (!context || isReadOnly() || invalidPattern || context->settings().pattern().isEmpty())
         return;
     rememberPattern();
@@ -717,7 +867,7 @@ void ZFindBarPrivate::replaceCurrent()
     if (!found.isValid()) {
         found = context->nextMatch(context->scopeStart());
         if (found.isValid())
-            showNote(zi18nc("@info:status", "Continued from the top").toString());
+            showNote(wrappedText(false));
     }
     if (found.isValid()) {
         select(found);
@@ -732,6 +882,7 @@ void ZFindBarPrivate::replaceCurrent()
 
 void ZFindBarPrivate::replaceAll()
 {
+    flushSearch();
     if (!context || isReadOnly() || invalidPattern || context->settings().pattern().isEmpty() || replacing)
         return;
     rememberPattern();
@@ -741,6 +892,7 @@ void ZFindBarPrivate::replaceAll()
     if (!self)
         return;
     replacing = false;
+    showReplaceProgress(false);
     current = QTextCursor();
     if (replacements >= 0)
         showNote(ZReplaceRules::replacementCountText(replacements));
@@ -853,7 +1005,9 @@ bool ZFindBarPrivate::handleKey(QObject *watched, const QKeyEvent *event, bool p
     bring back the patterns searched for before. showReplace() adds a row
     for the replacement: Enter there (or Replace) replaces the match and
     goes to the next, Replace All (Ctrl+Alt+Enter) replaces every match in
-    one undo step, and Alt+P preserves the case of what is replaced. In
+    one undo step, and Alt+P preserves the case of what is replaced. A long
+    Replace All shows its progress in the row, with Cancel (or Escape)
+    leaving the text and the undo stack as they were. In
     regular-expression mode the replacement may refer to groups and use
     \\U, \\L, \\u, \\l and \\E.
 
@@ -862,7 +1016,10 @@ bool ZFindBarPrivate::handleKey(QObject *watched, const QKeyEvent *event, bool p
     every change. Its controls have object names (findField, replaceField,
     matchCount, caseSensitive, wholeWords, regularExpression, inSelection,
     preserveCase, previousButton, nextButton, replaceButton,
-    replaceAllButton, closeButton) for applications and tests.
+    replaceAllButton, closeButton; while a long Replace All runs,
+    replaceProgress and cancelButton) for applications and tests; its
+    ZSearchContext is the child named searchContext, once the bar has
+    searched.
 
     A ZTextEdit given the bar with ZTextEdit::setFindBar() uses it for its
     find, find-next, find-previous and replace keys and menu entries.
@@ -902,6 +1059,7 @@ ZFindBar::~ZFindBar()
     if (QAbstractScrollArea *area = d->scrollArea())
         area->viewport()->removeEventFilter(this);
     QObject::disconnect(d->editGone);
+    QObject::disconnect(d->laidOut);
 }
 
 /*!
@@ -972,7 +1130,7 @@ void ZFindBar::findPrevious()
 /*!
     Takes the bar's keys (Escape, F3, the toggles' Alt keys, Enter and Up and
     Down in the fields) wherever the focus is in the bar, before the
-    application's shortcuts; and notices when the edit's view changes size.
+    application's shortcuts; and notices when the edit's view changes size or font.
 */
 bool ZFindBar::eventFilter(QObject *watched, QEvent *event)
 {
@@ -987,6 +1145,7 @@ bool ZFindBar::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Resize:
+    case QEvent::FontChange:
         if (d->edit() && watched == d->scrollArea()->viewport())
             d->scheduleHighlights();
         break;
@@ -1012,6 +1171,7 @@ void ZFindBar::hideEvent(QHideEvent *event)
         d->context->cancelReplaceAll();
     d->rememberPattern();
     d->firstPending = false;
+    d->searchPending = false;
     d->note.clear();
     d->noteTimer.stop();
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());

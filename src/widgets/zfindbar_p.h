@@ -26,6 +26,7 @@ class QAbstractScrollArea;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTextDocument;
 class QTextEdit;
 class QToolButton;
@@ -43,7 +44,11 @@ class QToolButton;
     at once: the context counts in slices from the event loop and says where
     it found matches, and the bar selects the first one past the origin as
     soon as the count has got there. Enter, or a document short enough to
-    search within a frame, asks the context directly.
+    search within a frame, asks the context directly. Until the count is
+    complete the bar asks about nothing past where the count has got (the
+    highlights, the match shown), since asking there would search the whole
+    stretch at once; and keys that arrive in one turn of the event loop are
+    one search.
 */
 class ZFindBarPrivate
 {
@@ -56,6 +61,7 @@ public:
     void init();
     void buildFindRow();
     void buildReplaceRow();
+    void showReplaceRow(bool show);
     QToolButton *newToggle(const QString &name, const QString &text, const QString &accessibleName,
                            const QKeySequence &key);
     QToolButton *newButton(const QString &name, const QString &text, const QString &accessibleName);
@@ -70,12 +76,16 @@ public:
     void setTextCursor(const QTextCursor &cursor);
     bool isReadOnly() const;
     void ensureContext();
+    void dropContext();
 
     void open(bool withReplace);
     void takeSelection();
     ZSearchSettings settingsFromControls() const;
     bool patternIsValid(QString *reason) const;
     void search();
+    void scheduleSearch();
+    void flushSearch();
+    bool isCounted(int position) const;
     void selectFirstFromOrigin();
     void step(bool backwards);
     void stepShowing(bool backwards);
@@ -90,6 +100,7 @@ public:
     void clearHighlights();
     void replaceCurrent();
     void replaceAll();
+    void showReplaceProgress(bool show);
     void rememberPattern();
     void walkHistory(int direction);
     void updateScope();
@@ -104,7 +115,10 @@ public:
     QMetaObject::Connection editGone;
     QMetaObject::Connection scrolled;
     QMetaObject::Connection scrolledSideways;
+    QMetaObject::Connection scrolledByLines;
+    QMetaObject::Connection laidOut;
 
+    // The controls beside each field.
     QWidget *findRow = nullptr;
     QWidget *replaceRow = nullptr;
     QLineEdit *findField = nullptr;
@@ -120,6 +134,8 @@ public:
     QToolButton *replaceButton = nullptr;
     QToolButton *replaceAllButton = nullptr;
     QToolButton *closeButton = nullptr;
+    QProgressBar *replaceProgress = nullptr;
+    QToolButton *cancelButton = nullptr;
 
     // Selects the match the bar showed last, to tell it from a selection
     // of the user's own; follows edits.
@@ -145,6 +161,11 @@ public:
     QString note;
     QTimer noteTimer;
     QTimer highlightTimer;
+    // A search waits for the keys that came with the last one.
+    bool searchPending = false;
+    // Below this position the count has found every match (as far as the
+    // context has said); the bar asks for nothing beyond it while counting.
+    int countedTo = 0;
     // Our extra selections among the edit's own ones.
     static constexpr int highlightProperty = 0x100000 + 0x5a46;
     // Up to this length a document is searched for the first match at once.

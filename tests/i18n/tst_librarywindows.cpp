@@ -10,10 +10,12 @@
 #include <Orthon/highlighter.h>
 #include <Orthon/spellcheckdecorator.h>
 #include <zfind.h>
+#include <zfindbar.h>
 #include <zfinddialog.h>
 #include <VantroCompletion/zhistorycombobox.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
+#include <zsearchcontext.h>
 #include <ztextedit.h>
 
 #include <qtcompat.h>
@@ -33,7 +35,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <functional>
@@ -408,6 +413,54 @@ Opened textEditMenu()
     return {{collector.surface()}, {}};
 }
 
+// The find bar with its replace row under an edit, and again while a
+// Replace All shows its progress. The bar's own Alt keys count as
+// accelerators of the window: a '&' in a translation would take them too.
+Opened findBar()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new ZTextEdit(&window);
+    edit->setPlainText(QStringLiteral("a cat and a cat"));
+    auto *bar = new ZFindBar(&window);
+    layout->addWidget(edit);
+    layout->addWidget(bar);
+    edit->setFindBar(bar);
+    if (!showAndActivate(&window))
+        return {{}, {QStringLiteral("the find bar's window was not shown")}};
+    bar->showReplace();
+    typeInto(bar->findChild<QLineEdit *>(QStringLiteral("findField")), QStringLiteral("cat"));
+    const QStringList barKeys{QStringLiteral("&C"), QStringLiteral("&W"), QStringLiteral("&R"), QStringLiteral("&L"),
+                              QStringLiteral("&P")};
+    const auto withBarKeys = [&barKeys](Surface surface) {
+        surface.entries += barKeys;
+        return surface;
+    };
+    Opened opened{{withBarKeys(windowSurface(QStringLiteral("find bar"), &window))}, {}};
+
+    auto *context = bar->findChild<ZSearchContext *>(QStringLiteral("searchContext"));
+    auto *cancel = bar->findChild<QToolButton *>(QStringLiteral("cancelButton"));
+    if (!context || !cancel)
+        return {opened.surfaces, {QStringLiteral("the find bar has no search context or no Cancel")}};
+    context->setProgressDelay(0);
+    QTimer look;
+    look.setInterval(0);
+    bool seen = false;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!cancel->isVisible())
+            return;
+        look.stop();
+        seen = true;
+        opened.surfaces.append(withBarKeys(windowSurface(QStringLiteral("find bar replacing"), &window)));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    look.start();
+    QTest::mouseClick(bar->findChild<QToolButton *>(QStringLiteral("replaceAllButton")), Qt::LeftButton);
+    if (!seen)
+        opened.problems.append(QStringLiteral("Replace All showed no progress"));
+    return opened;
+}
+
 const QList<QPair<const char *, Scenario>> &scenarios()
 {
     static const QList<QPair<const char *, Scenario>> all{
@@ -421,6 +474,7 @@ const QList<QPair<const char *, Scenario>> &scenarios()
         {"spell-check configuration", spellCheckConfiguration},
         {"spelling menu", spellingMenu},
         {"text edit menu", textEditMenu},
+        {"find bar", findBar},
     };
     return all;
 }

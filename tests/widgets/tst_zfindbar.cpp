@@ -15,6 +15,7 @@
 #include <zfinddialog.h>
 #include <zreplace.h>
 #include <zreplaceoptions.h>
+#include <zsearchcontext.h>
 #include <ztextedit.h>
 
 #include <QAccessible>
@@ -25,11 +26,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,6 +206,8 @@ private Q_SLOTS:
     void replaceOneByOne();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
+    void replaceAllCancelled_data();
+    void replaceAllCancelled();
     void editsWhileOpen_data();
     void editsWhileOpen();
     void readOnlyHasNoReplaceRow_data();
@@ -212,6 +217,7 @@ private Q_SLOTS:
     void fieldTakesAnyLength();
     void keyboardOnlyAndAccessible_data();
     void keyboardOnlyAndAccessible();
+    void countAnnouncedToAssistiveTechnology_data();
     void countAnnouncedToAssistiveTechnology();
     void editDeletedWhileOpen_data();
     void editDeletedWhileOpen();
@@ -242,6 +248,13 @@ void FindBarTest::typingSelectsFirstMatchFromOrigin_data()
     KIND_ROWS("past the last wraps to the first", text << 45 << QStringLiteral("cat") << 0)
     KIND_ROWS("longer pattern narrows", text << 0 << QStringLiteral("catal") << 32)
     KIND_ROWS("no match", text << 0 << QStringLiteral("dog") << -1)
+    // Long enough that the count runs in slices and reaches the cursor last.
+    QString longText;
+    for (int i = 0; i < 30000; ++i)
+        longText += QStringLiteral("row %1 %2\n").arg(i).arg(i % 7 == 0 ? QStringLiteral("Cat") : QStringLiteral("dog"));
+    const int deep = longText.size() * 9 / 10;
+    KIND_ROWS("long text, from deep in it", longText << deep << QStringLiteral("cat")
+                                                     << int(longText.indexOf(QLatin1String("cat"), deep, Qt::CaseInsensitive)))
 }
 
 void FindBarTest::typingSelectsFirstMatchFromOrigin()
@@ -266,7 +279,8 @@ void FindBarTest::typingSelectsFirstMatchFromOrigin()
         QVERIFY(!window.cursor().hasSelection());
         return;
     }
-    QTRY_COMPARE(window.cursor().selectionStart(), expectedStart);
+    QTRY_VERIFY(window.cursor().hasSelection());
+    QCOMPARE(window.cursor().selectionStart(), expectedStart);
     QCOMPARE(window.cursor().selectedText(), text.mid(expectedStart, typed.size()));
     // The cursor stands at the match's end, as after a dialog search.
     QCOMPARE(window.cursor().position(), expectedStart + typed.size());
@@ -303,6 +317,7 @@ void FindBarTest::stepsWrapAround()
     QTest::keyClicks(window.findField(), QStringLiteral("one"));
     QTRY_COMPARE(window.label(), countText(1, starts.size()));
     QSignalSpy counts(window.bar, &ZFindBar::matchCountChanged);
+    const int fieldWidth = window.findField()->width();
 
     const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
     int index = 0;
@@ -319,6 +334,9 @@ void FindBarTest::stepsWrapAround()
             QCOMPARE(window.label(), backwards ? QStringLiteral("Continued from the bottom")
                                                : QStringLiteral("Continued from the top"));
             QVERIFY(QApplication::activeModalWidget() == nullptr);
+            // The bar keeps its layout: the field does not jump aside for the word.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(window.findField()->width(), fieldWidth);
             QTRY_COMPARE_WITH_TIMEOUT(window.label(), countText(index + 1, starts.size()), 5000);
         } else {
             QCOMPARE(window.label(), countText(index + 1, starts.size()));
@@ -539,37 +557,73 @@ void FindBarTest::escapeClosesAndKeepsMatch()
     QVERIFY(window.bar->isHidden());
 }
 
+namespace
+{
+// Lines numbered from 0, a needle on every third: far more than the view shows.
+QString needleLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(i % 3 == 0 ? QStringLiteral("line %1 needle").arg(i) : QStringLiteral("line %1").arg(i));
+    return lines.join(QLatin1Char('\n'));
+}
+
+int needlesIn(int lines)
+{
+    return (lines + 2) / 3;
+}
+
+// What changes the view while the bar is open, without scrolling it.
+enum class ViewChange { None, TextLoaded, SmallerFont, LinesDeleted };
+}
+
 void FindBarTest::visibleMatchesHighlighted_data()
 {
     addKinds();
-    addKindRows("short document");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("change");
+    KIND_ROWS("short document", 400 << int(ViewChange::None))
+    // Long enough that a QTextEdit lays it out in several steps after it
+    // is set, as an application does when it opens a file.
+    KIND_ROWS("text loaded while open", 6000 << int(ViewChange::TextLoaded))
+    KIND_ROWS("smaller font shows more lines", 400 << int(ViewChange::SmallerFont))
+    KIND_ROWS("lines deleted above pull more into view", 400 << int(ViewChange::LinesDeleted))
 }
 
 void FindBarTest::visibleMatchesHighlighted()
 {
     QFETCH(bool, plain);
-    // 400 lines, a match on every third: far more than the view shows.
-    QStringList lines;
-    for (int i = 0; i < 400; ++i)
-        lines.append(i % 3 == 0 ? QStringLiteral("line %1 needle").arg(i) : QStringLiteral("line %1").arg(i));
-    const QString text = lines.join(QLatin1Char('\n'));
-    Window window(plain, text);
+    QFETCH(int, lines);
+    QFETCH(int, change);
+    const QString text = needleLines(lines);
+    Window window(plain, change == int(ViewChange::TextLoaded) ? needleLines(30) : text);
     QVERIFY(window.showAndOpen());
     QTest::keyClicks(window.findField(), QStringLiteral("needle"));
-    QTRY_COMPARE(window.label(), countText(1, 134));
+    QAbstractScrollArea *area = window.textEdit ? static_cast<QAbstractScrollArea *>(window.textEdit) : window.plainEdit;
+    if (change == int(ViewChange::TextLoaded)) {
+        QTRY_COMPARE(window.label(), countText(1, needlesIn(30)));
+        if (window.textEdit)
+            window.textEdit->setPlainText(text);
+        else
+            window.plainEdit->setPlainText(text);
+        QTRY_COMPARE(window.label(), QStringLiteral("%1 results").arg(needlesIn(lines)));
+    } else {
+        QTRY_COMPARE(window.label(), countText(1, needlesIn(lines)));
+    }
 
+    const auto blockAt = [&window](const QPoint &point) {
+        return window.textEdit ? window.textEdit->cursorForPosition(point).block()
+                               : window.plainEdit->cursorForPosition(point).block();
+    };
+    const auto bottomBlock = [&] { return blockAt(QPoint(0, area->viewport()->height() - 1)); };
     // Every highlighted range is a match, and every match on screen is highlighted.
-    const auto checkVisible = [&window] {
+    const auto checkVisible = [&] {
         const auto selections = window.extraSelections();
-        QWidget *viewport = window.textEdit ? window.textEdit->viewport() : window.plainEdit->viewport();
-        const QTextCursor top = window.textEdit ? window.textEdit->cursorForPosition(QPoint(0, 0))
-                                                : window.plainEdit->cursorForPosition(QPoint(0, 0));
-        const QTextCursor bottom = window.textEdit
-                                       ? window.textEdit->cursorForPosition(QPoint(0, viewport->height() - 1))
-                                       : window.plainEdit->cursorForPosition(QPoint(0, viewport->height() - 1));
+        const QTextBlock top = blockAt(QPoint(0, 0));
+        const QTextBlock bottom = bottomBlock();
         int onScreen = 0;
-        for (int block = top.blockNumber(); block <= bottom.blockNumber(); ++block)
-            onScreen += block % 3 == 0 ? 1 : 0;
+        for (QTextBlock block = top; block.isValid() && block.blockNumber() <= bottom.blockNumber(); block = block.next())
+            onScreen += block.text().contains(QLatin1String("needle")) ? 1 : 0;
         int highlighted = 0;
         for (const auto &selection : selections) {
             if (selection.cursor.selectedText() != QLatin1String("needle"))
@@ -577,17 +631,46 @@ void FindBarTest::visibleMatchesHighlighted()
             if (selection.cursor.blockNumber() >= top.blockNumber() && selection.cursor.blockNumber() <= bottom.blockNumber())
                 ++highlighted;
         }
-        return onScreen > 0 && highlighted == onScreen && selections.size() < 134;
+        return onScreen > 0 && highlighted == onScreen && selections.size() < needlesIn(lines);
     };
     QTRY_VERIFY(checkVisible());
-    // Scrolled to the end, the highlights follow.
-    QScrollBar *bar = window.textEdit ? window.textEdit->verticalScrollBar() : window.plainEdit->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    if (change == int(ViewChange::SmallerFont)) {
+        // More lines come into view, and their needles light up.
+        const int bottomBefore = bottomBlock().blockNumber();
+        QFont font = window.edit->font();
+        QVERIFY(font.pointSizeF() > 0);
+        font.setPointSizeF(font.pointSizeF() / 2);
+        window.edit->setFont(font);
+        QVERIFY(bottomBlock().blockNumber() > bottomBefore + 3);
+        QTRY_VERIFY(checkVisible());
+    }
+    if (change == int(ViewChange::LinesDeleted)) {
+        // Lines without a needle deleted in the edit, as the user deletes
+        // them: the lines below move up into view, and no match changed.
+        window.edit->setFocus();
+        QTRY_VERIFY(window.edit->hasFocus());
+        for (int deletion = 0; deletion < 3; ++deletion) {
+            const QTextDocument *document = window.cursor().document();
+            // The two lines after the needle of line `deletion`.
+            window.setCursor(document->findBlockByNumber(deletion + 1).position(),
+                             document->findBlockByNumber(deletion + 3).position());
+            QVERIFY(!window.cursor().selectedText().contains(QLatin1String("needle")));
+            QTest::keyClick(window.edit, Qt::Key_Delete);
+        }
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QTRY_VERIFY(checkVisible());
+    }
+    // At the end of the text (Ctrl+End, which waits for no layout), the
+    // highlights follow.
+    QTest::keyClick(window.edit, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QTRY_VERIFY(checkVisible());
     const auto lastLineHighlighted = [&window] {
         const auto selections = window.extraSelections();
-        return std::any_of(selections.cbegin(), selections.cend(),
-                           [](const QTextEdit::ExtraSelection &s) { return s.cursor.blockNumber() == 399; });
+        const int lastNeedle = window.text().left(window.text().lastIndexOf(QLatin1String("needle"))).count(QLatin1Char('\n'));
+        return std::any_of(selections.cbegin(), selections.cend(), [lastNeedle](const QTextEdit::ExtraSelection &s) {
+            return s.cursor.blockNumber() == lastNeedle;
+        });
     };
     QTRY_VERIFY(lastLineHighlighted());
 }
@@ -610,6 +693,11 @@ void FindBarTest::replaceOneByOne()
     window.openReplace();
     QTRY_VERIFY(window.findField()->hasFocus());
     QVERIFY(window.replaceField()->isVisible());
+    // The two fields line up.
+    const QRect findRect(window.findField()->mapTo(window.bar, QPoint()), window.findField()->size());
+    const QRect replaceRect(window.replaceField()->mapTo(window.bar, QPoint()), window.replaceField()->size());
+    QCOMPARE(replaceRect.left(), findRect.left());
+    QCOMPARE(replaceRect.right(), findRect.right());
     QTest::keyClicks(window.findField(), QStringLiteral("cat"));
     QTRY_COMPARE(window.cursor().selectionStart(), 8);
     QTest::keyClick(window.findField(), Qt::Key_Tab);
@@ -689,6 +777,89 @@ void FindBarTest::replaceAllIsOneUndoStep()
     QCOMPARE(window.text(), expected);
     QTRY_VERIFY(window.label().contains(QLatin1String("replacement")));
 
+    window.edit->setFocus();
+    QTRY_VERIFY(window.edit->hasFocus());
+    QTest::keyClick(window.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.text(), text);
+}
+
+void FindBarTest::replaceAllCancelled_data()
+{
+    addKinds();
+    QTest::addColumn<QString>("how");
+    KIND_ROWS("Cancel clicked", QStringLiteral("cancelButton"))
+    KIND_ROWS("Escape pressed", QString())
+    KIND_ROWS("bar closed", QStringLiteral("closeButton"))
+}
+
+// A Replace All that shows its progress, cancelled while it runs as the user
+// cancels it: the text and the undo stack are as before.
+void FindBarTest::replaceAllCancelled()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, how);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.append(QStringLiteral("the cat number %1 sat").arg(i));
+    const QString text = lines.join(QLatin1Char('\n'));
+    Window window(plain, text);
+    QVERIFY(window.showAndOpen(true));
+    // An edit of the user's own first, which must stay the one undone next.
+    QTest::keyClicks(window.edit, QStringLiteral("x"));
+    const QString before = window.text();
+    QCOMPARE(before, QStringLiteral("x") + text);
+    QTextDocument *document = window.cursor().document();
+    const int undoSteps = document->availableUndoSteps();
+    const int redoSteps = document->availableRedoSteps();
+
+    window.findField()->setFocus();
+    QTest::keyClicks(window.findField(), QStringLiteral("cat"));
+    QTRY_COMPARE(window.label(), countText(1, lines.size()));
+    // Its progress at once, rather than after half a second of a long text.
+    auto *context = window.bar->findChild<ZSearchContext *>(QStringLiteral("searchContext"));
+    QVERIFY(context);
+    context->setProgressDelay(0);
+    QTest::mouseClick(window.replaceField(), Qt::LeftButton);
+    QTest::keyClicks(window.replaceField(), QStringLiteral("dog"));
+
+    // The user sees the progress and cancels, while the pass runs.
+    QString labelWhileRunning;
+    bool progressShown = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QToolButton *cancel = window.button("cancelButton");
+        if (!cancel || !cancel->isVisible())
+            return;
+        user.stop();
+        progressShown = window.child<QProgressBar>("replaceProgress")->isVisible()
+            && !window.button("replaceAllButton")->isVisible();
+        labelWhileRunning = window.label();
+        if (how.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(window.button(how.toLatin1().constData()), Qt::LeftButton);
+    });
+    user.start();
+    QTest::mouseClick(window.button("replaceAllButton"), Qt::LeftButton);
+    QVERIFY2(!user.isActive(), "no progress was shown");
+    user.stop();
+    QVERIFY(progressShown);
+    QVERIFY2(labelWhileRunning.startsWith(QLatin1String("Replacing")), qPrintable(labelWhileRunning));
+
+    QCOMPARE(window.text(), before);
+    QCOMPARE(document->availableUndoSteps(), undoSteps);
+    QCOMPARE(document->availableRedoSteps(), redoSteps);
+    if (how != QLatin1String("closeButton")) {
+        QVERIFY(window.bar->isVisible());
+        QCOMPARE(window.label(), QStringLiteral("Replacing was cancelled"));
+        QVERIFY(window.button("replaceAllButton")->isVisible());
+        QVERIFY(!window.button("cancelButton")->isVisible());
+        QVERIFY(!window.child<QProgressBar>("replaceProgress")->isVisible());
+    } else {
+        QVERIFY(!window.bar->isVisible());
+    }
+    // The next undo is the user's own edit.
     window.edit->setFocus();
     QTRY_VERIFY(window.edit->hasFocus());
     QTest::keyClick(window.edit, Qt::Key_Z, Qt::ControlModifier);
@@ -885,16 +1056,23 @@ void recordAnnouncement(QAccessibleEvent *event)
 }
 }
 
+void FindBarTest::countAnnouncedToAssistiveTechnology_data()
+{
+    addKinds();
+    addKindRows("typing and Enter");
+}
+
 void FindBarTest::countAnnouncedToAssistiveTechnology()
 {
+    QFETCH(bool, plain);
     if (!accessibilityBus->failure().isEmpty())
         QSKIP(qPrintable(accessibilityBus->failure()));
     QTRY_VERIFY(QAccessible::isActive());
-    Window window(true, QStringLiteral("ab abc abd"));
+    Window window(plain, QStringLiteral("ab abc abd"));
     QVERIFY(window.showAndFocus());
     announcedNames.clear();
     announcedLabel = window.child<QLabel>("matchCount");
-    window.bar->showFind();
+    window.openFind();
     QTRY_VERIFY(window.findField()->hasFocus());
     QTest::keyClicks(window.findField(), QStringLiteral("ab"));
     QTRY_VERIFY(announcedNames.contains(countText(1, 3)));
