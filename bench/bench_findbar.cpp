@@ -51,10 +51,14 @@ struct Editor {
     QLineEdit *field = nullptr;
 };
 
+// Made on first use and destroyed in main(), while the application still exists.
+std::unique_ptr<Editor> sharedEditor;
+
 Editor &editor()
 {
-    static Editor shared;
-    return shared;
+    if (!sharedEditor)
+        sharedEditor = std::make_unique<Editor>();
+    return *sharedEditor;
 }
 
 void press(QWidget *widget, QChar character)
@@ -237,5 +241,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    sharedEditor.reset();
     return 0;
 }
