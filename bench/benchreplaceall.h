@@ -1,0 +1,123 @@
+#ifndef BENCHREPLACEALL_H
+#define BENCHREPLACEALL_H
+
+// What the replace-all benchmarks share: the text, the shown editor, the
+// search context's replace-all and the loop a Qt developer writes by hand,
+// each timed from the call to the event loop being idle again.
+
+#include <zsearchcontext.h>
+#include <zsearchsettings.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLatin1Char>
+#include <QRegularExpression>
+#include <QString>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVector>
+
+#include <memory>
+
+namespace BenchReplaceAll
+{
+// A length-changing replacement of a plain word.
+inline QString pattern()
+{
+    return QStringLiteral("needle");
+}
+
+inline QString replacement()
+{
+    return QStringLiteral("thimble");
+}
+
+// About megabytes MiB of short lines, "needle" on each: 14,000 per MiB.
+inline QString documentText(int megabytes)
+{
+    const int size = megabytes * 1024 * 1024;
+    QString all;
+    all.reserve(size + 128);
+    for (int i = 0; all.size() < size; ++i) {
+        all += QStringLiteral("line %1 lorem ipsum dolor sit amet, consectetur adipiscing needle elit\n")
+                   .arg(i, 6, 10, QLatin1Char('0'));
+    }
+    return all;
+}
+
+// Writes text to path as UTF-8, for a peer that runs in a process of its own.
+inline bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+}
+
+// A plain text editor on screen, as a user has it; one never shown has no
+// layout to update, which leaves the edits alone in the figures.
+inline std::unique_ptr<QTextEdit> editor(bool shown = true)
+{
+    std::unique_ptr<QTextEdit> edit(new QTextEdit);
+    edit->setAcceptRichText(false);
+    edit->resize(800, 600);
+    if (shown) {
+        edit->show();
+        if (!QTest::qWaitForWindowExposed(edit.get()))
+            qWarning("The editor was not shown; the figures mean little.");
+    }
+    return edit;
+}
+
+// Loads text into the editor with its layout done and an empty undo stack.
+inline void load(QTextEdit *edit, const QString &text)
+{
+    edit->setPlainText(text);
+    edit->document()->pageCount();
+    QApplication::processEvents();
+}
+
+// The elapsed time of work and of the events it leaves behind (layout,
+// painting), in nanoseconds.
+template<typename Work>
+qint64 timeToIdle(Work work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    QApplication::processEvents();
+    return clock.nsecsElapsed();
+}
+
+// Positions from the plain text, then cursor edits from the last match to
+// the first inside one edit block. Returns the number of replacements.
+inline int handLoop(QTextEdit *edit, const QString &word, const QString &replacement)
+{
+    const QString text = edit->toPlainText();
+    const QRegularExpression expression(QRegularExpression::escape(word));
+    QVector<QRegularExpressionMatch> matches;
+    QRegularExpressionMatchIterator it = expression.globalMatch(text);
+    while (it.hasNext())
+        matches.append(it.next());
+    QTextCursor cursor(edit->document());
+    cursor.beginEditBlock();
+    for (int i = matches.size() - 1; i >= 0; --i) {
+        cursor.setPosition(matches.at(i).capturedStart());
+        cursor.setPosition(matches.at(i).capturedEnd(), QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+    return matches.size();
+}
+
+// The search context as an application uses it: bound to the editor's
+// document, set to the word, asked to replace all.
+inline int contextReplaceAll(QTextEdit *edit, const QString &word, const QString &replacement)
+{
+    ZSearchContext context(edit->document());
+    context.setSettings(ZSearchSettings(word, ZSearchSettings::CaseSensitive));
+    return context.replaceAll(replacement);
+}
+} // namespace BenchReplaceAll
+
+#endif
