@@ -111,10 +111,10 @@ inline int handLoop(QTextEdit *edit, const QString &word, const QString &replace
 }
 
 // The search context as an application uses it: bound to the editor's
-// document, set to the word, asked to replace all.
-inline int contextReplaceAll(QTextEdit *edit, const QString &word, const QString &replacement)
+// document for the editor's life (as a find bar keeps it), set to the word
+// (which reads the text and starts the count), asked to replace all.
+inline int contextReplaceAll(ZSearchContext &context, const QString &word, const QString &replacement)
 {
-    ZSearchContext context(edit->document());
     context.setSettings(ZSearchSettings(word, ZSearchSettings::CaseSensitive));
     return context.replaceAll(replacement);
 }

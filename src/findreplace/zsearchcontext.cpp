@@ -3,6 +3,7 @@
 
 #include "zreplace_p.h"
 #include "zsearchreplace_p.h"
+#include "zsearchreplaceedits_p.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,8 +57,13 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
     if (length <= 0)
         return QString();
     QString text;
-    if (from == 0 && length == document->characterCount() - 1) {
+    const int documentLength = document->characterCount() - 1;
+    if (from == 0 && length == documentLength) {
         text = document->toRawText();
+    } else if (length > documentLength / 2) {
+        // A selection's text costs an allocation per fragment, and a
+        // replace-all or its undo leaves two fragments per match.
+        text = document->toRawText().mid(from, length);
     } else {
         QTextCursor cursor(document);
         cursor.setPosition(from);
@@ -168,8 +174,10 @@ void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
     if (removedLength == 0 && insertedLength == 0)
         return;
 
-    const ZSearchMatches::Change change =
-        matches.textChanged(prefix, removedLength, plainText(document, s1 + prefix, insertedLength));
+    const QString inserted = replacedText.size() == length1 ? replacedText.mid(prefix, insertedLength)
+                                                            : plainText(document, s1 + prefix, insertedLength);
+    replacedText.clear();
+    const ZSearchMatches::Change change = matches.textChanged(prefix, removedLength, inserted);
     if (change.to > change.from)
         Q_EMIT q->matchesChanged(s1 + change.from, s1 + change.to);
     if (matches.isComplete()) {
@@ -509,12 +517,7 @@ int ZSearchContext::replaceAll(const QString &replacement)
     const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
     if (!pass.isSupported())
         return 0;
-    struct Edit {
-        int position;
-        int removedLength;
-        QString insertion;
-    };
-    QVector<Edit> edits;
+    ZSearchReplaceEdits edits;
     const QString text = d->matches.text();
     const int total = text.size();
     QPointer<ZSearchContext> guard(this);
@@ -527,7 +530,7 @@ int ZSearchContext::replaceAll(const QString &replacement)
     // The replacements are gathered first and made afterwards: a pass
     // cancelled while gathering has changed nothing.
     pass.run(text, 0, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
-        edits.append(Edit{position, removedLength, insertion});
+        edits.append(position, removedLength, insertion);
         const qint64 elapsed = clock.elapsed();
         if (elapsed < d->progressDelay || elapsed - lastReport < progressIntervalMs)
             return true;
@@ -547,18 +550,10 @@ int ZSearchContext::replaceAll(const QString &replacement)
     }
     if (edits.isEmpty())
         return 0;
-    const int offset = d->knownStart;
-    QTextCursor cursor(d->document);
-    cursor.beginEditBlock();
-    for (const Edit &edit : qAsConst(edits)) {
-        cursor.setPosition(offset + edit.position);
-        cursor.setPosition(offset + edit.position + edit.removedLength, QTextCursor::KeepAnchor);
-        if (edit.insertion.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(edit.insertion);
-    }
-    cursor.endEditBlock();
+    d->replacedText = edits.replacedText(text);
+    toPlainUnits(d->replacedText);
+    edits.apply(d->document, d->knownStart);
+    d->replacedText.clear();
     return edits.size();
 }
 

@@ -5,6 +5,7 @@
 // selection, undo and redo) and compares the context's matches with a full
 // search of the document's plain text after every edit.
 
+#include "gnutools.h"
 #include "steppedmatches.h"
 #include "zfindmatcher_p.h"
 #include "zsearchmatches_p.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -49,6 +51,87 @@ QVector<Match> allMatches(ZSearchContext &context)
     context.completeCount();
     return context.matchesIn(0, context.document()->characterCount());
 }
+
+// Lines of words with "needle" and letter-digit pairs in each, ASCII for sed.
+QString wordLines(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("line %1 a%2 needle b%3 lorem needled ipsum\n").arg(i).arg(i % 10).arg(i % 7);
+    text.chop(1);
+    return text;
+}
+
+// Bold on every third word and italics across the middle of "needle" on
+// every other line, so that matches start and end in other formats.
+void addFormats(QTextDocument *document)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    const QString text = document->toPlainText();
+    QTextCursor cursor(document);
+    int word = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i > 0 && text.at(i - 1) != QLatin1Char(' ') && text.at(i - 1) != QLatin1Char('\n'))
+            continue;
+        const int end = std::max(int(text.indexOf(QLatin1Char(' '), i)), i);
+        if (word++ % 3 == 0) {
+            cursor.setPosition(i);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+        }
+    }
+    int line = 0;
+    for (int i = text.indexOf(QLatin1String("needle")); i >= 0; i = text.indexOf(QLatin1String("needle"), i + 1)) {
+        if (line++ % 2 == 0) {
+            cursor.setPosition(i + 2);
+            cursor.setPosition(i + 8, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(italic);
+        }
+    }
+}
+
+// The document's text in runs of one character format, paragraph ends
+// included, so that two documents compare character by character.
+struct FormatRun {
+    QString text;
+    QTextCharFormat format;
+    bool operator==(const FormatRun &other) const { return text == other.text && format == other.format; }
+};
+
+QVector<FormatRun> formatRuns(const QTextDocument &document)
+{
+    QVector<FormatRun> runs;
+    const auto add = [&runs](const QString &text, const QTextCharFormat &format) {
+        if (!runs.isEmpty() && runs.last().format == format)
+            runs.last().text += text;
+        else
+            runs.append(FormatRun{text, format});
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            add(it.fragment().text(), it.fragment().charFormat());
+        add(QStringLiteral("\n"), block.charFormat());
+    }
+    return runs;
+}
+
+// The loop a Qt developer writes: the matches stepping finds, replaced by
+// cursor edits from the last to the first in one edit block.
+void replaceByHand(QTextDocument *document, const QString &pattern, long options, const QString &replacement)
+{
+    const QVector<Match> matches = SteppedMatches::of(document->toPlainText(), pattern, options);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int i = matches.size() - 1; i >= 0; --i) {
+        cursor.setPosition(matches.at(i).start);
+        cursor.setPosition(matches.at(i).start + matches.at(i).length, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+}
 }
 
 class TestZSearchContext : public QObject
@@ -72,6 +155,10 @@ private Q_SLOTS:
     void wholeDocumentReplaced();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
+    void replaceAllEqualsSed_data();
+    void replaceAllEqualsSed();
+    void replaceAllFormatsAsCursorEdits_data();
+    void replaceAllFormatsAsCursorEdits();
     void replaceOneMatch();
     void cancelledReplaceAllLeavesEverything();
 };
@@ -504,6 +591,127 @@ void TestZSearchContext::replaceAllIsOneUndoStep()
     document.undo();
     QCOMPARE(document.toPlainText(), text);
     QCOMPARE(describe(allMatches(context)), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::replaceAllEqualsSed_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("sedPattern");
+    QTest::addColumn<QString>("sedReplacement");
+
+    const long expression = ZFind::RegularExpression | ZFind::CaseSensitive | ZReplaceOption::BackReference;
+    for (const bool formatted : {false, true}) {
+        const QByteArray in = formatted ? " in formatted text" : " in plain text";
+        QTest::newRow(QByteArray("longer word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble" << "needle" << "thimble";
+        QTest::newRow(QByteArray("shorter word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "pin" << "needle" << "pin";
+        QTest::newRow(QByteArray("deleted word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "" << "needle" << "";
+        QTest::newRow(QByteArray("back-references" + in).constData())
+            << formatted << "([a-z])([0-9])" << expression << "\\2<\\1>" << "([a-z])([0-9])" << "\\2<\\1>";
+        QTest::newRow(QByteArray("whole words by look-around" + in).constData())
+            << formatted << "(?<![a-z])needle(?![a-z])" << expression << "x" << "(^|[^a-z])needle([^a-z]|$)" << "\\1x\\2";
+    }
+}
+
+// GNU sed, run on the same text, is the oracle for the replaced text; the
+// undo step brings back the text and every character's format.
+void TestZSearchContext::replaceAllEqualsSed()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(QString, replacement);
+    QFETCH(QString, sedPattern);
+    QFETCH(QString, sedReplacement);
+    if (!QueloraTest::hasGnuTools())
+        QSKIP("GNU sed is not installed");
+
+    const QString text = wordLines(3000);
+    QString expected;
+    QVERIFY(QueloraTest::sedReplace(text, sedPattern, sedReplacement, QStringLiteral("g"), &expected));
+    QVERIFY(expected != text);
+    QTextDocument document;
+    document.setPlainText(text);
+    if (formatted)
+        addFormats(&document);
+    const QVector<FormatRun> before = formatRuns(document);
+    const int undoSteps = document.availableUndoSteps();
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    const int count = context.matchCount() >= 0 ? context.matchCount() : int(allMatches(context).size());
+    QCOMPARE(context.replaceAll(replacement), count);
+    QCOMPARE(document.toPlainText(), expected);
+    // The context follows its own replace-all as it follows any edit.
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(expected, pattern, options)));
+
+    // One undo step, which brings back the undo stack as it was.
+    document.undo();
+    QCOMPARE(document.availableUndoSteps(), undoSteps);
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(formatRuns(document) == before);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::replaceAllFormatsAsCursorEdits_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QString>("replacement");
+
+    const long expression = ZFind::RegularExpression | ZFind::CaseSensitive;
+    for (const bool formatted : {false, true}) {
+        const QByteArray in = formatted ? " in formatted text" : " in plain text";
+        QTest::newRow(QByteArray("word" + in).constData()) << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble";
+        QTest::newRow(QByteArray("match ends a paragraph" + in).constData())
+            << formatted << "m\\n" << expression << "M ";
+        QTest::newRow(QByteArray("empty matches" + in).constData()) << formatted << "q*" << expression << "-";
+        QTest::newRow(QByteArray("paragraphs inserted" + in).constData())
+            << formatted << "lorem" << long(ZFind::CaseSensitive) << "lo\nr\u2029em\u00a0";
+        QTest::newRow(QByteArray("carriage returns inserted" + in).constData())
+            << formatted << "ipsum" << long(ZFind::CaseSensitive) << "ip\r\nsum\r";
+    }
+}
+
+/*
+    The inserted text takes the format QTextCursor gives it when the match
+    is selected and the replacement typed over it, and every other
+    character keeps its own: a twin document edited that way by Qt's own
+    cursor is the oracle, character by character.
+*/
+void TestZSearchContext::replaceAllFormatsAsCursorEdits()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(QString, replacement);
+
+    const QString text = wordLines(200);
+    QTextDocument document;
+    QTextDocument twin;
+    for (QTextDocument *each : {&document, &twin}) {
+        each->setPlainText(text);
+        if (formatted)
+            addFormats(each);
+    }
+    const QVector<FormatRun> before = formatRuns(document);
+    replaceByHand(&twin, pattern, options, replacement);
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    QVERIFY(context.replaceAll(replacement) > 0);
+    QCOMPARE(document.toPlainText(), twin.toPlainText());
+    QVERIFY(formatRuns(document) == formatRuns(twin));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    document.undo();
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(formatRuns(document) == before);
 }
 
 void TestZSearchContext::replaceOneMatch()
