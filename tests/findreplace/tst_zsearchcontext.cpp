@@ -556,6 +556,13 @@ void TestZSearchContext::replaceAllIsOneUndoStep_data()
     QTest::newRow("back-references") << "a1 b2 a3" << "([ab])(\\d)" << "\\2\\1"
                                      << long(ZFind::RegularExpression | ZReplaceOption::BackReference);
     QTest::newRow("look-behind sees what was replaced") << "aaaa" << "(?<=b)a|a" << "b" << long(ZFind::RegularExpression);
+    QTest::newRow("plain case-insensitive") << "Foo fOO\nfoo" << "foo" << "x" << 0L;
+    QTest::newRow("plain occurrences after a shorter replacement") << "aaaaa" << "aa" << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("plain replacement that makes an occurrence") << "aabb ab" << "ab" << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("whole words see what was replaced") << "ab ab_ ab" << "ab" << "_" << long(ZFind::WholeWordsOnly);
+    // Case-blind matching pairs a second half with a first half before it.
+    QTest::newRow("plain starting with a surrogate's second half")
+        << QString::fromUtf16(u"\xde00" u"a\xde00" u"a") << QString::fromUtf16(u"\xde00" u"a") << QString(QChar(0xd83d)) << 0L;
 }
 
 void TestZSearchContext::replaceAllIsOneUndoStep()
