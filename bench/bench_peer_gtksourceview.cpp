@@ -16,8 +16,6 @@
 
 #include "benchreplaceall.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -103,15 +101,10 @@ void BM_ReplaceAllVsGtkSourceView(benchmark::State &state)
         state.SetIterationTime(double(oursNow) / 1e9);
     }
     state.counters["matches"] = replacements;
-    state.counters["ours_ms"] = double(ours) / 1e6;
+    reportAgainstOurs(state, ours,
+                      {{"hand", hand}, {"gtksourceview_shown", peerShown}, {"gtksourceview_shown_return", peerShownReturn}});
     state.counters["hidden_ms"] = double(hidden) / 1e6;
-    state.counters["hand_ms"] = double(hand) / 1e6;
-    state.counters["gtksourceview_shown_ms"] = double(peerShown) / 1e6;
-    state.counters["gtksourceview_shown_return_ms"] = double(peerShownReturn) / 1e6;
     state.counters["gtksourceview_buffer_ms"] = double(peerBuffer) / 1e6;
-    state.counters["ours_vs_hand"] = double(ours) / double(hand);
-    state.counters["ours_vs_gtksourceview_shown"] = double(ours) / double(peerShown);
-    state.counters["ours_vs_gtksourceview_shown_return"] = double(ours) / double(peerShownReturn);
     state.counters["hidden_vs_gtksourceview_buffer"] = double(hidden) / double(peerBuffer);
     state.counters["gtksourceview_shown_return_vs_hand"] = double(peerShownReturn) / double(hand);
 }
@@ -121,10 +114,5 @@ BENCHMARK(BM_ReplaceAllVsGtkSourceView)->Iterations(3)->UseManualTime()->Unit(be
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchReplaceAll::runWithApplication(argc, argv);
 }

@@ -18,8 +18,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <benchmark/benchmark.h>
-
 #include <QEventLoop>
 
 #include <algorithm>
@@ -107,11 +105,6 @@ int scintillaCount(QsciScintilla *edit, const QByteArray &word)
     return count;
 }
 
-qint64 best(qint64 a, qint64 b)
-{
-    return std::min(a, b);
-}
-
 void BM_ReplaceAllVsQScintilla(benchmark::State &state)
 {
     const QString text = textOfKiB(int(state.range(0)));
@@ -130,22 +123,18 @@ void BM_ReplaceAllVsQScintilla(benchmark::State &state)
         const qint64 oursNow = timeToIdle([&] { replacements = contextReplaceAll(context, pattern(), replacement()); });
         const QString ourResult = edit->toPlainText();
         load(edit.get(), text);
-        hand = best(hand, timeToIdle([&] { handLoop(edit.get(), pattern(), replacement()); }));
+        hand = std::min(hand, timeToIdle([&] { handLoop(edit.get(), pattern(), replacement()); }));
         loadScintilla(scintilla.get(), text);
-        peer = best(peer, timeToIdle([&] {
+        peer = std::min(peer, timeToIdle([&] {
                         peerReplacements = scintillaReplaceAll(scintilla.get(), pattern().toUtf8(), replacement().toUtf8(), quiet);
                     }));
         if (peerReplacements != replacements || scintilla->text() != ourResult)
             state.SkipWithError("QScintilla and the search context disagree");
-        ours = best(ours, oursNow);
+        ours = std::min(ours, oursNow);
         state.SetIterationTime(double(oursNow) / 1e9);
     }
     state.counters["matches"] = replacements;
-    state.counters["ours_ms"] = double(ours) / 1e6;
-    state.counters["hand_ms"] = double(hand) / 1e6;
-    state.counters["qscintilla_ms"] = double(peer) / 1e6;
-    state.counters["ours_vs_hand"] = double(ours) / double(hand);
-    state.counters["ours_vs_qscintilla"] = double(ours) / double(peer);
+    reportAgainstOurs(state, ours, {{"hand", hand}, {"qscintilla", peer}});
 }
 
 void BM_CountVsQScintilla(benchmark::State &state)
@@ -177,7 +166,7 @@ void BM_CountVsQScintilla(benchmark::State &state)
             oursNow = clock.nsecsElapsed();
         }
         int peerCount = 0;
-        peer = best(peer, timeToIdle([&] { peerCount = scintillaCount(scintilla.get(), pattern().toUtf8()); }));
+        peer = std::min(peer, timeToIdle([&] { peerCount = scintillaCount(scintilla.get(), pattern().toUtf8()); }));
         int globalCount = 0;
         QElapsedTimer clock;
         clock.start();
@@ -186,18 +175,14 @@ void BM_CountVsQScintilla(benchmark::State &state)
             it.next();
             ++globalCount;
         }
-        global = best(global, clock.nsecsElapsed());
+        global = std::min(global, clock.nsecsElapsed());
         if (peerCount != count || globalCount != count)
             state.SkipWithError("the counts disagree");
-        ours = best(ours, oursNow);
+        ours = std::min(ours, oursNow);
         state.SetIterationTime(double(oursNow) / 1e9);
     }
     state.counters["matches"] = count;
-    state.counters["ours_ms"] = double(ours) / 1e6;
-    state.counters["qscintilla_ms"] = double(peer) / 1e6;
-    state.counters["globalmatch_ms"] = double(global) / 1e6;
-    state.counters["ours_vs_qscintilla"] = double(ours) / double(peer);
-    state.counters["ours_vs_globalmatch"] = double(ours) / double(global);
+    reportAgainstOurs(state, ours, {{"qscintilla", peer}, {"globalmatch", global}});
 }
 }
 
@@ -213,10 +198,5 @@ BENCHMARK(BM_CountVsQScintilla)->Iterations(5)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchReplaceAll::runWithApplication(argc, argv);
 }

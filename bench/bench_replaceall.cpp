@@ -16,8 +16,6 @@
 
 #include "benchreplaceall.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QMap>
 
 #include <algorithm>
@@ -81,9 +79,7 @@ void BM_ReplaceAll(benchmark::State &state)
     }
     bestBySize()[qMakePair(megabytes, shown)] = best;
     state.counters["matches"] = replacements;
-    state.counters["ours_ms"] = double(best.ours) / 1e6;
-    state.counters["hand_ms"] = double(best.hand) / 1e6;
-    state.counters["ours_vs_hand"] = double(best.ours) / double(best.hand);
+    reportAgainstOurs(state, best.ours, {{"hand", best.hand}});
     const auto one = bestBySize().constFind(qMakePair(1, shown));
     if (megabytes > 1 && one != bestBySize().constEnd()) {
         state.counters["ours_x_1MiB"] = double(best.ours) / double(one->ours);
@@ -101,10 +97,5 @@ BENCHMARK(BM_ReplaceAll)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchReplaceAll::runWithApplication(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include <zsearchcontext.h>
 #include <zsearchsettings.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,9 @@
 #include <QVector>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace BenchReplaceAll
 {
@@ -117,6 +122,28 @@ inline int contextReplaceAll(ZSearchContext &context, const QString &word, const
 {
     context.setSettings(ZSearchSettings(word, ZSearchSettings::CaseSensitive));
     return context.replaceAll(replacement);
+}
+// Our best time and each other one in milliseconds ("ours_ms",
+// "<name>_ms"), and ours against each ("ours_vs_<name>").
+inline void reportAgainstOurs(benchmark::State &state, qint64 ours,
+                              const std::vector<std::pair<std::string, qint64>> &others)
+{
+    state.counters["ours_ms"] = double(ours) / 1e6;
+    for (const auto &other : others) {
+        state.counters[other.first + "_ms"] = double(other.second) / 1e6;
+        state.counters["ours_vs_" + other.first] = double(ours) / double(other.second);
+    }
+}
+
+// The main of a benchmark that shows widgets: offscreen without a display.
+inline int runWithApplication(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
 }
 } // namespace BenchReplaceAll
 
