@@ -1,9 +1,10 @@
 // The search context against QScintilla's search on the same 5 MiB text
 // (14,000 matches per MiB), each in a shown editor, in the same run:
-// - replace-all of a length-changing word: ours (ZSearchContext in a
-//   QTextEdit), the hand-written cursor loop in a QTextEdit, and QScintilla's
-//   target search and replace (SCI_SEARCHINTARGET / SCI_REPLACETARGET in one
-//   undo action), each timed until the event loop is idle again. QScintilla
+// - replace-all of a length-changing word: ours (ZSearchContext in a shown
+//   and in a never shown QTextEdit), the hand-written cursor loop in a shown
+//   QTextEdit, and QScintilla's target search and replace
+//   (SCI_SEARCHINTARGET / SCI_REPLACETARGET in one undo action), each timed
+//   until the event loop is idle again. QScintilla
 //   handles each change's notification in time that grows with the text,
 //   so its loop is quadratic; with the notifications off for the loop
 //   (SCI_SETMODEVENTMASK 0, "quiet") it is linear. The quadratic one runs
@@ -111,8 +112,11 @@ void BM_ReplaceAllVsQScintilla(benchmark::State &state)
     const bool quiet = state.range(1) != 0;
     std::unique_ptr<QTextEdit> edit = editor(true);
     ZSearchContext context(edit->document());
+    std::unique_ptr<QTextEdit> hiddenEdit = editor(false);
+    ZSearchContext hiddenContext(hiddenEdit->document());
     std::unique_ptr<QsciScintilla> scintilla = shownScintilla();
     qint64 ours = std::numeric_limits<qint64>::max();
+    qint64 hidden = ours;
     qint64 hand = ours;
     qint64 peer = ours;
     int replacements = 0;
@@ -124,6 +128,9 @@ void BM_ReplaceAllVsQScintilla(benchmark::State &state)
         const QString ourResult = edit->toPlainText();
         load(edit.get(), text);
         hand = std::min(hand, timeToIdle([&] { handLoop(edit.get(), pattern(), replacement()); }));
+        hiddenContext.setSettings(ZSearchSettings());
+        load(hiddenEdit.get(), text);
+        hidden = std::min(hidden, timeToIdle([&] { contextReplaceAll(hiddenContext, pattern(), replacement()); }));
         loadScintilla(scintilla.get(), text);
         peer = std::min(peer, timeToIdle([&] {
                         peerReplacements = scintillaReplaceAll(scintilla.get(), pattern().toUtf8(), replacement().toUtf8(), quiet);
@@ -135,6 +142,10 @@ void BM_ReplaceAllVsQScintilla(benchmark::State &state)
     }
     state.counters["matches"] = replacements;
     reportAgainstOurs(state, ours, {{"hand", hand}, {"qscintilla", peer}});
+    // QScintilla lays out only the lines it shows; a never shown QTextEdit
+    // lays out none.
+    state.counters["hidden_ms"] = double(hidden) / 1e6;
+    state.counters["hidden_vs_qscintilla"] = double(hidden) / double(peer);
 }
 
 void BM_CountVsQScintilla(benchmark::State &state)
