@@ -159,6 +159,7 @@ private Q_SLOTS:
     void replaceAllEqualsSed();
     void replaceAllFormatsAsCursorEdits_data();
     void replaceAllFormatsAsCursorEdits();
+    void replaceAllAgreesWithTheEngine();
     void replaceOneMatch();
     void cancelledReplaceAllLeavesEverything();
 };
@@ -719,6 +720,100 @@ void TestZSearchContext::replaceAllFormatsAsCursorEdits()
     document.undo();
     QCOMPARE(document.toPlainText(), text);
     QVERIFY(formatRuns(document) == before);
+}
+
+/*
+    Seeded random texts, patterns and replacements, in plain and formatted
+    documents: replace-all gives the text the replace engine's own loop
+    gives without prompting (searching on from the end of each replacement,
+    one unit on after an empty match, never between a surrogate pair), the
+    count of its loop, one undo step back, and matches that follow it.
+*/
+void TestZSearchContext::replaceAllAgreesWithTheEngine()
+{
+    const QString alphabet = QString::fromUtf16(u"aaabbA _\n\u00e9\U0001F600");
+    const struct {
+        const char *pattern;
+        long options;
+    } searches[] = {
+        {"a", 0},
+        {"ab", long(ZFind::CaseSensitive)},
+        {"aa", long(ZFind::CaseSensitive)},
+        {"a b", 0},
+        {"a", long(ZFind::WholeWordsOnly)},
+        {"ba", long(ZFind::WholeWordsOnly | ZFind::CaseSensitive)},
+        {"a+", long(ZFind::RegularExpression)},
+        {"(?<=b)a", long(ZFind::RegularExpression | ZFind::CaseSensitive)},
+        {"(?<!a)b", long(ZFind::RegularExpression)},
+        {"\\ba", long(ZFind::RegularExpression)},
+        {"^a|b$", long(ZFind::RegularExpression)},
+        {"x*", long(ZFind::RegularExpression)},
+        {"(a)(b?)", long(ZFind::RegularExpression | ZReplaceOption::BackReference)},
+        {".", long(ZFind::RegularExpression)},
+    };
+    const QStringList insertions = {QString(), QStringLiteral("x"), QStringLiteral("aa"), QStringLiteral("b\na"),
+                                      QStringLiteral("\\2\\1"), QString::fromUtf16(u"\U0001F600")};
+    QRandomGenerator random(20261231);
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const int length = int(random.bounded(40));
+        for (int i = 0; i < length; ++i) {
+            const int pick = int(random.bounded(alphabet.size()));
+            // The emoji is two units; its second half never stands alone.
+            if (alphabet.at(pick).isLowSurrogate())
+                text += alphabet.mid(pick - 1, 2);
+            else if (alphabet.at(pick).isHighSurrogate())
+                text += alphabet.mid(pick, 2);
+            else
+                text += alphabet.at(pick);
+        }
+        const auto &search = searches[random.bounded(int(std::size(searches)))];
+        const QString pattern = QString::fromLatin1(search.pattern);
+        const QString replacement = insertions.at(int(random.bounded(insertions.size())));
+        const bool formatted = random.bounded(2) == 1;
+
+        QString expected = text;
+        int replacements = 0;
+        for (int index = 0; index <= expected.size();) {
+            int matchedLength = 0;
+            if (ZFind::find(expected, pattern, index, search.options, &matchedLength) < 0)
+                break;
+            int insertedLength = 0;
+            const int next = ZReplace::replace(expected, pattern, replacement, index, search.options, &insertedLength);
+            ++replacements;
+            index = next + (matchedLength == 0 ? 1 : 0);
+            if ((search.options & ZFind::RegularExpression) && index > 0 && index < expected.size()
+                && expected.at(index).isLowSurrogate() && expected.at(index - 1).isHighSurrogate())
+                ++index;
+        }
+
+        const QString row = QStringLiteral("round %1: \"%2\" in \"%3\" by \"%4\"").arg(round).arg(pattern, text, replacement);
+        QTextDocument document;
+        document.setPlainText(text);
+        if (formatted && text.size() > 2) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(1);
+            cursor.setPosition(int(text.size()) - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+        }
+        const QVector<FormatRun> before = formatRuns(document);
+        const int undoSteps = document.availableUndoSteps();
+        document.setModified(false);
+        ZSearchContext context(&document);
+        context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(search.options)));
+        QVERIFY2(context.replaceAll(replacement) == replacements, qPrintable(row));
+        QVERIFY2(document.toPlainText() == expected, qPrintable(row + QStringLiteral(" gave ") + document.toPlainText()));
+        QVERIFY2(describe(allMatches(context)) == describe(steppedMatches(expected, pattern, search.options)),
+                 qPrintable(row));
+        // Empty occurrences replaced by nothing leave no undo step.
+        if (document.isModified())
+            document.undo();
+        QVERIFY2(document.toPlainText() == text, qPrintable(row));
+        QVERIFY2(document.availableUndoSteps() == undoSteps, qPrintable(row));
+        QVERIFY2(formatRuns(document) == before, qPrintable(row));
+    }
 }
 
 void TestZSearchContext::replaceOneMatch()
