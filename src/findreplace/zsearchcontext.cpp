@@ -506,9 +506,11 @@ bool ZSearchContext::replace(const Match &match, const QString &replacement)
     pass and one undo step, with the results of ZReplace without prompting
     from the start of the scope. Returns the number of replacements, or -1
     when the pass was cancelled: then the text and the undo stack are as
-    before. A pass that runs longer than progressDelay() reports its
-    progress (replaceAllProgress()) and can be cancelled from it
-    (cancelReplaceAll()); a change of the document meanwhile cancels it too.
+    before. The search for the replacements, when it runs longer than
+    progressDelay(), reports its progress (replaceAllProgress()) and can be
+    cancelled from it (cancelReplaceAll()); a change of the document
+    meanwhile cancels it too. The edits are made afterwards in one go,
+    without events: once the first is made, the redo steps are gone.
 */
 int ZSearchContext::replaceAll(const QString &replacement)
 {
