@@ -3,6 +3,7 @@
 
 #include "zreplace_p.h"
 #include "zsearchreplace_p.h"
+#include "zsearchreplaceedits_p.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,7 +60,8 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
     if (length <= 0)
         return QString();
     QString text;
-    if (from == 0 && length == document->characterCount() - 1) {
+    const int documentLength = document->characterCount() - 1;
+    if (from == 0 && length == documentLength) {
         text = document->toRawText();
     } else if (length <= typedLength) {
         // What typing inserts, without a cursor (which the document would
@@ -67,6 +69,10 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
         text.resize(length);
         for (int i = 0; i < length; ++i)
             text[i] = document->characterAt(from + i);
+    } else if (length > documentLength / 2) {
+        // A selection's text costs an allocation per fragment, and a
+        // replace-all or its undo leaves two fragments per match.
+        text = document->toRawText().mid(from, length);
     } else {
         QTextCursor cursor(document);
         cursor.setPosition(from);
@@ -188,8 +194,10 @@ void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
     if (!holdsText || (removedLength == 0 && insertedLength == 0))
         return;
 
-    const ZSearchMatches::Change change =
-        matches.textChanged(prefix, removedLength, plainText(document, s1 + prefix, insertedLength));
+    const QString inserted = replacedText.size() == length1 ? replacedText.mid(prefix, insertedLength)
+                                                            : plainText(document, s1 + prefix, insertedLength);
+    replacedText.clear();
+    const ZSearchMatches::Change change = matches.textChanged(prefix, removedLength, inserted);
     if (change.to > change.from)
         Q_EMIT q->matchesChanged(s1 + change.from, s1 + change.to);
     if (matches.isComplete()) {
@@ -539,9 +547,11 @@ bool ZSearchContext::replace(const Match &match, const QString &replacement)
     pass and one undo step, with the results of ZReplace without prompting
     from the start of the scope. Returns the number of replacements, or -1
     when the pass was cancelled: then the text and the undo stack are as
-    before. A pass that runs longer than progressDelay() reports its
-    progress (replaceAllProgress()) and can be cancelled from it
-    (cancelReplaceAll()); a change of the document meanwhile cancels it too.
+    before. The search for the replacements, when it runs longer than
+    progressDelay(), reports its progress (replaceAllProgress()) and can be
+    cancelled from it (cancelReplaceAll()); a change of the document
+    meanwhile cancels it too. The edits are made afterwards in one go,
+    without events: once the first is made, the redo steps are gone.
 */
 int ZSearchContext::replaceAll(const QString &replacement)
 {
@@ -566,12 +576,7 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
     if (!pass.isSupported())
         return 0;
-    struct Edit {
-        int position;
-        int removedLength;
-        QString insertion;
-    };
-    QVector<Edit> edits;
+    ZSearchReplaceEdits edits;
     const QString text = d->matches.text();
     const int total = text.size();
     QPointer<ZSearchContext> guard(this);
@@ -585,7 +590,7 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     // cancelled while gathering has changed nothing.
     const int start = std::clamp(from - d->knownStart, 0, total);
     pass.run(text, start, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
-        edits.append(Edit{position, removedLength, insertion});
+        edits.append(position, removedLength, insertion);
         const qint64 elapsed = clock.elapsed();
         if (elapsed < d->progressDelay || elapsed - lastReport < progressIntervalMs)
             return true;
@@ -605,22 +610,14 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     }
     if (edits.isEmpty())
         return 0;
-    const int offset = d->knownStart;
-    QTextCursor cursor(d->document);
-    cursor.beginEditBlock();
-    for (const Edit &edit : qAsConst(edits)) {
-        cursor.setPosition(offset + edit.position);
-        cursor.setPosition(offset + edit.position + edit.removedLength, QTextCursor::KeepAnchor);
-        if (edit.insertion.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(edit.insertion);
-    }
-    cursor.endEditBlock();
+    d->replacedText = edits.replacedText(text);
+    toPlainUnits(d->replacedText);
+    edits.apply(d->document, d->knownStart);
+    d->replacedText.clear();
     // Each edit counts in the text the edits before it left: the last one's
     // position is where it stands now.
     if (lastReplacement)
-        *lastReplacement = offset + edits.constLast().position;
+        *lastReplacement = d->knownStart + edits.lastPosition();
     return edits.size();
 }
 

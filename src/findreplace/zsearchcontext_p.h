@@ -67,6 +67,9 @@ public:
     int announcedCount = -1;
     int progressDelay = 500;
     bool replacing = false;
+    // The searched text as the replace-all that edits the document makes
+    // it, so that the change need not be read back.
+    QString replacedText;
     bool cancelRequested = false;
     bool changedWhileReplacing = false;
 

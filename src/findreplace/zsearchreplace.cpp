@@ -1,24 +1,46 @@
 #include "zsearchreplace_p.h"
 
 #include "zfind.h"
-#include "zqtcompat_p.h"
 #include "zfindmatcher_p.h"
 #include "zreplace_p.h"
 #include "zreplaceoptions.h"
 #include "zsearchmatches_p.h"
 
 #include <QRegularExpressionMatch>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace
 {
-// The last units of what precedes the search point: older context, then the
-// unchanged stretch, then the replacement.
-QString contextTail(const QString &oldTail, const ZStringPiece &stretch, const QString &insertion, int length)
+// The last length units of what precedes the search point: older context,
+// then the unchanged stretch, then the replacement and what was skipped
+// after it; written into out, which holds length units.
+int contextTail(QStringView oldTail, QStringView stretch, QStringView insertion, QStringView skipped, int length,
+                QChar *out)
 {
-    if (insertion.size() >= length)
-        return insertion.right(length);
-    QString tail = oldTail + stretch.right(length - insertion.size()) + insertion;
-    return tail.right(length);
+    const QStringView parts[] = {oldTail, stretch, insertion, skipped};
+    int written = 0;
+    for (int part = 3; part >= 0 && written < length; --part) {
+        const int take = std::min(int(parts[part].size()), length - written);
+        const QChar *from = parts[part].data() + parts[part].size() - take;
+        std::copy(from, from + take, out + length - written - take);
+        written += take;
+    }
+    // Shorter than length only at the text's start: move it to the front.
+    if (written < length)
+        std::copy(out + length - written, out + length, out);
+    return written;
+}
+
+// A plain pattern that is not tested for whole words reads nothing before
+// where it starts: the original text can be searched in place. Case-blind
+// matching reads one unit back where a pattern starts with the second half
+// of a surrogate pair.
+bool readsNothingBefore(const QString &pattern, long options)
+{
+    return !(options & (ZFind::RegularExpression | ZFind::WholeWordsOnly)) && !pattern.isEmpty()
+        && !pattern.at(0).isLowSurrogate();
 }
 }
 
@@ -26,8 +48,39 @@ ZSearchReplacePass::ZSearchReplacePass(const QString &pattern, const QString &re
     : m_pattern(pattern)
     , m_replacement(replacement)
     , m_options(options & ~(ZFind::FindBackwards | ZFind::FindIncremental | ZReplaceOption::PromptOnReplace))
-    , m_contextLength(ZSearchMatches::contextLength(pattern, options))
+    , m_contextLength(readsNothingBefore(pattern, options) ? 0 : ZSearchMatches::contextLength(pattern, options))
 {
+}
+
+int ZSearchReplacePass::run(const QString &text, int start, const Apply &apply) const
+{
+    if (!isSupported() || start < 0 || start > text.size())
+        return 0;
+    return m_contextLength == 0 ? runInPlace(text, start, apply) : runWithContext(text, start, apply);
+}
+
+// Every occurrence is one of the original text, and none is empty.
+int ZSearchReplacePass::runInPlace(const QString &text, int start, const Apply &apply) const
+{
+    ZFindMatcher matcher;
+    int next = start;
+    int replacedLength = start; // length of the text before next, as replaced
+    int replacements = 0;
+    for (;;) {
+        int matchedLength = 0;
+        const int found = matcher.find(text, m_pattern, next, m_options, &matchedLength);
+        if (found < 0 || matchedLength == 0)
+            break;
+        const QString insertion =
+            ZReplaceRules::expandedReplacement(text, m_replacement, found, matchedLength, m_options, nullptr);
+        const int position = replacedLength + found - next;
+        ++replacements;
+        if (!apply(position, matchedLength, insertion, found + matchedLength))
+            break;
+        replacedLength = position + insertion.size();
+        next = found + matchedLength;
+    }
+    return replacements;
 }
 
 /*
@@ -37,36 +90,38 @@ ZSearchReplacePass::ZSearchReplacePass(const QString &pattern, const QString &re
     is shorter) and goes on with the rest of the original text; the matcher
     is told how the view changed, so it checks only the new context.
 */
-int ZSearchReplacePass::run(const QString &text, int start, const Apply &apply) const
+int ZSearchReplacePass::runWithContext(const QString &text, int start, const Apply &apply) const
 {
-    if (!isSupported() || start < 0 || start > text.size())
-        return 0;
     const bool expression = m_options & ZFind::RegularExpression;
     const int room = m_contextLength;
     QString buffer(room, QChar(QLatin1Char(' ')));
     buffer += text;
     QChar *units = buffer.data();
+    QVarLengthArray<QChar, 256> newTail(room);
 
     ZFindMatcher matcher;
     QRegularExpressionMatch match;
     int original = start;       // where the rest of the original text starts
     int replacedLength = start; // length of the text before that point, as replaced
-    QString tail = text.left(start).right(room);
-    if (tail.size() == room && !tail.isEmpty() && tail.at(0).isLowSurrogate())
-        tail.remove(0, 1);
-    int viewBegin = room + original - tail.size();
+    // The context starts as the original text before start, which the
+    // buffer holds already.
+    int tailLength = std::min(room, start);
+    if (tailLength == room && tailLength > 0 && text.at(start - tailLength).isLowSurrogate())
+        --tailLength;
+    int viewBegin = room + original - tailLength;
     int replacements = 0;
     for (;;) {
         const QString view = QString::fromRawData(units + viewBegin, buffer.size() - viewBegin);
         int matchedLength = 0;
-        const int found = matcher.find(view, m_pattern, tail.size(), m_options, &matchedLength,
+        const int found = matcher.find(view, m_pattern, tailLength, m_options, &matchedLength,
                                        expression ? &match : nullptr);
         if (found < 0)
             break;
-        const int stretchLength = found - tail.size();
+        const int stretchLength = found - tailLength;
         const QString insertion = ZReplaceRules::expandedReplacement(view, m_replacement, found, matchedLength,
                                                                      m_options, expression ? &match : nullptr);
-        match = QRegularExpressionMatch();
+        if (expression)
+            match = QRegularExpressionMatch();
         ++replacements;
         if (!apply(replacedLength + stretchLength, matchedLength, insertion, original + stretchLength + matchedLength))
             break;
@@ -82,22 +137,22 @@ int ZSearchReplacePass::run(const QString &text, int start, const Apply &apply) 
             ++next;
         if (next > text.size())
             break;
-        const ZStringPiece stretch = zStringPiece(text, original, stretchLength);
-        const ZStringPiece skipped = zStringPiece(text, matchEnd, next - matchEnd);
-        const QString newTail = contextTail(tail, stretch, insertion + skipped, room);
+        const QStringView stretch = QStringView(text).mid(original, stretchLength);
+        const QStringView skipped = QStringView(text).mid(matchEnd, next - matchEnd);
+        const int written = contextTail(QStringView(units + viewBegin, tailLength), stretch, insertion, skipped, room,
+                                        newTail.data());
         replacedLength += stretchLength + insertion.size() + skipped.size();
 
         // The view loses the old context and everything up to the new
-        // search point, and gains the new context in their place.
-        const int consumed = tail.size() + (next - original);
-        tail = newTail;
-        // A context that starts inside a surrogate pair would cut the pair.
-        if (tail.size() == room && tail.at(0).isLowSurrogate())
-            tail.remove(0, 1);
+        // search point, and gains the new context in their place. A
+        // context that starts inside a surrogate pair would cut the pair.
+        const int consumed = tailLength + (next - original);
+        const int cut = (written == room && newTail.at(0).isLowSurrogate()) ? 1 : 0;
+        tailLength = written - cut;
         original = next;
-        viewBegin = room + original - tail.size();
-        matcher.textChanged(0, consumed, tail.size());
-        std::copy(tail.cbegin(), tail.cend(), units + viewBegin);
+        viewBegin = room + original - tailLength;
+        matcher.textChanged(0, consumed, tailLength);
+        std::copy(newTail.constData() + cut, newTail.constData() + written, units + viewBegin);
     }
     return replacements;
 }

@@ -26,7 +26,9 @@
     the original text; what precedes it is seen by the matching only through
     look-behind, which is bounded. So the pass keeps the original text in a
     buffer, writes the last few units of the replaced text just before the
-    rest of it, and searches that stretch in place.
+    rest of it, and searches that stretch in place. A plain pattern that is
+    not tested for whole words sees nothing before its start, so its pass
+    searches the original text itself.
 */
 class QUELORA_AUTOTEST_EXPORT ZSearchReplacePass
 {
@@ -46,10 +48,14 @@ public:
     int run(const QString &text, int start, const Apply &apply) const;
 
 private:
+    int runInPlace(const QString &text, int start, const Apply &apply) const;
+    int runWithContext(const QString &text, int start, const Apply &apply) const;
+
     QString m_pattern;
     QString m_replacement;
     long m_options;
-    // Units of replaced text the matching may look at before its start.
+    // Units of replaced text the matching may look at before its start;
+    // none: the original text is searched in place.
     int m_contextLength = -1;
 };
 

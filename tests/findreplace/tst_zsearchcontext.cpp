@@ -5,6 +5,7 @@
 // selection, undo and redo) and compares the context's matches with a full
 // search of the document's plain text after every edit.
 
+#include "gnutools.h"
 #include "steppedmatches.h"
 #include "zfindmatcher_p.h"
 #include "zsearchmatches_p.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -49,6 +51,87 @@ QVector<Match> allMatches(ZSearchContext &context)
     context.completeCount();
     return context.matchesIn(0, context.document()->characterCount());
 }
+
+// Lines of words with "needle" and letter-digit pairs in each, ASCII for sed.
+QString wordLines(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("line %1 a%2 needle b%3 lorem needled ipsum\n").arg(i).arg(i % 10).arg(i % 7);
+    text.chop(1);
+    return text;
+}
+
+// Bold on every third word and italics across the middle of "needle" on
+// every other line, so that matches start and end in other formats.
+void addFormats(QTextDocument *document)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    const QString text = document->toPlainText();
+    QTextCursor cursor(document);
+    int word = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i > 0 && text.at(i - 1) != QLatin1Char(' ') && text.at(i - 1) != QLatin1Char('\n'))
+            continue;
+        const int end = std::max(int(text.indexOf(QLatin1Char(' '), i)), i);
+        if (word++ % 3 == 0) {
+            cursor.setPosition(i);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+        }
+    }
+    int line = 0;
+    for (int i = text.indexOf(QLatin1String("needle")); i >= 0; i = text.indexOf(QLatin1String("needle"), i + 1)) {
+        if (line++ % 2 == 0) {
+            cursor.setPosition(i + 2);
+            cursor.setPosition(i + 8, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(italic);
+        }
+    }
+}
+
+// The document's text in runs of one character format, paragraph ends
+// included, so that two documents compare character by character.
+struct FormatRun {
+    QString text;
+    QTextCharFormat format;
+    bool operator==(const FormatRun &other) const { return text == other.text && format == other.format; }
+};
+
+QVector<FormatRun> formatRuns(const QTextDocument &document)
+{
+    QVector<FormatRun> runs;
+    const auto add = [&runs](const QString &text, const QTextCharFormat &format) {
+        if (!runs.isEmpty() && runs.last().format == format)
+            runs.last().text += text;
+        else
+            runs.append(FormatRun{text, format});
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            add(it.fragment().text(), it.fragment().charFormat());
+        add(QStringLiteral("\n"), block.charFormat());
+    }
+    return runs;
+}
+
+// The loop a Qt developer writes: the matches stepping finds, replaced by
+// cursor edits from the last to the first in one edit block.
+void replaceByHand(QTextDocument *document, const QString &pattern, long options, const QString &replacement)
+{
+    const QVector<Match> matches = SteppedMatches::of(document->toPlainText(), pattern, options);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int i = matches.size() - 1; i >= 0; --i) {
+        cursor.setPosition(matches.at(i).start);
+        cursor.setPosition(matches.at(i).start + matches.at(i).length, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+}
 }
 
 class TestZSearchContext : public QObject
@@ -72,6 +155,11 @@ private Q_SLOTS:
     void wholeDocumentReplaced();
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
+    void replaceAllEqualsSed_data();
+    void replaceAllEqualsSed();
+    void replaceAllFormatsAsCursorEdits_data();
+    void replaceAllFormatsAsCursorEdits();
+    void replaceAllAgreesWithTheEngine();
     void replaceOneMatch();
     void cancelledReplaceAllLeavesEverything();
 };
@@ -503,6 +591,13 @@ void TestZSearchContext::replaceAllIsOneUndoStep_data()
     QTest::newRow("back-references") << "a1 b2 a3" << "([ab])(\\d)" << "\\2\\1"
                                      << long(ZFind::RegularExpression | ZReplaceOption::BackReference);
     QTest::newRow("look-behind sees what was replaced") << "aaaa" << "(?<=b)a|a" << "b" << long(ZFind::RegularExpression);
+    QTest::newRow("plain case-insensitive") << "Foo fOO\nfoo" << "foo" << "x" << 0L;
+    QTest::newRow("plain occurrences after a shorter replacement") << "aaaaa" << "aa" << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("plain replacement that makes an occurrence") << "aabb ab" << "ab" << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("whole words see what was replaced") << "ab ab_ ab" << "ab" << "_" << long(ZFind::WholeWordsOnly);
+    // Case-blind matching pairs a second half with a first half before it.
+    QTest::newRow("plain starting with a surrogate's second half")
+        << QString::fromUtf16(u"\xde00" u"a\xde00" u"a") << QString::fromUtf16(u"\xde00" u"a") << QString(QChar(0xd83d)) << 0L;
 }
 
 void TestZSearchContext::replaceAllIsOneUndoStep()
@@ -538,6 +633,221 @@ void TestZSearchContext::replaceAllIsOneUndoStep()
     document.undo();
     QCOMPARE(document.toPlainText(), text);
     QCOMPARE(describe(allMatches(context)), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::replaceAllEqualsSed_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("sedPattern");
+    QTest::addColumn<QString>("sedReplacement");
+
+    const long expression = ZFind::RegularExpression | ZFind::CaseSensitive | ZReplaceOption::BackReference;
+    for (const bool formatted : {false, true}) {
+        const QByteArray in = formatted ? " in formatted text" : " in plain text";
+        QTest::newRow(QByteArray("longer word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble" << "needle" << "thimble";
+        QTest::newRow(QByteArray("shorter word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "pin" << "needle" << "pin";
+        QTest::newRow(QByteArray("deleted word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "" << "needle" << "";
+        QTest::newRow(QByteArray("back-references" + in).constData())
+            << formatted << "([a-z])([0-9])" << expression << "\\2<\\1>" << "([a-z])([0-9])" << "\\2<\\1>";
+        QTest::newRow(QByteArray("whole words by look-around" + in).constData())
+            << formatted << "(?<![a-z])needle(?![a-z])" << expression << "x" << "(^|[^a-z])needle([^a-z]|$)" << "\\1x\\2";
+    }
+}
+
+// GNU sed, run on the same text, is the oracle for the replaced text; the
+// undo step brings back the text and every character's format.
+void TestZSearchContext::replaceAllEqualsSed()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(QString, replacement);
+    QFETCH(QString, sedPattern);
+    QFETCH(QString, sedReplacement);
+    if (!QueloraTest::hasGnuTools())
+        QSKIP("GNU sed is not installed");
+
+    const QString text = wordLines(3000);
+    QString expected;
+    QVERIFY(QueloraTest::sedReplace(text, sedPattern, sedReplacement, QStringLiteral("g"), &expected));
+    QVERIFY(expected != text);
+    QTextDocument document;
+    document.setPlainText(text);
+    if (formatted)
+        addFormats(&document);
+    const QVector<FormatRun> before = formatRuns(document);
+    const int undoSteps = document.availableUndoSteps();
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    const int count = context.matchCount() >= 0 ? context.matchCount() : int(allMatches(context).size());
+    QCOMPARE(context.replaceAll(replacement), count);
+    QCOMPARE(document.toPlainText(), expected);
+    // The context follows its own replace-all as it follows any edit.
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(expected, pattern, options)));
+
+    // One undo step, which brings back the undo stack as it was.
+    document.undo();
+    QCOMPARE(document.availableUndoSteps(), undoSteps);
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(formatRuns(document) == before);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(text, pattern, options)));
+}
+
+void TestZSearchContext::replaceAllFormatsAsCursorEdits_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<QString>("replacement");
+
+    const long expression = ZFind::RegularExpression | ZFind::CaseSensitive;
+    for (const bool formatted : {false, true}) {
+        const QByteArray in = formatted ? " in formatted text" : " in plain text";
+        QTest::newRow(QByteArray("word" + in).constData()) << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble";
+        QTest::newRow(QByteArray("match ends a paragraph" + in).constData())
+            << formatted << "m\\n" << expression << "M ";
+        QTest::newRow(QByteArray("empty matches" + in).constData()) << formatted << "q*" << expression << "-";
+        QTest::newRow(QByteArray("paragraphs inserted" + in).constData())
+            << formatted << "lorem" << long(ZFind::CaseSensitive) << "lo\nr\u2029em\u00a0";
+        QTest::newRow(QByteArray("carriage returns inserted" + in).constData())
+            << formatted << "ipsum" << long(ZFind::CaseSensitive) << "ip\r\nsum\r";
+    }
+}
+
+/*
+    The inserted text takes the format QTextCursor gives it when the match
+    is selected and the replacement typed over it, and every other
+    character keeps its own: a twin document edited that way by Qt's own
+    cursor is the oracle, character by character.
+*/
+void TestZSearchContext::replaceAllFormatsAsCursorEdits()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(QString, replacement);
+
+    const QString text = wordLines(200);
+    QTextDocument document;
+    QTextDocument twin;
+    for (QTextDocument *each : {&document, &twin}) {
+        each->setPlainText(text);
+        if (formatted)
+            addFormats(each);
+    }
+    const QVector<FormatRun> before = formatRuns(document);
+    replaceByHand(&twin, pattern, options, replacement);
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(options)));
+    QVERIFY(context.replaceAll(replacement) > 0);
+    QCOMPARE(document.toPlainText(), twin.toPlainText());
+    QVERIFY(formatRuns(document) == formatRuns(twin));
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, options)));
+    document.undo();
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(formatRuns(document) == before);
+}
+
+/*
+    Seeded random texts, patterns and replacements, in plain and formatted
+    documents: replace-all gives the text the replace engine's own loop
+    gives without prompting (searching on from the end of each replacement,
+    one unit on after an empty match, never between a surrogate pair), the
+    count of its loop, one undo step back, and matches that follow it.
+*/
+void TestZSearchContext::replaceAllAgreesWithTheEngine()
+{
+    const QString alphabet = QString::fromUtf16(u"aaabbA _\n\u00e9\U0001F600");
+    const struct {
+        const char *pattern;
+        long options;
+    } searches[] = {
+        {"a", 0},
+        {"ab", long(ZFind::CaseSensitive)},
+        {"aa", long(ZFind::CaseSensitive)},
+        {"a b", 0},
+        {"a", long(ZFind::WholeWordsOnly)},
+        {"ba", long(ZFind::WholeWordsOnly | ZFind::CaseSensitive)},
+        {"a+", long(ZFind::RegularExpression)},
+        {"(?<=b)a", long(ZFind::RegularExpression | ZFind::CaseSensitive)},
+        {"(?<!a)b", long(ZFind::RegularExpression)},
+        {"\\ba", long(ZFind::RegularExpression)},
+        {"^a|b$", long(ZFind::RegularExpression)},
+        {"x*", long(ZFind::RegularExpression)},
+        {"(a)(b?)", long(ZFind::RegularExpression | ZReplaceOption::BackReference)},
+        {".", long(ZFind::RegularExpression)},
+    };
+    const QStringList insertions = {QString(), QStringLiteral("x"), QStringLiteral("aa"), QStringLiteral("b\na"),
+                                      QStringLiteral("\\2\\1"), QString::fromUtf16(u"\U0001F600")};
+    QRandomGenerator random(20261231);
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const int length = int(random.bounded(40));
+        for (int i = 0; i < length; ++i) {
+            const int pick = int(random.bounded(alphabet.size()));
+            // The emoji is two units; its second half never stands alone.
+            if (alphabet.at(pick).isLowSurrogate())
+                text += alphabet.mid(pick - 1, 2);
+            else if (alphabet.at(pick).isHighSurrogate())
+                text += alphabet.mid(pick, 2);
+            else
+                text += alphabet.at(pick);
+        }
+        const auto &search = searches[random.bounded(int(std::size(searches)))];
+        const QString pattern = QString::fromLatin1(search.pattern);
+        const QString replacement = insertions.at(int(random.bounded(insertions.size())));
+        const bool formatted = random.bounded(2) == 1;
+
+        QString expected = text;
+        int replacements = 0;
+        for (int index = 0; index <= expected.size();) {
+            int matchedLength = 0;
+            if (ZFind::find(expected, pattern, index, search.options, &matchedLength) < 0)
+                break;
+            int insertedLength = 0;
+            const int next = ZReplace::replace(expected, pattern, replacement, index, search.options, &insertedLength);
+            ++replacements;
+            index = next + (matchedLength == 0 ? 1 : 0);
+            if ((search.options & ZFind::RegularExpression) && index > 0 && index < expected.size()
+                && expected.at(index).isLowSurrogate() && expected.at(index - 1).isHighSurrogate())
+                ++index;
+        }
+
+        const QString row = QStringLiteral("round %1: \"%2\" in \"%3\" by \"%4\"").arg(round).arg(pattern, text, replacement);
+        QTextDocument document;
+        document.setPlainText(text);
+        if (formatted && text.size() > 2) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(1);
+            cursor.setPosition(int(text.size()) - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+        }
+        const QVector<FormatRun> before = formatRuns(document);
+        const int undoSteps = document.availableUndoSteps();
+        document.setModified(false);
+        ZSearchContext context(&document);
+        context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(search.options)));
+        QVERIFY2(context.replaceAll(replacement) == replacements, qPrintable(row));
+        QVERIFY2(document.toPlainText() == expected, qPrintable(row + QStringLiteral(" gave ") + document.toPlainText()));
+        QVERIFY2(describe(allMatches(context)) == describe(steppedMatches(expected, pattern, search.options)),
+                 qPrintable(row));
+        // Empty occurrences replaced by nothing leave no undo step.
+        if (document.isModified())
+            document.undo();
+        QVERIFY2(document.toPlainText() == text, qPrintable(row));
+        QVERIFY2(document.availableUndoSteps() == undoSteps, qPrintable(row));
+        QVERIFY2(formatRuns(document) == before, qPrintable(row));
+    }
 }
 
 void TestZSearchContext::replaceOneMatch()

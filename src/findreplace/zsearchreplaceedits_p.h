@@ -1,0 +1,68 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Quelora API. It exists for the convenience
+// of the search context. It may change from version to version without
+// notice, or even be removed.
+//
+
+#ifndef ZSEARCHREPLACEEDITS_P_H
+#define ZSEARCHREPLACEEDITS_P_H
+
+#include <quelora_export.h>
+
+#include <QString>
+#include <QVector>
+
+class QTextDocument;
+
+/*
+    The replacements of one replace-all, as ZSearchReplacePass reports them,
+    made in a QTextDocument afterwards in one edit block (one undo step). A
+    pass cancelled while they are gathered has changed nothing.
+
+    Each replacement is made as a cursor makes it (select the match, insert
+    the text), so other cursors, block formats and the formatting of every
+    untouched character stay as they are, and the inserted text takes the
+    format QTextCursor::insertText() gives it. For that the cursor looks up
+    the format of a character next to the match, searching the document's
+    fragments from the top for every insertion; in a document with one
+    character format (plain text) the answer is known, and the insertions
+    are made with it.
+
+    Consecutive equal insertions share one string, so a replacement without
+    back-references costs no memory per match.
+*/
+class QUELORA_AUTOTEST_EXPORT ZSearchReplaceEdits
+{
+public:
+    // As ZSearchReplacePass::Apply has them.
+    void append(int position, int removedLength, const QString &insertion);
+    int size() const { return int(m_edits.size()); }
+    bool isEmpty() const { return m_edits.isEmpty(); }
+    // Where the last replacement starts in the replaced text.
+    int lastPosition() const { return m_edits.constLast().position; }
+
+    // Makes the replacements in document, whose text from offset on is the
+    // text the pass ran on, in one edit block.
+    void apply(QTextDocument *document, int offset) const;
+
+    // The text the pass ran on with the replacements made; null when an
+    // insertion holds a carriage return, which a document turns into a
+    // paragraph's end of another length.
+    QString replacedText(const QString &original) const;
+
+private:
+    struct Edit {
+        int position;      // in the text as replaced up to here
+        int removedLength;
+        int insertion;     // in m_insertions
+    };
+
+    QVector<Edit> m_edits;
+    QVector<QString> m_insertions;
+    qint64 m_growth = 0;
+};
+
+#endif
