@@ -324,7 +324,9 @@ int ZTextEdit::findMatchCount() const
 /*!
     The 1-based ordinal of the match the find session shows, 0 when it is
     not known (no match shown yet, the count is not complete, or an edit
-    changed the match shown).
+    changed the match shown). A regular expression searched from the cursor
+    may find a match that begins inside one of the counted matches, which
+    go on from the start of the text: it has the ordinal of that one.
 */
 int ZTextEdit::currentFindMatch() const
 {

@@ -103,10 +103,16 @@ QVector<Found> overlapping(const QVector<Found> &matches, int from, int to)
     return result;
 }
 
+// The ordinal of the match at start, or of the one start lies inside: a
+// search from there finds a part of that match.
 int ordinalOf(const QVector<Found> &matches, int start)
 {
     for (int i = 0; i < matches.size(); ++i) {
         if (matches.at(i).start == start)
+            return i + 1;
+    }
+    for (int i = 0; i < matches.size(); ++i) {
+        if (matches.at(i).start < start && start < matches.at(i).start + matches.at(i).length)
             return i + 1;
     }
     return 0;
