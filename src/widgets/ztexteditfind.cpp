@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -987,6 +988,13 @@ void ZTextEditPrivate::showReplaceProgress(int done, int total)
     // The context reports only once the pass has run long: show at once.
     if (!replaceProgress->isVisible())
         replaceProgress->show();
+    // The search is done; the edits that follow cannot be stopped, and a
+    // Cancel that looked as if it could would be ignored.
+    if (done >= total) {
+        const auto buttons = replaceProgress->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            button->setEnabled(false);
+    }
     replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     replaceProgress->setValue(percent);
 }
