@@ -240,15 +240,12 @@ class ZReplacePrivate : public ZFindPrivate
     Q_DECLARE_PUBLIC(ZReplace)
 
 public:
-    explicit ZReplacePrivate(const QString &replacement)
-        : m_replacement(replacement)
+    explicit ZReplacePrivate(const QString &replacementText)
+        : replacement(replacementText)
     {
     }
 
-    QRegularExpressionMatch *matchObject()
-    {
-        return (options & ZFind::RegularExpression) ? &m_match : nullptr;
-    }
+    QRegularExpressionMatch *matchObject() { return (options & ZFind::RegularExpression) ? &match : nullptr; }
 
     int findOccurrence();
     // These two return false when a receiver deleted the engine.
@@ -261,13 +258,13 @@ public:
     void slotReplace();
     void slotReplaceAll();
 
-    QString m_replacement;
-    int m_replacements = 0;
-    QRegularExpressionMatch m_match;
+    QString replacement;
+    int replacements = 0;
+    QRegularExpressionMatch match;
     // True from the moment the prompt asks about an occurrence until one of
     // its buttons answered or the search went on: a button pressed at any
     // other time (a stale prompt, a second click) has nothing to act on.
-    bool m_occurrencePending = false;
+    bool occurrencePending = false;
 };
 
 // The matcher keeps the compiled expression and what it learnt about the
@@ -282,12 +279,12 @@ bool ZReplacePrivate::askAboutOccurrence()
     Q_Q(ZReplace);
     const QString matchedText = text.mid(index, matchedLength);
     QString replacedText = matchedText;
-    replaceHelper(replacedText, m_replacement, 0, options, matchObject(), matchedLength);
+    replaceHelper(replacedText, replacement, 0, options, matchObject(), matchedLength);
 
     ZReplaceNextDialog *prompt = nextDialog();
     prompt->setLabel(matchedText, replacedText);
     prompt->show();
-    m_occurrencePending = true;
+    occurrencePending = true;
 
     const QPointer<ZReplace> alive(q);
     Q_EMIT q->highlight(text, index, matchedLength);
@@ -318,8 +315,8 @@ ZReplaceNextDialog *ZReplacePrivate::nextDialog()
 
 bool ZReplacePrivate::takePendingOccurrence()
 {
-    const bool pending = m_occurrencePending;
-    m_occurrencePending = false;
+    const bool pending = occurrencePending;
+    occurrencePending = false;
     return pending;
 }
 
@@ -341,15 +338,14 @@ void ZReplacePrivate::continueAfterAnswer()
 bool ZReplacePrivate::doReplace()
 {
     Q_Q(ZReplace);
-    const QString replacement =
-        expandedReplacement(text, m_replacement, index, matchedLength, options, matchObject());
+    const QString expanded = expandedReplacement(text, replacement, index, matchedLength, options, matchObject());
     // The match shares the text; letting go of it (and telling the matcher,
     // which drops its own) lets the text change in place instead of being
     // copied for every occurrence.
-    m_match = QRegularExpressionMatch();
-    matcher.textChanged(index, matchedLength, replacement.size());
-    text.replace(index, matchedLength, replacement);
-    const int replacedLength = replacement.size();
+    match = QRegularExpressionMatch();
+    matcher.textChanged(index, matchedLength, expanded.size());
+    text.replace(index, matchedLength, expanded);
+    const int replacedLength = expanded.size();
 
     const QPointer<ZReplace> alive(q);
     Q_EMIT q->replace(text, index, replacedLength, matchedLength);
@@ -358,7 +354,7 @@ bool ZReplacePrivate::doReplace()
     Q_EMIT q->textReplaced(text, index, replacedLength, matchedLength);
     if (!alive)
         return false;
-    ++m_replacements;
+    ++replacements;
 
     // An empty occurrence (an empty pattern, or an expression such as "x*"
     // that matched nothing) would be found again at the same place: step
@@ -503,7 +499,7 @@ ZReplace::~ZReplace() = default;
 int ZReplace::numReplacements() const
 {
     Q_D(const ZReplace);
-    return d->m_replacements;
+    return d->replacements;
 }
 
 /*!
@@ -513,7 +509,7 @@ void ZReplace::resetCounts()
 {
     Q_D(ZReplace);
     ZFind::resetCounts();
-    d->m_replacements = 0;
+    d->replacements = 0;
 }
 
 /*!
@@ -525,7 +521,7 @@ void ZReplace::resetCounts()
 ZFind::Result ZReplace::replace()
 {
     Q_D(ZReplace);
-    d->m_occurrencePending = false;
+    d->occurrencePending = false;
     // Covers a backward search whose last answered occurrence was at 0, and
     // keeps a call made while the engine waits for text from acting on
     // text it already used up.
@@ -606,7 +602,7 @@ bool ZReplace::shouldRestart(bool forceAsking, bool showNumMatches) const
     const bool backwards = d->options & FindBackwards;
     QString message;
     if (showNumMatches)
-        message = replacementCountText(d->m_replacements);
+        message = replacementCountText(d->replacements);
     else if (backwards)
         message = zi18n("Beginning of document reached.").toString();
     else
@@ -633,8 +629,8 @@ bool ZReplace::shouldRestart(bool forceAsking, bool showNumMatches) const
 void ZReplace::displayFinalDialog() const
 {
     Q_D(const ZReplace);
-    ZMessageBox::information(parentWidget(), replacementCountText(d->m_replacements), QString(),
-                             QString(), ZMessageBox::Notify);
+    ZMessageBox::information(parentWidget(), replacementCountText(d->replacements), QString(), QString(),
+                             ZMessageBox::Notify);
 }
 
 /*!

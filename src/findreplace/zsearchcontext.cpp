@@ -312,7 +312,9 @@ ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
     Emitted while a replaceAll() runs longer than progressDelay(): \a done of
     \a total units of the searched text are replaced. The events of the
     application are processed after it, so a progress dialog can call
-    cancelReplaceAll().
+    cancelReplaceAll(). Once the search of such a pass is complete it is
+    emitted with \a done equal to \a total: the replacements are then made
+    in one go, without events, and can no longer be cancelled.
 */
 
 /*!
@@ -603,6 +605,16 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     });
     if (!guard)
         return -1;
+    // A pass that showed its progress says when its search is complete and
+    // takes a cancel once more: the edits then run without events.
+    if (lastReport >= 0 && !d->cancelRequested && !d->changedWhileReplacing) {
+        Q_EMIT replaceAllProgress(total, total);
+        if (!guard)
+            return -1;
+        QCoreApplication::processEvents();
+        if (!guard)
+            return -1;
+    }
     d->replacing = false;
     if (d->cancelRequested || d->changedWhileReplacing || !d->document) {
         d->cancelRequested = false;

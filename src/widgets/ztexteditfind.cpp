@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -324,7 +325,9 @@ int ZTextEdit::findMatchCount() const
 /*!
     The 1-based ordinal of the match the find session shows, 0 when it is
     not known (no match shown yet, the count is not complete, or an edit
-    changed the match shown).
+    changed the match shown). A regular expression searched from the cursor
+    may find a match that begins inside one of the counted matches, which
+    go on from the start of the text: it has the ordinal of that one.
 */
 int ZTextEdit::currentFindMatch() const
 {
@@ -985,6 +988,13 @@ void ZTextEditPrivate::showReplaceProgress(int done, int total)
     // The context reports only once the pass has run long: show at once.
     if (!replaceProgress->isVisible())
         replaceProgress->show();
+    // The search is done; the edits that follow cannot be stopped, and a
+    // Cancel that looked as if it could would be ignored.
+    if (done >= total) {
+        const auto buttons = replaceProgress->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            button->setEnabled(false);
+    }
     replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     replaceProgress->setValue(percent);
 }

@@ -73,7 +73,16 @@ int ZTextEditFindSession::matchCount() const
 
 int ZTextEditFindSession::shownOrdinal() const
 {
-    return showsMatch() ? m_context.ordinalOf(m_shownStart) : 0;
+    if (!showsMatch())
+        return 0;
+    const int ordinal = m_context.ordinalOf(m_shownStart);
+    if (ordinal > 0 || !m_context.isCountComplete())
+        return ordinal;
+    // An expression searched from the cursor can begin inside a match that
+    // the count, going from the start, took whole ("aa" in the middle of
+    // "aaaa" for a+): the match shown is a part of that one.
+    const ZSearchContext::Match around = m_context.previousMatch(m_shownStart + 1);
+    return around.isValid() && around.start + around.length > m_shownStart ? m_context.ordinalOf(around.start) : 0;
 }
 
 int ZTextEditFindSession::continuePosition(bool backwards) const

@@ -59,8 +59,9 @@ public:
     int shownStart() const;
 
     int matchCount() const;
-    // The 1-based ordinal of the match shown, 0 when none is or the count
-    // is not complete.
+    // The 1-based ordinal of the match shown (of the counted match it lies
+    // in, when it is not one of them), 0 when none is or the count is not
+    // complete.
     int shownOrdinal() const;
 
     bool isEngineTextOutdated() const { return m_engineTextOutdated; }

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <QClipboard>
 #include <QImage>
 #include <QProgressDialog>
@@ -34,6 +33,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
 
 using namespace DialogTest;
 using QueloraTest::ModalAnswerer;
@@ -103,10 +105,16 @@ QVector<Found> overlapping(const QVector<Found> &matches, int from, int to)
     return result;
 }
 
+// The ordinal of the match at start, or of the one start lies inside: a
+// search from there finds a part of that match.
 int ordinalOf(const QVector<Found> &matches, int start)
 {
     for (int i = 0; i < matches.size(); ++i) {
         if (matches.at(i).start == start)
+            return i + 1;
+    }
+    for (int i = 0; i < matches.size(); ++i) {
+        if (matches.at(i).start < start && start < matches.at(i).start + matches.at(i).length)
             return i + 1;
     }
     return 0;
@@ -157,6 +165,7 @@ private Q_SLOTS:
     void randomEditsKeepTheCountExact_data();
     void randomEditsKeepTheCountExact();
     void cancelledReplaceAllChangesNothing();
+    void progressBoxOffersNoCancelForTheEdits();
     void anotherDocumentEndsTheSession();
 
 private:
@@ -586,6 +595,65 @@ void tst_ZTextEditFindEdits::cancelledReplaceAllChangesNothing()
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
     QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_edit->toPlainText(), before);
+}
+
+// Once the long replace-all has found everything, it makes its edits
+// without the events: its box says so with 100% and a Cancel that cannot be
+// pressed, instead of one that would be ignored.
+void tst_ZTextEditFindEdits::progressBoxOffersNoCancelForTheEdits()
+{
+    const QString text = QStringLiteral("cat dog\n").repeated(20000);
+    QVERIFY(showEdit(text));
+    QTest::keyClick(m_edit.data(), Qt::Key_R, Qt::ControlModifier);
+    auto *context = m_edit->findChild<ZSearchContext *>(QStringLiteral("replaceAllContext"));
+    QVERIFY(context);
+    context->setProgressDelay(0);
+    struct Shown {
+        QString label;
+        bool canCancel;
+    };
+    QVector<Shown> shown;
+    // Made once the box is gone, which is modal too, for the report that
+    // follows.
+    std::unique_ptr<ModalAnswerer> answerer;
+    connect(context, &ZSearchContext::replaceAllProgress, this, [&] {
+        auto *progress = m_edit->findChild<QProgressDialog *>();
+        QVERIFY(progress);
+        if (shown.isEmpty()) {
+            connect(progress, &QObject::destroyed, this, [&answerer] {
+                answerer = std::make_unique<ModalAnswerer>();
+                answerer->clickButton(QStringLiteral("OK"));
+            });
+        }
+        QPushButton *cancel = nullptr;
+        const auto buttons = progress->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (ModalAnswerer::plainButtonText(button) == QLatin1String("Cancel"))
+                cancel = button;
+        }
+        QVERIFY(cancel);
+        shown.append(Shown{progress->labelText(), cancel->isVisible() && cancel->isEnabled()});
+        // A click on it does nothing once it cannot be pressed.
+        if (!shown.constLast().canCancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QVERIFY(replaceAllByTyping(QStringLiteral("dog"), QStringLiteral("wolf")));
+    QVERIFY(answerer);
+    QTRY_COMPARE(answerer->answered().size(), 1);
+    QCOMPARE(answerer->last().text, QStringLiteral("20000 replacements done."));
+    QVERIFY(answerer->unexpected().isEmpty());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.constLast().label, QStringLiteral("Replacing… 100%"));
+    QVERIFY(!shown.constLast().canCancel);
+    // Before, while it searched, it could be cancelled.
+    QVERIFY(shown.size() >= 2);
+    QVERIFY(shown.constFirst().canCancel);
+    QCOMPARE(m_edit->toPlainText(), QStringLiteral("cat wolf\n").repeated(20000));
+    QTRY_VERIFY(!m_edit->findChild<QProgressDialog *>());
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
+    QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_edit->toPlainText(), text);
 }
 
 // The application gives the edit a document of its own: the session of the

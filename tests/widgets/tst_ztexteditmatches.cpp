@@ -133,6 +133,8 @@ private Q_SLOTS:
     void countMatchesTheEngine();
     void promptShowsMatchOfTotal_data();
     void promptShowsMatchOfTotal();
+    void matchInsideACountedOneHasItsOrdinal_data();
+    void matchInsideACountedOneHasItsOrdinal();
     void editWhileCountingKeepsTheCount();
     void sessionEndedWhileCounting();
     void visibleMatchesHighlightedWhileScrolling();
@@ -190,7 +192,8 @@ bool tst_ZTextEditMatches::findByTyping(const QString &pattern, long options)
     QCheckBox *caseBox = checkBox(dialog, QStringLiteral("C&ase sensitive"));
     QCheckBox *wordsBox = checkBox(dialog, QStringLiteral("&Whole words only"));
     QCheckBox *regExpBox = checkBox(dialog, QStringLiteral("Regular e&xpression"));
-    if (!caseBox || !wordsBox || !regExpBox)
+    QCheckBox *cursorBox = checkBox(dialog, QStringLiteral("From c&ursor"));
+    if (!caseBox || !wordsBox || !regExpBox || !cursorBox)
         return false;
     if (caseBox->isChecked() != bool(options & ZFind::CaseSensitive))
         click(caseBox);
@@ -198,6 +201,8 @@ bool tst_ZTextEditMatches::findByTyping(const QString &pattern, long options)
         click(wordsBox);
     if (regExpBox->isChecked() != bool(options & ZFind::RegularExpression))
         click(regExpBox);
+    if (cursorBox->isChecked() != bool(options & ZFind::FromCursor))
+        click(cursorBox);
     click(okButton(dialog));
     return true;
 }
@@ -327,6 +332,65 @@ void tst_ZTextEditMatches::promptShowsMatchOfTotal()
 
 // An edit made while the count runs keeps the session: the count that
 // comes is the one of the edited text.
+void tst_ZTextEditMatches::matchInsideACountedOneHasItsOrdinal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("matchStart");
+    QTest::addColumn<int>("matchLength");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("nextLabel");
+
+    const long re = ZFind::RegularExpression | ZFind::FromCursor;
+    // The count goes from the start, the search from the cursor: an
+    // expression finds a part of a match the count took whole.
+    QTest::newRow("run of letters") << "aaaa aa"
+                                    << "a+" << re << 2 << 2 << 2 << "Match 1 of 2"
+                                    << "Match 2 of 2";
+    QTest::newRow("word") << "one two three"
+                          << "\\w+" << re << 5 << 5 << 2 << "Match 2 of 3"
+                          << "Match 3 of 3";
+    QTest::newRow("look-behind") << "xaaa xa"
+                                 << "(?<=x)a+|a+" << re << 2 << 2 << 2 << "Match 1 of 2"
+                                 << "Match 2 of 2";
+    // Plain patterns count every occurrence, overlapping ones too.
+    QTest::newRow("plain, overlapping") << "aaaa aa"
+                                        << "aa" << long(ZFind::FromCursor) << 1 << 1 << 2 << "Match 2 of 4"
+                                        << "Match 3 of 4";
+}
+
+// The count on the find prompt, as the application's label shows it.
+void tst_ZTextEditMatches::matchInsideACountedOneHasItsOrdinal()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(long, options);
+    QFETCH(int, cursor);
+    QFETCH(int, matchStart);
+    QFETCH(int, matchLength);
+    QFETCH(QString, label);
+    QFETCH(QString, nextLabel);
+
+    QVERIFY(showEdit(text));
+    press(m_edit.data(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < cursor; ++i)
+        press(m_edit.data(), Qt::Key_Right);
+    QString shown;
+    connect(m_edit.data(), &ZTextEdit::findMatchCountChanged, this, [&shown](int current, int total) {
+        shown = current > 0 ? QStringLiteral("Match %1 of %2").arg(current).arg(total)
+                            : QStringLiteral("%1 matches").arg(total);
+    });
+    QVERIFY(findByTyping(pattern, options));
+    QCOMPARE(m_edit->textCursor().selectionStart(), matchStart);
+    QCOMPARE(m_edit->textCursor().selectedText().size(), matchLength);
+    QTRY_COMPARE(shown, label);
+    QCOMPARE(QStringLiteral("Match %1 of %2").arg(m_edit->currentFindMatch()).arg(m_edit->findMatchCount()), label);
+    press(m_edit.data(), Qt::Key_F3);
+    QCOMPARE(shown, nextLabel);
+}
+
 void tst_ZTextEditMatches::editWhileCountingKeepsTheCount()
 {
     const QString text = QStringLiteral("word cat word\n").repeated(300000);
