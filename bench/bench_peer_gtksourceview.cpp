@@ -38,8 +38,9 @@ struct PeerRun {
 PeerRun runPeer(const QString &file, bool shown)
 {
     QProcess process;
-    process.start(QStringLiteral(QUELORA_GTKSOURCEVIEW_PEER),
-                  {file, pattern(), replacement(), QStringLiteral("1"), shown ? QStringLiteral("1") : QStringLiteral("0")});
+    process.start(
+        QStringLiteral(QUELORA_GTKSOURCEVIEW_PEER),
+        {file, pattern(), replacement(), QStringLiteral("1"), shown ? QStringLiteral("1") : QStringLiteral("0")});
     PeerRun run;
     if (!process.waitForFinished(120000) || process.exitCode() != 0) {
         qWarning("%s", process.readAllStandardError().constData());
@@ -101,8 +102,9 @@ void BM_ReplaceAllVsGtkSourceView(benchmark::State &state)
         state.SetIterationTime(double(oursNow) / 1e9);
     }
     state.counters["matches"] = replacements;
-    reportAgainstOurs(state, ours,
-                      {{"hand", hand}, {"gtksourceview_shown", peerShown}, {"gtksourceview_shown_return", peerShownReturn}});
+    reportAgainstOurs(
+        state, ours,
+        {{"hand", hand}, {"gtksourceview_shown", peerShown}, {"gtksourceview_shown_return", peerShownReturn}});
     state.counters["hidden_ms"] = double(hidden) / 1e6;
     state.counters["gtksourceview_buffer_ms"] = double(peerBuffer) / 1e6;
     state.counters["hidden_vs_gtksourceview_buffer"] = double(hidden) / double(peerBuffer);

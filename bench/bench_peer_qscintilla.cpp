@@ -133,8 +133,9 @@ void BM_ReplaceAllVsQScintilla(benchmark::State &state)
         hidden = std::min(hidden, timeToIdle([&] { contextReplaceAll(hiddenContext, pattern(), replacement()); }));
         loadScintilla(scintilla.get(), text);
         peer = std::min(peer, timeToIdle([&] {
-                        peerReplacements = scintillaReplaceAll(scintilla.get(), pattern().toUtf8(), replacement().toUtf8(), quiet);
-                    }));
+                            peerReplacements =
+                                scintillaReplaceAll(scintilla.get(), pattern().toUtf8(), replacement().toUtf8(), quiet);
+                        }));
         if (peerReplacements != replacements || scintilla->text() != ourResult)
             state.SkipWithError("QScintilla and the search context disagree");
         ours = std::min(ours, oursNow);

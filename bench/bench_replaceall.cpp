@@ -57,12 +57,14 @@ void BM_ReplaceAll(benchmark::State &state)
             context.setSettings(ZSearchSettings());
             load(edit.get(), text);
             if ((turn == 0) == (iteration % 2 == 0)) {
-                hand = timeToIdle([&] { replacements = handLoop(edit.get(), pattern(), BenchReplaceAll::replacement()); });
+                hand =
+                    timeToIdle([&] { replacements = handLoop(edit.get(), pattern(), BenchReplaceAll::replacement()); });
                 if (!checked)
                     handResult = edit->toPlainText();
             } else {
                 int ourReplacements = 0;
-                ours = timeToIdle([&] { ourReplacements = contextReplaceAll(context, pattern(), BenchReplaceAll::replacement()); });
+                ours = timeToIdle(
+                    [&] { ourReplacements = contextReplaceAll(context, pattern(), BenchReplaceAll::replacement()); });
                 benchmark::DoNotOptimize(ourReplacements);
             }
             // The first iteration runs the hand loop first; both results are compared once.

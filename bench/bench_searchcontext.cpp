@@ -17,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -145,7 +145,8 @@ void BM_CountExpression(benchmark::State &state)
 
 void BM_CountExpressionCaseInsensitive(benchmark::State &state)
 {
-    countWithEventLoop(state, QStringLiteral("NE+DLE"), ZFind::RegularExpression, QRegularExpression::CaseInsensitiveOption);
+    countWithEventLoop(state, QStringLiteral("NE+DLE"), ZFind::RegularExpression,
+                       QRegularExpression::CaseInsensitiveOption);
 }
 
 void BM_CountWords(benchmark::State &state)

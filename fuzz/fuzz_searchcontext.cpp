@@ -35,12 +35,30 @@ using SteppedMatches::describe;
 const QStringList &expressionPieces()
 {
     static const QStringList pieces = {
-        QStringLiteral("a"),       QStringLiteral("b+"),      QStringLiteral("(?<=a)"),  QStringLiteral("(?<=ab )"),
-        QStringLiteral("(?=b)"),   QStringLiteral("(?=[^z]*z)"), QStringLiteral("^"),    QStringLiteral("$"),
-        QStringLiteral("\\b"),     QStringLiteral("\\w+"),    QStringLiteral("x*"),      QStringLiteral("|"),
-        QStringLiteral("[0-9]+"),  QStringLiteral("\\s"),     QStringLiteral("."),       QStringLiteral("\\G"),
-        QStringLiteral("(*SKIP)(*FAIL)|"), QStringLiteral("(?<!b)"), QStringLiteral("\\K"), QStringLiteral("(a|ab)"),
-        QStringLiteral("(*PRUNE)"), QStringLiteral("(*THEN)"), QStringLiteral("(*COMMIT)"), QStringLiteral("(?i)"),
+        QStringLiteral("a"),
+        QStringLiteral("b+"),
+        QStringLiteral("(?<=a)"),
+        QStringLiteral("(?<=ab )"),
+        QStringLiteral("(?=b)"),
+        QStringLiteral("(?=[^z]*z)"),
+        QStringLiteral("^"),
+        QStringLiteral("$"),
+        QStringLiteral("\\b"),
+        QStringLiteral("\\w+"),
+        QStringLiteral("x*"),
+        QStringLiteral("|"),
+        QStringLiteral("[0-9]+"),
+        QStringLiteral("\\s"),
+        QStringLiteral("."),
+        QStringLiteral("\\G"),
+        QStringLiteral("(*SKIP)(*FAIL)|"),
+        QStringLiteral("(?<!b)"),
+        QStringLiteral("\\K"),
+        QStringLiteral("(a|ab)"),
+        QStringLiteral("(*PRUNE)"),
+        QStringLiteral("(*THEN)"),
+        QStringLiteral("(*COMMIT)"),
+        QStringLiteral("(?i)"),
     };
     return pieces;
 }

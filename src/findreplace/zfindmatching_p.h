@@ -44,7 +44,7 @@ int findPlain(const QString &text, const QString &pattern, int index, long optio
 // The forward plain search with indexOf(from) standing for
 // text.indexOf(pattern, from, case sensitivity), for a caller that has a
 // faster way to give the same.
-template <typename IndexOf>
+template<typename IndexOf>
 int findPlainForwardsWith(const QString &text, int patternLength, int index, long options, IndexOf &&indexOf)
 {
     while (index <= text.length()) {

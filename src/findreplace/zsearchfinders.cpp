@@ -158,8 +158,8 @@ void ZCompiledExpression::setExpression(const QRegularExpression &expression)
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     auto compiled = std::make_unique<Compiled>();
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                                   options, &errorCode, &errorOffset, nullptr);
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
+                                   &errorCode, &errorOffset, nullptr);
     if (!compiled->code)
         return;
     // Without the just-in-time compiler the interpreter gives the same results.
@@ -176,8 +176,7 @@ void ZCompiledExpression::setExpression(const QRegularExpression &expression)
     m_compiled = std::move(compiled);
 }
 
-ZCompiledExpression::Result ZCompiledExpression::match(const QString &text, int length, int offset,
-                                                         bool partial) const
+ZCompiledExpression::Result ZCompiledExpression::match(const QString &text, int length, int offset, bool partial) const
 {
     Result result;
     if (offset < 0 || offset > length)

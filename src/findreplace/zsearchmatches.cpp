@@ -261,10 +261,10 @@ ZSearchMatches::Step ZSearchMatches::search(int from, int cut) const
         // match is accepted (its reach is inside the stretch).
         const int length = int(m_pattern.size());
         const int start = ZFindMatching::searchStart(from, cut, m_options);
-        const int found = start < 0 ? -1
-                                    : ZFindMatching::findPlainForwardsWith(m_text, length, start, m_options, [&](int index) {
-                                          return m_finder.indexIn(m_text.constData(), cut, index);
-                                      });
+        const int found =
+            start < 0 ? -1 : ZFindMatching::findPlainForwardsWith(m_text, length, start, m_options, [&](int index) {
+                return m_finder.indexIn(m_text.constData(), cut, index);
+            });
         const int reach = found + length + wordTestMargin;
         if (found >= 0 && (whole || reach <= cut))
             return Step{Step::Found, found, length, reach > size ? size + 1 : reach};

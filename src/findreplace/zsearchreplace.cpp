@@ -113,8 +113,8 @@ int ZSearchReplacePass::runWithContext(const QString &text, int start, const App
     for (;;) {
         const QString view = QString::fromRawData(units + viewBegin, buffer.size() - viewBegin);
         int matchedLength = 0;
-        const int found = matcher.find(view, m_pattern, tailLength, m_options, &matchedLength,
-                                       expression ? &match : nullptr);
+        const int found =
+            matcher.find(view, m_pattern, tailLength, m_options, &matchedLength, expression ? &match : nullptr);
         if (found < 0)
             break;
         const int stretchLength = found - tailLength;
@@ -139,8 +139,8 @@ int ZSearchReplacePass::runWithContext(const QString &text, int start, const App
             break;
         const QStringView stretch = QStringView(text).mid(original, stretchLength);
         const QStringView skipped = QStringView(text).mid(matchEnd, next - matchEnd);
-        const int written = contextTail(QStringView(units + viewBegin, tailLength), stretch, insertion, skipped, room,
-                                        newTail.data());
+        const int written =
+            contextTail(QStringView(units + viewBegin, tailLength), stretch, insertion, skipped, room, newTail.data());
         replacedLength += stretchLength + insertion.size() + skipped.size();
 
         // The view loses the old context and everything up to the new

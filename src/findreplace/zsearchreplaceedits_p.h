@@ -55,9 +55,9 @@ public:
 
 private:
     struct Edit {
-        int position;      // in the text as replaced up to here
+        int position; // in the text as replaced up to here
         int removedLength;
-        int insertion;     // in m_insertions
+        int insertion; // in m_insertions
     };
 
     QVector<Edit> m_edits;

@@ -627,7 +627,8 @@ void ZFindBarPrivate::flushSearch()
 bool ZFindBarPrivate::isCounted(int position) const
 {
     return context
-        && (context->isCountComplete() || position < countedTo || document()->characterCount() <= immediateSearchLength);
+        && (context->isCountComplete() || position < countedTo
+            || document()->characterCount() <= immediateSearchLength);
 }
 
 void ZFindBarPrivate::step(bool backwards)

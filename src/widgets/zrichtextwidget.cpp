@@ -88,10 +88,8 @@ void showCharFormat(const ZRichTextActions &set, Support support, const CharForm
     if (support & ZRichTextWidget::SupportStrikeOut)
         setCheckedIf(set.textStrikeOut, f.strikeOut());
     if (support & ZRichTextWidget::SupportSuperScriptAndSubScript) {
-        setCheckedIf(set.textSuperScript,
-                     state.verticalAlignment == QTextCharFormat::AlignSuperScript);
-        setCheckedIf(set.textSubScript,
-                     state.verticalAlignment == QTextCharFormat::AlignSubScript);
+        setCheckedIf(set.textSuperScript, state.verticalAlignment == QTextCharFormat::AlignSuperScript);
+        setCheckedIf(set.textSubScript, state.verticalAlignment == QTextCharFormat::AlignSubScript);
     }
 }
 
@@ -177,21 +175,17 @@ void ZRichTextWidgetPrivate::createCharacterColorActions()
 {
     Q_Q(ZRichTextWidget);
     if (supports(ZRichTextWidget::SupportTextForegroundColor)) {
-        actions.textForegroundColor = addAction(
-            new QAction(QIcon::fromTheme(QStringLiteral("format-stroke-color")),
-                        zi18nc("@action", "Text &Color...").toString(), q),
-            "format_text_foreground_color");
+        actions.textForegroundColor = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-stroke-color")),
+                                                            zi18nc("@action", "Text &Color...").toString(), q),
+                                                "format_text_foreground_color");
         actions.textForegroundColor->setIconText(zi18nc("@label stroke color", "Color").toString());
-        QObject::connect(actions.textForegroundColor, &QAction::triggered, q,
-                         [this] { _z_setTextForegroundColor(); });
+        QObject::connect(actions.textForegroundColor, &QAction::triggered, q, [this] { _z_setTextForegroundColor(); });
     }
     if (supports(ZRichTextWidget::SupportTextBackgroundColor)) {
-        actions.textBackgroundColor = addAction(
-            new QAction(QIcon::fromTheme(QStringLiteral("format-fill-color")),
-                        zi18nc("@action", "Text &Highlight...").toString(), q),
-            "format_text_background_color");
-        QObject::connect(actions.textBackgroundColor, &QAction::triggered, q,
-                         [this] { _z_setTextBackgroundColor(); });
+        actions.textBackgroundColor = addAction(new QAction(QIcon::fromTheme(QStringLiteral("format-fill-color")),
+                                                            zi18nc("@action", "Text &Highlight...").toString(), q),
+                                                "format_text_background_color");
+        QObject::connect(actions.textBackgroundColor, &QAction::triggered, q, [this] { _z_setTextBackgroundColor(); });
     }
 }
 
@@ -199,13 +193,12 @@ void ZRichTextWidgetPrivate::createFontActions()
 {
     Q_Q(ZRichTextWidget);
     if (supports(ZRichTextWidget::SupportFontFamily)) {
-        actions.fontFamily
-            = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
+        actions.fontFamily = addAction(new ZFontAction(zi18nc("@action", "&Font").toString(), q), "format_font_family");
         QObject::connect(actions.fontFamily, &ZSelectAction::textTriggered, q, &ZRichTextEdit::setFontFamily);
     }
     if (supports(ZRichTextWidget::SupportFontSize)) {
-        actions.fontSize = addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q),
-                                     "format_font_size");
+        actions.fontSize =
+            addAction(new ZFontSizeAction(zi18nc("@action", "Font &Size").toString(), q), "format_font_size");
         QObject::connect(actions.fontSize, &ZFontSizeAction::fontSizeChanged, q, &ZRichTextEdit::setFontSize);
     }
 }
@@ -224,26 +217,24 @@ void ZRichTextWidgetPrivate::createCharacterStyleActions()
         void (ZRichTextEdit::*slot)(bool);
     };
     static const Style styles[] = {
-        {ZRichTextWidget::SupportBold, &ZRichTextActions::textBold, "format_text_bold",
-         "format-text-bold", zli18nc("@action boldify selected text", "&Bold"), &QFont::setBold, Qt::Key_B,
-         &ZRichTextEdit::setTextBold},
-        {ZRichTextWidget::SupportItalic, &ZRichTextActions::textItalic, "format_text_italic",
-         "format-text-italic", zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic,
-         Qt::Key_I, &ZRichTextEdit::setTextItalic},
-        {ZRichTextWidget::SupportUnderline, &ZRichTextActions::textUnderline,
-         "format_text_underline", "format-text-underline",
-         zli18nc("@action underline selected text", "&Underline"), &QFont::setUnderline, Qt::Key_U,
-         &ZRichTextEdit::setTextUnderline},
-        {ZRichTextWidget::SupportStrikeOut, &ZRichTextActions::textStrikeOut,
-         "format_text_strikeout", "format-text-strikethrough", zli18nc("@action", "&Strike Out"),
-         &QFont::setStrikeOut, Qt::Key_L, &ZRichTextEdit::setTextStrikeOut},
+        {ZRichTextWidget::SupportBold, &ZRichTextActions::textBold, "format_text_bold", "format-text-bold",
+         zli18nc("@action boldify selected text", "&Bold"), &QFont::setBold, Qt::Key_B, &ZRichTextEdit::setTextBold},
+        {ZRichTextWidget::SupportItalic, &ZRichTextActions::textItalic, "format_text_italic", "format-text-italic",
+         zli18nc("@action italicize selected text", "&Italic"), &QFont::setItalic, Qt::Key_I,
+         &ZRichTextEdit::setTextItalic},
+        {ZRichTextWidget::SupportUnderline, &ZRichTextActions::textUnderline, "format_text_underline",
+         "format-text-underline", zli18nc("@action underline selected text", "&Underline"), &QFont::setUnderline,
+         Qt::Key_U, &ZRichTextEdit::setTextUnderline},
+        {ZRichTextWidget::SupportStrikeOut, &ZRichTextActions::textStrikeOut, "format_text_strikeout",
+         "format-text-strikethrough", zli18nc("@action", "&Strike Out"), &QFont::setStrikeOut, Qt::Key_L,
+         &ZRichTextEdit::setTextStrikeOut},
     };
     for (const Style &style : styles) {
         if (!supports(style.feature))
             continue;
-        auto *action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(style.iconName)),
-                                                   style.text.toString(), q),
-                                 style.objectName);
+        auto *action =
+            addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(style.iconName)), style.text.toString(), q),
+                      style.objectName);
         actions.*style.action = action;
         action->setFont(actionFont(style.fontSetter));
         action->setShortcut(QKeySequence(Qt::CTRL | style.key));
@@ -263,26 +254,22 @@ void ZRichTextWidgetPrivate::createAlignmentActions()
         void (ZRichTextEdit::*slot)();
     };
     static const Alignment alignments[] = {
-        {&ZRichTextActions::alignLeft, "format_align_left", "format-justify-left",
-         zli18nc("@action", "Align &Left"), zli18nc("@label left justify", "Left"),
-         &ZRichTextEdit::alignLeft},
+        {&ZRichTextActions::alignLeft, "format_align_left", "format-justify-left", zli18nc("@action", "Align &Left"),
+         zli18nc("@label left justify", "Left"), &ZRichTextEdit::alignLeft},
         {&ZRichTextActions::alignCenter, "format_align_center", "format-justify-center",
-         zli18nc("@action", "Align &Center"), zli18nc("@label center justify", "Center"),
-         &ZRichTextEdit::alignCenter},
+         zli18nc("@action", "Align &Center"), zli18nc("@label center justify", "Center"), &ZRichTextEdit::alignCenter},
         {&ZRichTextActions::alignRight, "format_align_right", "format-justify-right",
-         zli18nc("@action", "Align &Right"), zli18nc("@label right justify", "Right"),
-         &ZRichTextEdit::alignRight},
-        {&ZRichTextActions::alignJustify, "format_align_justify", "format-justify-fill",
-         zli18nc("@action", "&Justify"), zli18nc("@label justify fill", "Justify"),
-         &ZRichTextEdit::alignJustify},
+         zli18nc("@action", "Align &Right"), zli18nc("@label right justify", "Right"), &ZRichTextEdit::alignRight},
+        {&ZRichTextActions::alignJustify, "format_align_justify", "format-justify-fill", zli18nc("@action", "&Justify"),
+         zli18nc("@label justify fill", "Justify"), &ZRichTextEdit::alignJustify},
     };
     if (!supports(ZRichTextWidget::SupportAlignment))
         return;
     auto *group = new QActionGroup(q);
     for (const Alignment &alignment : alignments) {
-        auto *action = addAction(new ZToggleAction(QIcon::fromTheme(QLatin1String(alignment.iconName)),
-                                                   alignment.text.toString(), q),
-                                 alignment.objectName);
+        auto *action = addAction(
+            new ZToggleAction(QIcon::fromTheme(QLatin1String(alignment.iconName)), alignment.text.toString(), q),
+            alignment.objectName);
         actions.*alignment.action = action;
         action->setIconText(alignment.iconText.toString());
         group->addAction(action);
@@ -322,10 +309,9 @@ void ZRichTextWidgetPrivate::createListActions()
 {
     Q_Q(ZRichTextWidget);
     if (supports(ZRichTextWidget::SupportChangeListStyle)) {
-        actions.listStyle
-            = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
-                                          zi18nc("@title:menu", "List Style").toString(), q),
-                        "format_list_style");
+        actions.listStyle = addAction(new ZSelectAction(QIcon::fromTheme(QStringLiteral("format-list-unordered")),
+                                                        zi18nc("@title:menu", "List Style").toString(), q),
+                                      "format_list_style");
         actions.listStyle->setItems({
             zi18nc("@item:inmenu no list style", "None").toString(),
             zi18nc("@item:inmenu disc list style", "Disc").toString(),
@@ -368,17 +354,15 @@ void ZRichTextWidgetPrivate::createInsertActions()
 {
     Q_Q(ZRichTextWidget);
     if (supports(ZRichTextWidget::SupportRuleLine)) {
-        actions.insertHorizontalRule =
-            addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-horizontal-rule")),
-                                  zi18nc("@action", "Insert Rule Line").toString(), q),
-                      "insert_horizontal_rule");
-        QObject::connect(actions.insertHorizontalRule, &QAction::triggered, q,
-                         &ZRichTextEdit::insertHorizontalRule);
+        actions.insertHorizontalRule = addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-horizontal-rule")),
+                                                             zi18nc("@action", "Insert Rule Line").toString(), q),
+                                                 "insert_horizontal_rule");
+        QObject::connect(actions.insertHorizontalRule, &QAction::triggered, q, &ZRichTextEdit::insertHorizontalRule);
     }
     if (supports(ZRichTextWidget::SupportHyperlinks)) {
-        actions.manageLink = addAction(new QAction(QIcon::fromTheme(QStringLiteral("insert-link")),
-                                                   zi18nc("@action", "Link").toString(), q),
-                                       "manage_link");
+        actions.manageLink = addAction(
+            new QAction(QIcon::fromTheme(QStringLiteral("insert-link")), zi18nc("@action", "Link").toString(), q),
+            "manage_link");
         QObject::connect(actions.manageLink, &QAction::triggered, q, [this] { _z_manageLink(); });
     }
 }
@@ -387,16 +371,15 @@ void ZRichTextWidgetPrivate::createModeActions()
 {
     Q_Q(ZRichTextWidget);
     if (supports(ZRichTextWidget::SupportFormatPainting)) {
-        actions.formatPainter
-            = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
-                                          zi18nc("@action", "Format Painter").toString(), q),
-                        "format_painter");
+        actions.formatPainter = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("draw-brush")),
+                                                            zi18nc("@action", "Format Painter").toString(), q),
+                                          "format_painter");
         QObject::connect(actions.formatPainter, &QAction::toggled, q,
                          [this](bool active) { _z_formatPainter(active); });
     }
     if (supports(ZRichTextWidget::SupportToPlainText)) {
-        actions.toPlainText = addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q),
-                                         "action_to_plain_text");
+        actions.toPlainText =
+            addAction(new ZToggleAction(zi18nc("@action", "To Plain Text").toString(), q), "action_to_plain_text");
         QObject::connect(actions.toPlainText, &QAction::triggered, q, &ZRichTextEdit::switchToPlainText);
     }
 }
@@ -406,15 +389,13 @@ void ZRichTextWidgetPrivate::createScriptActions()
     Q_Q(ZRichTextWidget);
     if (!supports(ZRichTextWidget::SupportSuperScriptAndSubScript))
         return;
-    actions.textSubScript
-        = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
-                                      zi18nc("@action", "Subscript").toString(), q),
-                    "format_text_subscript");
+    actions.textSubScript = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-subscript")),
+                                                        zi18nc("@action", "Subscript").toString(), q),
+                                      "format_text_subscript");
     QObject::connect(actions.textSubScript, &QAction::triggered, q, &ZRichTextEdit::setTextSubScript);
-    actions.textSuperScript =
-        addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-superscript")),
-                                    zi18nc("@action", "Superscript").toString(), q),
-                  "format_text_superscript");
+    actions.textSuperScript = addAction(new ZToggleAction(QIcon::fromTheme(QStringLiteral("format-text-superscript")),
+                                                          zi18nc("@action", "Superscript").toString(), q),
+                                        "format_text_superscript");
     QObject::connect(actions.textSuperScript, &QAction::triggered, q, &ZRichTextEdit::setTextSuperScript);
 }
 
@@ -423,8 +404,8 @@ void ZRichTextWidgetPrivate::createHeadingActions()
     Q_Q(ZRichTextWidget);
     if (!supports(ZRichTextWidget::SupportHeading))
         return;
-    actions.headingLevel = addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q),
-                                     "format_heading_level");
+    actions.headingLevel =
+        addAction(new ZSelectAction(zi18nc("@title:menu", "Heading Level").toString(), q), "format_heading_level");
     actions.headingLevel->setItems({
         zi18nc("@item:inmenu no heading", "Basic text").toString(),
         zi18nc("@item:inmenu heading level 1 (largest)", "Title").toString(),

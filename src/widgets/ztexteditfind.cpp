@@ -45,8 +45,7 @@ QString textForDocument(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QChar &c : text) {
-        if (c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
-            || c == QChar(0xFDD0)
+        if (c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xFDD0)
             || c == QChar(0xFDD1))
             c = QLatin1Char('\n');
     }
@@ -262,7 +261,8 @@ void ZTextEditPrivate::addCaseOptions(ZReplaceDialog *dialog)
     caseConversion = new QCheckBox(zi18n("Case conversion in placeholders").toString(), extension);
     caseConversion->setObjectName(QStringLiteral("caseConversion"));
     caseConversion->setToolTip(zi18n("\\U and \\L change the case of what follows up to \\E, "
-                                     "\\u and \\l that of the next character").toString());
+                                     "\\u and \\l that of the next character")
+                                   .toString());
     layout->addWidget(preserveCase);
     layout->addWidget(caseConversion);
     layout->addStretch();
@@ -411,8 +411,7 @@ void ZTextEditPrivate::slotFindHighlight(const QString &text, int matchingIndex,
     selectRange(matchingIndex, matchingLength);
 }
 
-void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex, int replacedLength,
-                                       int matchedLength)
+void ZTextEditPrivate::slotReplaceText(const QString &text, int replacementIndex, int replacedLength, int matchedLength)
 {
     Q_Q(ZTextEdit);
     const int position = replacementIndex + repScope.start;
@@ -456,11 +455,10 @@ void ZTextEditPrivate::watchForOutsideEdits(ZReplace *session)
 {
     Q_Q(ZTextEdit);
     QTextDocument *document = q->document();
-    QObject::connect(document, &QTextDocument::contentsChange, session,
-                     [this](int, int removed, int added) {
-                         if (removed != added && !applyingReplacement)
-                             endSessionsOfOutdatedText();
-                     });
+    QObject::connect(document, &QTextDocument::contentsChange, session, [this](int, int removed, int added) {
+        if (removed != added && !applyingReplacement)
+            endSessionsOfOutdatedText();
+    });
     QObject::connect(document, &QTextDocument::undoCommandAdded, session, [this] {
         if (!applyingReplacement)
             endSessionsOfOutdatedText();
@@ -547,8 +545,8 @@ void ZTextEditPrivate::beginFindSession(FindStart start)
         if (findScope.end >= 0 && (find->options() & ZFind::FindBackwards))
             findIndex = findScope.end - findScope.start;
     }
-    findSession = new ZTextEditFindSession(q->document(), find->pattern(), find->options(), findScope.start,
-                                           findScope.end, q);
+    findSession =
+        new ZTextEditFindSession(q->document(), find->pattern(), find->options(), findScope.start, findScope.end, q);
     QObject::connect(findSession, &ZTextEditFindSession::countChanged, q, [this] { announceMatchCount(); });
     QObject::connect(findSession, &ZTextEditFindSession::matchesChanged, q, [this] {
         Q_Q(ZTextEdit);
@@ -628,8 +626,8 @@ void ZTextEditPrivate::startReplaceSession()
         return;
     }
     joinReplaceAll = false;
-    replace = new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()),
-                                   repDlg->options() | caseOptions(), q);
+    replace =
+        new ZTextEditReplace(pattern, textForDocument(repDlg->replacement()), repDlg->options() | caseOptions(), q);
     repScope = scopeFor(replace->options());
     repIndex = repScope.end >= 0 ? 0 : sessionStart(replace->options());
     if (repScope.end >= 0 && (replace->options() & ZFind::FindBackwards))
@@ -895,8 +893,7 @@ void ZTextEdit::slotReplaceNext()
     ensureCursorVisible();
 }
 
-ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replacement, long options,
-                                   QWidget *parent)
+ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent)
     : ZReplace(pattern, replacement, options, parent)
     , m_replacement(replacement)
 {
@@ -905,8 +902,8 @@ ZTextEditReplace::ZTextEditReplace(const QString &pattern, const QString &replac
 void ZTextEditReplace::displayFinalDialog() const
 {
     ZMessageBox::information(parentWidget(),
-                             ZReplaceRules::replacementCountText(numReplacements() + m_passReplacements),
-                             QString(), QString(), ZMessageBox::Notify);
+                             ZReplaceRules::replacementCountText(numReplacements() + m_passReplacements), QString(),
+                             QString(), ZMessageBox::Notify);
 }
 
 /*
@@ -931,8 +928,7 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
         context->setScope(repScope.start, repScope.end);
     else
         context->clearScope();
-    context->setSettings(
-        ZSearchSettings(session->pattern(), ZSearchSettings::fromEngineOptions(session->options())));
+    context->setSettings(ZSearchSettings(session->pattern(), ZSearchSettings::fromEngineOptions(session->options())));
     int last = -1;
     const int count = context->replaceAll(session->replacement(), repScope.start + start, &last);
     // Idle, the context has nothing to follow.
@@ -998,4 +994,3 @@ void ZTextEditPrivate::showReplaceProgress(int done, int total)
     replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     replaceProgress->setValue(percent);
 }
-

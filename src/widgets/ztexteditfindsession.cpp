@@ -117,7 +117,8 @@ void ZTextEditFindSession::documentChanged(int from, int removed, int added)
         // same length removed and added, and leave the text as it was.
         const bool touches = from < end && from + removed > m_shownStart;
         const bool inside = removed == 0 && added > 0 && from > m_shownStart && from < end;
-        if ((touches && (removed != added || m_shownEndCursor.position() - m_shownStartCursor.position() != m_shownLength))
+        if ((touches
+             && (removed != added || m_shownEndCursor.position() - m_shownStartCursor.position() != m_shownLength))
             || inside)
             m_broken = true;
         m_shownStart = m_shownStartCursor.position();

@@ -34,14 +34,22 @@ bool isBoundTo(StandardShortcut shortcut, const QKeySequence &key)
 
 // The editing keys the widget claims, in the order they are compared.
 const StandardShortcut editingShortcuts[] = {
-    ZStandardShortcut::copy,           ZStandardShortcut::paste,
-    ZStandardShortcut::cut,            ZStandardShortcut::undo,
-    ZStandardShortcut::redo,           ZStandardShortcut::deleteWordBack,
-    ZStandardShortcut::deleteWordForward, ZStandardShortcut::backwardWord,
-    ZStandardShortcut::forwardWord,    ZStandardShortcut::next,
-    ZStandardShortcut::prior,          ZStandardShortcut::begin,
-    ZStandardShortcut::end,            ZStandardShortcut::beginningOfLine,
-    ZStandardShortcut::endOfLine,      ZStandardShortcut::pasteSelection,
+    ZStandardShortcut::copy,
+    ZStandardShortcut::paste,
+    ZStandardShortcut::cut,
+    ZStandardShortcut::undo,
+    ZStandardShortcut::redo,
+    ZStandardShortcut::deleteWordBack,
+    ZStandardShortcut::deleteWordForward,
+    ZStandardShortcut::backwardWord,
+    ZStandardShortcut::forwardWord,
+    ZStandardShortcut::next,
+    ZStandardShortcut::prior,
+    ZStandardShortcut::begin,
+    ZStandardShortcut::end,
+    ZStandardShortcut::beginningOfLine,
+    ZStandardShortcut::endOfLine,
+    ZStandardShortcut::pasteSelection,
 };
 
 const StandardShortcut findShortcuts[] = {

@@ -60,7 +60,8 @@ void ZDialogSpellCheck::moveMark(const QTextCursor &cursor, int bufferPosition)
 
 QTextCursor ZDialogSpellCheck::wordAt(int bufferPosition, int length) const
 {
-    return m_reportedBufferPosition == bufferPosition && m_reported.selectionEnd() - m_reported.selectionStart() == length
+    return m_reportedBufferPosition == bufferPosition
+            && m_reported.selectionEnd() - m_reported.selectionStart() == length
         ? m_reported
         : QTextCursor();
 }
@@ -89,15 +90,17 @@ bool ZDialogSpellCheck::correct(int bufferPosition, const QString &oldWord, cons
     if (!m_document)
         return false;
     const bool reported = m_reportedBufferPosition == bufferPosition;
-    QTextCursor cursor = reported && ZTextEditText::plainTextOf(m_reported) == oldWord ? m_reported : locate(bufferPosition, oldWord);
+    QTextCursor cursor =
+        reported && ZTextEditText::plainTextOf(m_reported) == oldWord ? m_reported : locate(bufferPosition, oldWord);
     if (cursor.isNull()) {
         // The user changed the word meanwhile: leave it, and go on after
         // what stands in its place, where the dialog's text goes on after
         // the new word.
         QTextCursor after(m_document);
-        after.setPosition(reported ? m_reported.selectionEnd()
-                                   : qBound(0, m_mark.position() + bufferPosition - m_markBufferPosition + oldWord.size(),
-                                            m_document->characterCount() - 1));
+        after.setPosition(reported
+                              ? m_reported.selectionEnd()
+                              : qBound(0, m_mark.position() + bufferPosition - m_markBufferPosition + oldWord.size(),
+                                       m_document->characterCount() - 1));
         moveMark(after, bufferPosition + newWord.size());
         m_reported = QTextCursor();
         m_reportedBufferPosition = -1;
@@ -172,11 +175,12 @@ void ZTextEditPrivate::closeSpellChecks()
 void ZTextEditPrivate::showWordNotSaved(const QString &word, const QString &reason)
 {
     Q_Q(ZTextEdit);
-    ZMessageBox::error(q, zi18n("The word \"%1\" could not be saved in the personal dictionary (%2). "
-                                "It is accepted for this session only.")
-                              .subs(word)
-                              .subs(reason)
-                              .toString());
+    ZMessageBox::error(q,
+                       zi18n("The word \"%1\" could not be saved in the personal dictionary (%2). "
+                             "It is accepted for this session only.")
+                           .subs(word)
+                           .subs(reason)
+                           .toString());
 }
 
 void ZTextEditPrivate::checkSpelling(bool force)
@@ -453,9 +457,10 @@ void ZTextEdit::addTextDecorator(Orthon::SpellCheckDecorator *decorator)
     if (Orthon::Highlighter *highlighter = decorator ? decorator->highlighter() : nullptr) {
         // Queued: the word is added from a context menu entry, and the box
         // comes once the menu is closed.
-        connect(highlighter, &Orthon::Highlighter::wordNotSaved, this,
-                [d](const QString &word, const QString &reason) { d->showWordNotSaved(word, reason); },
-                Qt::QueuedConnection);
+        connect(
+            highlighter, &Orthon::Highlighter::wordNotSaved, this,
+            [d](const QString &word, const QString &reason) { d->showWordNotSaved(word, reason); },
+            Qt::QueuedConnection);
     }
 }
 

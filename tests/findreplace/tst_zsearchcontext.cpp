@@ -206,8 +206,9 @@ void TestZSearchContext::countsWhatSteppingFinds_data()
     QTest::newRow("invalid expression finds nothing") << "abc" << "(" << re << 0;
     QTest::newRow("\\G holds only where a search starts") << "ababxab" << "\\Gab" << re << 2;
     // Qt folds a low surrogate by the high one before it only in long texts.
-    QTest::newRow("lone low surrogate against a pair, case-insensitively")
-        << QString::fromUtf8("\xF0\x90\x90\x80" "A x") + QChar(0xdc00) << QString(QChar(0xdc00)) << 0L << 2;
+    QTest::newRow("lone low surrogate against a pair, case-insensitively") << QString::fromUtf8("\xF0\x90\x90\x80"
+                                                                                                "A x")
+            + QChar(0xdc00) << QString(QChar(0xdc00)) << 0L << 2;
 }
 
 void TestZSearchContext::countsWhatSteppingFinds()
@@ -344,11 +345,23 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
     QFETCH(QString, pattern);
     QFETCH(long, options);
 
-    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral(" "),
-                                QStringLiteral("\n"), QStringLiteral("z"), QStringLiteral(","), QStringLiteral("x"),
-                                QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("_"), QStringLiteral("A"),
-                                QStringLiteral("ab c"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                QStringLiteral("aab ab,\n"), QStringLiteral("x ab\nab c, aab_ z1\n")};
+    const QStringList pieces = {QStringLiteral("a"),
+                                QStringLiteral("b"),
+                                QStringLiteral("ab"),
+                                QStringLiteral(" "),
+                                QStringLiteral("\n"),
+                                QStringLiteral("z"),
+                                QStringLiteral(","),
+                                QStringLiteral("x"),
+                                QStringLiteral("1"),
+                                QStringLiteral("22"),
+                                QStringLiteral("_"),
+                                QStringLiteral("A"),
+                                QStringLiteral("ab c"),
+                                QString::fromUtf8("\xC3\xA9"),
+                                QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                QStringLiteral("aab ab,\n"),
+                                QStringLiteral("x ab\nab c, aab_ z1\n")};
     // The last rounds search texts longer than the stretches a search reads.
     for (int round = 0; round < 6; ++round) {
         const bool scoped = round % 2 == 1;
@@ -422,7 +435,7 @@ void TestZSearchContext::randomEditsMatchAFullRescan()
                 what = QStringLiteral("edit block");
             }
             if (otherSearch)
-                continue;  // checked after the next edit, the search back
+                continue; // checked after the next edit, the search back
             const QString text = document.toPlainText();
             const int scopeStart = context.scopeStart();
             const int scopeEnd = context.scopeEnd();
@@ -591,13 +604,25 @@ void TestZSearchContext::replaceAllIsOneUndoStep_data()
     QTest::newRow("back-references") << "a1 b2 a3" << "([ab])(\\d)" << "\\2\\1"
                                      << long(ZFind::RegularExpression | ZReplaceOption::BackReference);
     QTest::newRow("look-behind sees what was replaced") << "aaaa" << "(?<=b)a|a" << "b" << long(ZFind::RegularExpression);
-    QTest::newRow("plain case-insensitive") << "Foo fOO\nfoo" << "foo" << "x" << 0L;
-    QTest::newRow("plain occurrences after a shorter replacement") << "aaaaa" << "aa" << "a" << long(ZFind::CaseSensitive);
-    QTest::newRow("plain replacement that makes an occurrence") << "aabb ab" << "ab" << "a" << long(ZFind::CaseSensitive);
-    QTest::newRow("whole words see what was replaced") << "ab ab_ ab" << "ab" << "_" << long(ZFind::WholeWordsOnly);
+    QTest::newRow("plain case-insensitive") << "Foo fOO\nfoo"
+                                            << "foo"
+                                            << "x" << 0L;
+    QTest::newRow("plain occurrences after a shorter replacement") << "aaaaa"
+                                                                   << "aa"
+                                                                   << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("plain replacement that makes an occurrence") << "aabb ab"
+                                                                << "ab"
+                                                                << "a" << long(ZFind::CaseSensitive);
+    QTest::newRow("whole words see what was replaced") << "ab ab_ ab"
+                                                       << "ab"
+                                                       << "_" << long(ZFind::WholeWordsOnly);
     // Case-blind matching pairs a second half with a first half before it.
-    QTest::newRow("plain starting with a surrogate's second half")
-        << QString::fromUtf16(u"\xde00" u"a\xde00" u"a") << QString::fromUtf16(u"\xde00" u"a") << QString(QChar(0xd83d)) << 0L;
+    QTest::newRow("plain starting with a surrogate's second half") << QString::fromUtf16(u"\xde00"
+                                                                                         u"a\xde00"
+                                                                                         u"a")
+                                                                   << QString::fromUtf16(u"\xde00"
+                                                                                         u"a")
+                                                                   << QString(QChar(0xd83d)) << 0L;
 }
 
 void TestZSearchContext::replaceAllIsOneUndoStep()
@@ -648,15 +673,25 @@ void TestZSearchContext::replaceAllEqualsSed_data()
     for (const bool formatted : {false, true}) {
         const QByteArray in = formatted ? " in formatted text" : " in plain text";
         QTest::newRow(QByteArray("longer word" + in).constData())
-            << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble" << "needle" << "thimble";
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble"
+            << "needle"
+            << "thimble";
         QTest::newRow(QByteArray("shorter word" + in).constData())
-            << formatted << "needle" << long(ZFind::CaseSensitive) << "pin" << "needle" << "pin";
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "pin"
+            << "needle"
+            << "pin";
         QTest::newRow(QByteArray("deleted word" + in).constData())
-            << formatted << "needle" << long(ZFind::CaseSensitive) << "" << "needle" << "";
+            << formatted << "needle" << long(ZFind::CaseSensitive) << ""
+            << "needle"
+            << "";
         QTest::newRow(QByteArray("back-references" + in).constData())
-            << formatted << "([a-z])([0-9])" << expression << "\\2<\\1>" << "([a-z])([0-9])" << "\\2<\\1>";
+            << formatted << "([a-z])([0-9])" << expression << "\\2<\\1>"
+            << "([a-z])([0-9])"
+            << "\\2<\\1>";
         QTest::newRow(QByteArray("whole words by look-around" + in).constData())
-            << formatted << "(?<![a-z])needle(?![a-z])" << expression << "x" << "(^|[^a-z])needle([^a-z]|$)" << "\\1x\\2";
+            << formatted << "(?<![a-z])needle(?![a-z])" << expression << "x"
+            << "(^|[^a-z])needle([^a-z]|$)"
+            << "\\1x\\2";
     }
 }
 
@@ -710,9 +745,10 @@ void TestZSearchContext::replaceAllFormatsAsCursorEdits_data()
     const long expression = ZFind::RegularExpression | ZFind::CaseSensitive;
     for (const bool formatted : {false, true}) {
         const QByteArray in = formatted ? " in formatted text" : " in plain text";
-        QTest::newRow(QByteArray("word" + in).constData()) << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble";
-        QTest::newRow(QByteArray("match ends a paragraph" + in).constData())
-            << formatted << "m\\n" << expression << "M ";
+        QTest::newRow(QByteArray("word" + in).constData())
+            << formatted << "needle" << long(ZFind::CaseSensitive) << "thimble";
+        QTest::newRow(QByteArray("match ends a paragraph" + in).constData()) << formatted << "m\\n"
+                                                                             << expression << "M ";
         QTest::newRow(QByteArray("empty matches" + in).constData()) << formatted << "q*" << expression << "-";
         QTest::newRow(QByteArray("paragraphs inserted" + in).constData())
             << formatted << "lorem" << long(ZFind::CaseSensitive) << "lo\nr\u2029em\u00a0";
@@ -785,8 +821,12 @@ void TestZSearchContext::replaceAllAgreesWithTheEngine()
         {"(a)(b?)", long(ZFind::RegularExpression | ZReplaceOption::BackReference)},
         {".", long(ZFind::RegularExpression)},
     };
-    const QStringList insertions = {QString(), QStringLiteral("x"), QStringLiteral("aa"), QStringLiteral("b\na"),
-                                      QStringLiteral("\\2\\1"), QString::fromUtf16(u"\U0001F600")};
+    const QStringList insertions = {QString(),
+                                    QStringLiteral("x"),
+                                    QStringLiteral("aa"),
+                                    QStringLiteral("b\na"),
+                                    QStringLiteral("\\2\\1"),
+                                    QString::fromUtf16(u"\U0001F600")};
     QRandomGenerator random(20261231);
     for (int round = 0; round < 1500; ++round) {
         QString text;
@@ -821,7 +861,8 @@ void TestZSearchContext::replaceAllAgreesWithTheEngine()
                 ++index;
         }
 
-        const QString row = QStringLiteral("round %1: \"%2\" in \"%3\" by \"%4\"").arg(round).arg(pattern, text, replacement);
+        const QString row =
+            QStringLiteral("round %1: \"%2\" in \"%3\" by \"%4\"").arg(round).arg(pattern, text, replacement);
         QTextDocument document;
         document.setPlainText(text);
         if (formatted && text.size() > 2) {
@@ -838,7 +879,8 @@ void TestZSearchContext::replaceAllAgreesWithTheEngine()
         ZSearchContext context(&document);
         context.setSettings(ZSearchSettings(pattern, ZSearchSettings::fromEngineOptions(search.options)));
         QVERIFY2(context.replaceAll(replacement) == replacements, qPrintable(row));
-        QVERIFY2(document.toPlainText() == expected, qPrintable(row + QStringLiteral(" gave ") + document.toPlainText()));
+        QVERIFY2(document.toPlainText() == expected,
+                 qPrintable(row + QStringLiteral(" gave ") + document.toPlainText()));
         QVERIFY2(describe(allMatches(context)) == describe(steppedMatches(expected, pattern, search.options)),
                  qPrintable(row));
         // Empty occurrences replaced by nothing leave no undo step.

@@ -72,13 +72,15 @@ void TestZSearchFinders::plainFinderEqualsIndexOf_data()
     const QString finalSigma = unit(0x03c2);
     const QString thetaSymbol = unit(0x03d1);
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
-    const QString deseret = QString::fromUtf8("\xF0\x90\x90\x80");  // capital long I, folds to U+10428
+    const QString deseret = QString::fromUtf8("\xF0\x90\x90\x80"); // capital long I, folds to U+10428
     QTest::newRow("case-sensitive word") << spread(QStringLiteral("needle Needle")) << "needle" << true << true;
     QTest::newRow("case-insensitive word") << spread(QStringLiteral("nEEdle NEEDLE")) << "Needle" << false << true;
     QTest::newRow("overlapping occurrences") << spread(QStringLiteral("aaaa")) << "aa" << true << true;
     QTest::newRow("one unit") << spread(QStringLiteral("xXx")) << "x" << false << true;
-    QTest::newRow("kelvin sign folds to k") << spread(kelvin + QStringLiteral("ilo Kilo kilo")) << "kilo" << false << true;
-    QTest::newRow("long s folds to s") << spread(QStringLiteral("pa") + longS + QStringLiteral(" pas PAS")) << "PAS" << false << true;
+    QTest::newRow("kelvin sign folds to k")
+        << spread(kelvin + QStringLiteral("ilo Kilo kilo")) << "kilo" << false << true;
+    QTest::newRow("long s folds to s") << spread(QStringLiteral("pa") + longS + QStringLiteral(" pas PAS")) << "PAS"
+                                       << false << true;
     QTest::newRow("final sigma ends a word") << spread(QStringLiteral("λογο") + finalSigma + QStringLiteral(" ΛΟΓΟΣ"))
                                              << QStringLiteral("λογοσ") << false << true;
     QTest::newRow("theta symbol") << spread(thetaSymbol + QStringLiteral("a ") + unit(0x0398) + QStringLiteral("A"))
@@ -86,14 +88,15 @@ void TestZSearchFinders::plainFinderEqualsIndexOf_data()
     QTest::newRow("pattern starts with a pair") << spread(smile + QStringLiteral("a ") + smile + QStringLiteral("A"))
                                                 << smile + QStringLiteral("a") << false << false;
     QTest::newRow("case-sensitive pattern starts with a lone surrogate")
-        << spread(deseret + QStringLiteral("a ") + unit(0xdc00) + QStringLiteral("a")) << unit(0xdc00) + QStringLiteral("a")
-        << true << true;
+        << spread(deseret + QStringLiteral("a ") + unit(0xdc00) + QStringLiteral("a"))
+        << unit(0xdc00) + QStringLiteral("a") << true << true;
     QTest::newRow("pattern ends with a pair") << spread(QStringLiteral("a") + deseret + QStringLiteral(" A") + deseret)
                                               << QStringLiteral("a") + deseret << false << false;
     QTest::newRow("pairs inside the text") << spread(deseret + QStringLiteral("ab") + smile + QStringLiteral("AB"))
                                            << QStringLiteral("ab") << false << true;
-    QTest::newRow("lone surrogates in the text") << spread(unit(0xd83d) + QStringLiteral("ab") + unit(0xde00) + QStringLiteral("b"))
-                                                 << QStringLiteral("ab") << true << true;
+    QTest::newRow("lone surrogates in the text")
+        << spread(unit(0xd83d) + QStringLiteral("ab") + unit(0xde00) + QStringLiteral("b")) << QStringLiteral("ab")
+        << true << true;
     QTest::newRow("pattern longer than the text") << QStringLiteral("abc") << "abcd" << true << true;
     QTest::newRow("no occurrence") << spread(QStringLiteral("x")) << "needle" << false << true;
 }
@@ -118,7 +121,10 @@ void TestZSearchFinders::plainFinderEqualsIndexOf()
             found += expected >= 0;
             QVERIFY2(finder.indexIn(text.constData(), size, from) == expected,
                      qPrintable(QStringLiteral("from %1 in %2 units: %3 instead of %4")
-                                    .arg(from).arg(size).arg(finder.indexIn(text.constData(), size, from)).arg(expected)));
+                                    .arg(from)
+                                    .arg(size)
+                                    .arg(finder.indexIn(text.constData(), size, from))
+                                    .arg(expected)));
         }
     }
     if (!QByteArray(QTest::currentDataTag()).startsWith("no occurrence") && pattern.size() <= text.size())
@@ -143,7 +149,7 @@ void TestZSearchFinders::equalUnitsAreQtsCaseInsensitiveClasses()
             .compare(QStringView(reinterpret_cast<const QChar *>(&b), 1), Qt::CaseInsensitive);
     };
     std::stable_sort(units.begin(), units.end(), [&](ushort a, ushort b) { return compare(a, b) < 0; });
-    std::map<ushort, ushort> runOfFold;  // fold -> first unit of its run
+    std::map<ushort, ushort> runOfFold; // fold -> first unit of its run
     int largest = 0;
     for (int i = 0; i < units.size();) {
         int j = i + 1;
@@ -190,8 +196,9 @@ void TestZSearchFinders::compiledExpressionEqualsMatch_data()
     QTest::newRow("unicode letters") << QString::fromUtf8("\\w\xC3\xA9") << (ucp | caseless)
                                      << QString::fromUtf8("a\xC3\x89 \xF0\x9F\x98\x80\xC3\xA9 x\xC3\xA9");
     QTest::newRow("dot everywhere, extended, ungreedy, no captures")
-        << "a . + b" << int(QRegularExpression::DotMatchesEverythingOption | QRegularExpression::ExtendedPatternSyntaxOption
-                             | QRegularExpression::InvertedGreedinessOption | QRegularExpression::DontCaptureOption)
+        << "a . + b"
+        << int(QRegularExpression::DotMatchesEverythingOption | QRegularExpression::ExtendedPatternSyntaxOption
+               | QRegularExpression::InvertedGreedinessOption | QRegularExpression::DontCaptureOption)
         << prose;
     QTest::newRow("invalid") << "(" << ucp << prose;
 }
@@ -210,16 +217,20 @@ void TestZSearchFinders::compiledExpressionEqualsMatch()
         for (int offset = 0; offset <= length + 1; ++offset) {
             for (const bool partial : {false, true}) {
                 // Qt warns when it matches with an invalid expression.
-                const QRegularExpressionMatch match = !expression.isValid() ? QRegularExpressionMatch() : expression.match(
-                    zStringPiece(text, 0, length), offset,
-                    partial ? QRegularExpression::PartialPreferFirstMatch : QRegularExpression::NormalMatch,
-                    QRegularExpression::DontCheckSubjectStringMatchOption);
+                const QRegularExpressionMatch match = !expression.isValid()
+                    ? QRegularExpressionMatch()
+                    : expression.match(zStringPiece(text, 0, length), offset,
+                                       partial ? QRegularExpression::PartialPreferFirstMatch
+                                               : QRegularExpression::NormalMatch,
+                                       QRegularExpression::DontCheckSubjectStringMatchOption);
                 matched += match.hasMatch();
                 const QString actual = describe(compiled.match(text, length, offset, partial));
-                QVERIFY2(actual == describe(match), qPrintable(QStringLiteral("offset %1 of %2 units%3: %4 instead of %5")
-                                                                   .arg(offset).arg(length)
-                                                                   .arg(partial ? QStringLiteral(", partial") : QString())
-                                                                   .arg(actual, describe(match))));
+                QVERIFY2(actual == describe(match),
+                         qPrintable(QStringLiteral("offset %1 of %2 units%3: %4 instead of %5")
+                                        .arg(offset)
+                                        .arg(length)
+                                        .arg(partial ? QStringLiteral(", partial") : QString())
+                                        .arg(actual, describe(match))));
             }
         }
     }
@@ -235,8 +246,8 @@ void TestZSearchFinders::tooDeepForQtIsTooDeepHere()
     compiled.setExpression(expression);
     for (const int run : {1000, 400000}) {
         const QString text = QString(run, QLatin1Char('a')) + QLatin1Char('c');
-        const QRegularExpressionMatch match =
-            expression.match(text, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+        const QRegularExpressionMatch match = expression.match(text, 0, QRegularExpression::NormalMatch,
+                                                               QRegularExpression::DontCheckSubjectStringMatchOption);
         QCOMPARE(match.hasMatch(), run == 1000);
         QCOMPARE(describe(compiled.match(text, int(text.size()), 0, false)), describe(match));
     }

@@ -9,10 +9,10 @@
 #include <Orthon/dialog.h>
 #include <Orthon/highlighter.h>
 #include <Orthon/spellcheckdecorator.h>
+#include <VantroCompletion/zhistorycombobox.h>
 #include <zfind.h>
 #include <zfindbar.h>
 #include <zfinddialog.h>
-#include <VantroCompletion/zhistorycombobox.h>
 #include <zreplace.h>
 #include <zreplacedialog.h>
 #include <zsearchcontext.h>

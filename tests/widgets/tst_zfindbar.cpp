@@ -19,7 +19,6 @@
 #include <ztextedit.h>
 
 #include <QAccessible>
-#include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopedPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -251,10 +251,12 @@ void FindBarTest::typingSelectsFirstMatchFromOrigin_data()
     // Long enough that the count runs in slices and reaches the cursor last.
     QString longText;
     for (int i = 0; i < 30000; ++i)
-        longText += QStringLiteral("row %1 %2\n").arg(i).arg(i % 7 == 0 ? QStringLiteral("Cat") : QStringLiteral("dog"));
+        longText +=
+            QStringLiteral("row %1 %2\n").arg(i).arg(i % 7 == 0 ? QStringLiteral("Cat") : QStringLiteral("dog"));
     const int deep = longText.size() * 9 / 10;
-    KIND_ROWS("long text, from deep in it", longText << deep << QStringLiteral("cat")
-                                                     << int(longText.indexOf(QLatin1String("cat"), deep, Qt::CaseInsensitive)))
+    KIND_ROWS("long text, from deep in it",
+              longText << deep << QStringLiteral("cat")
+                       << int(longText.indexOf(QLatin1String("cat"), deep, Qt::CaseInsensitive)))
 }
 
 void FindBarTest::typingSelectsFirstMatchFromOrigin()
@@ -599,7 +601,8 @@ void FindBarTest::visibleMatchesHighlighted()
     Window window(plain, change == int(ViewChange::TextLoaded) ? needleLines(30) : text);
     QVERIFY(window.showAndOpen());
     QTest::keyClicks(window.findField(), QStringLiteral("needle"));
-    QAbstractScrollArea *area = window.textEdit ? static_cast<QAbstractScrollArea *>(window.textEdit) : window.plainEdit;
+    QAbstractScrollArea *area = window.textEdit ? static_cast<QAbstractScrollArea *>(window.textEdit)
+                                                : window.plainEdit;
     if (change == int(ViewChange::TextLoaded)) {
         QTRY_COMPARE(window.label(), countText(1, needlesIn(30)));
         if (window.textEdit)
@@ -622,7 +625,8 @@ void FindBarTest::visibleMatchesHighlighted()
         const QTextBlock top = blockAt(QPoint(0, 0));
         const QTextBlock bottom = bottomBlock();
         int onScreen = 0;
-        for (QTextBlock block = top; block.isValid() && block.blockNumber() <= bottom.blockNumber(); block = block.next())
+        for (QTextBlock block = top; block.isValid() && block.blockNumber() <= bottom.blockNumber();
+             block = block.next())
             onScreen += block.text().contains(QLatin1String("needle")) ? 1 : 0;
         int highlighted = 0;
         for (const auto &selection : selections) {
@@ -667,7 +671,8 @@ void FindBarTest::visibleMatchesHighlighted()
     QTRY_VERIFY(checkVisible());
     const auto lastLineHighlighted = [&window] {
         const auto selections = window.extraSelections();
-        const int lastNeedle = window.text().left(window.text().lastIndexOf(QLatin1String("needle"))).count(QLatin1Char('\n'));
+        const int lastNeedle =
+            window.text().left(window.text().lastIndexOf(QLatin1String("needle"))).count(QLatin1Char('\n'));
         return std::any_of(selections.cbegin(), selections.cend(), [lastNeedle](const QTextEdit::ExtraSelection &s) {
             return s.cursor.blockNumber() == lastNeedle;
         });

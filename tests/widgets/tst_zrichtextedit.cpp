@@ -428,18 +428,16 @@ void tst_ZRichTextEdit::characterSlotsFormatTheSelectionOrTheWord_data()
 {
     QTest::addColumn<CharacterSlot>("slot");
     const QString family = QStringLiteral("Quelora Test Family");
-    QTest::newRow("bold") << CharacterSlot{[](ZRichTextEdit &edit) { edit.setTextBold(true); },
-                                           [](const QTextCharFormat &format) {
-                                               return format.fontWeight() == int(QFont::Bold);
-                                           }};
+    QTest::newRow("bold") << CharacterSlot{
+        [](ZRichTextEdit &edit) { edit.setTextBold(true); },
+        [](const QTextCharFormat &format) { return format.fontWeight() == int(QFont::Bold); }};
     QTest::newRow("italic") << CharacterSlot{[](ZRichTextEdit &edit) { edit.setTextItalic(true); },
                                              [](const QTextCharFormat &format) { return format.fontItalic(); }};
     QTest::newRow("underline") << CharacterSlot{
         [](ZRichTextEdit &edit) { edit.setTextUnderline(true); },
         [](const QTextCharFormat &format) { return format.underlineStyle() == QTextCharFormat::SingleUnderline; }};
-    QTest::newRow("strike-out") << CharacterSlot{
-        [](ZRichTextEdit &edit) { edit.setTextStrikeOut(true); },
-        [](const QTextCharFormat &format) { return format.fontStrikeOut(); }};
+    QTest::newRow("strike-out") << CharacterSlot{[](ZRichTextEdit &edit) { edit.setTextStrikeOut(true); },
+                                                 [](const QTextCharFormat &format) { return format.fontStrikeOut(); }};
     QTest::newRow("text colour") << CharacterSlot{
         [](ZRichTextEdit &edit) { edit.setTextForegroundColor(Qt::red); },
         [](const QTextCharFormat &format) { return format.foreground() == QBrush(Qt::red); }};
@@ -457,9 +455,7 @@ void tst_ZRichTextEdit::characterSlotsFormatTheSelectionOrTheWord_data()
         [](const QTextCharFormat &format) { return format.fontPointSize() == 31 && format.fontItalic(); }};
     QTest::newRow("superscript") << CharacterSlot{
         [](ZRichTextEdit &edit) { edit.setTextSuperScript(true); },
-        [](const QTextCharFormat &format) {
-            return format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-        }};
+        [](const QTextCharFormat &format) { return format.verticalAlignment() == QTextCharFormat::AlignSuperScript; }};
     QTest::newRow("subscript") << CharacterSlot{
         [](ZRichTextEdit &edit) { edit.setTextSubScript(true); },
         [](const QTextCharFormat &format) { return format.verticalAlignment() == QTextCharFormat::AlignSubScript; }};

@@ -29,8 +29,8 @@
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -290,7 +290,8 @@ void tst_ZTextEditFindEdits::checkAgainstRescan(const QString &pattern, long opt
         const QRect b = m_edit->cursorRect(end);
         const QRect inside(QPoint(a.left() + 2, a.top() + 2), QPoint(b.left() - 2, a.bottom() - 2));
         const QTextCursor cursor = m_edit->textCursor();
-        const bool nearCursor = cursor.selectionEnd() >= match.start && cursor.selectionStart() <= match.start + match.length;
+        const bool nearCursor = cursor.selectionEnd() >= match.start
+            && cursor.selectionStart() <= match.start + match.length;
         if (match.length < 2 || a.top() != b.top() || !view.contains(inside) || nearCursor || inside.width() < 3)
             continue;
         // Behind the letters.
@@ -302,7 +303,8 @@ void tst_ZTextEditFindEdits::checkAgainstRescan(const QString &pattern, long opt
         QVERIFY2(hits > inside.width() * inside.height() / 3, qPrintable(QString::number(match.start)));
         ++seen;
     }
-    const bool anyLong = std::any_of(painted.cbegin(), painted.cend(), [](const Found &match) { return match.length >= 2; });
+    const bool anyLong =
+        std::any_of(painted.cbegin(), painted.cend(), [](const Found &match) { return match.length >= 2; });
     QVERIFY(seen > 0 || !anyLong);
 }
 
@@ -324,11 +326,11 @@ void tst_ZTextEditFindEdits::countAndHighlightsFollowEdits_data()
 }
 
 // A check in a helper ends the test function it failed in.
-#define CHECK_AGAINST_RESCAN(shown, intact)                                                                           \
-    do {                                                                                                              \
-        checkAgainstRescan(pattern, options, shown, intact);                                                          \
-        if (QTest::currentTestFailed())                                                                               \
-            return;                                                                                                   \
+#define CHECK_AGAINST_RESCAN(shown, intact)                                                                            \
+    do {                                                                                                               \
+        checkAgainstRescan(pattern, options, shown, intact);                                                           \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
     } while (false)
 
 void tst_ZTextEditFindEdits::countAndHighlightsFollowEdits()
@@ -415,7 +417,8 @@ void tst_ZTextEditFindEdits::randomEditsKeepTheCountExact_data()
     QTest::newRow("look-ahead") << "c(?=at )" << rx << 3u;
     QTest::newRow("line start and end") << "^c\\w*|\\w+t$" << rx << 4u;
     QTest::newRow("empty-width") << "\\b(?=c)" << rx << 5u;
-    QTest::newRow("expression, whole words, case") << "C\\w*" << (rx | ZFind::WholeWordsOnly | ZFind::CaseSensitive) << 6u;
+    QTest::newRow("expression, whole words, case")
+        << "C\\w*" << (rx | ZFind::WholeWordsOnly | ZFind::CaseSensitive) << 6u;
 }
 
 /*
@@ -483,7 +486,9 @@ void tst_ZTextEditFindEdits::randomEditsKeepTheCountExact()
         const QString text = m_edit->toPlainText();
         const QVector<Found> expected = allMatches(text, pattern, options);
         QVERIFY2(m_edit->findMatchCount() == expected.size(),
-                 qPrintable(QStringLiteral("step %1: %2 counted, %3 found").arg(step).arg(m_edit->findMatchCount())
+                 qPrintable(QStringLiteral("step %1: %2 counted, %3 found")
+                                .arg(step)
+                                .arg(m_edit->findMatchCount())
                                 .arg(expected.size())));
         const int ordinal = m_edit->currentFindMatch();
         QVERIFY2(ordinal == 0 || ordinal == ordinalOf(expected, shown.position()), qPrintable(QString::number(step)));
@@ -523,7 +528,10 @@ void tst_ZTextEditFindEdits::randomEditsKeepTheCountExact()
             const int selected = m_edit->textCursor().selectionStart();
             QVERIFY2(selected == after || selected == at,
                      qPrintable(QStringLiteral("step %1: %2 selected, %3 or %4 expected")
-                                    .arg(step).arg(selected).arg(after).arg(at)));
+                                    .arg(step)
+                                    .arg(selected)
+                                    .arg(after)
+                                    .arg(at)));
             QCOMPARE(m_edit->currentFindMatch(), ordinalOf(expected, selected));
         }
         shown.setPosition(m_edit->textCursor().selectionStart());
