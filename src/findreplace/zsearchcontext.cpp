@@ -585,7 +585,10 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
 {
     if (lastReplacement)
         *lastReplacement = -1;
-    if (!d->document || !d->matches.isValid() || d->replacing)
+    if (d->replacing)
+        return 0;
+    const bool join = std::exchange(d->joinPreviousEditBlock, false);
+    if (!d->document || !d->matches.isValid())
         return 0;
     const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
     if (!pass.isSupported())
@@ -605,7 +608,6 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     d->replacing = true;
     d->cancelRequested = false;
     d->changedWhileReplacing = false;
-    const bool join = std::exchange(d->joinPreviousEditBlock, false);
     // The replacements are gathered first and made afterwards: a pass
     // cancelled while gathering has changed nothing.
     const int start = std::clamp(from - d->knownStart, 0, length);

@@ -839,9 +839,9 @@ void ZTextEdit::slotDoReplace()
 /*!
     Does the next step of the current replacement: with "Prompt on replace"
     it shows the next occurrence in the "Replace" prompt. Without prompting,
-    one step replaces every occurrence: in one edit
-    block (one undo step), painted once, with the cursor put once at the
-    start of the last replacement.
+    one step replaces every occurrence: in one undo step, painted once,
+    with the cursor put once at the start of the last replacement. A long
+    one shows its progress in a box whose Cancel undoes it.
 */
 void ZTextEdit::slotReplaceNext()
 {

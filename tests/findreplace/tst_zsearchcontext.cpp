@@ -978,10 +978,12 @@ void TestZSearchContext::replaceAllInStretches_data()
 
     for (const bool formatted : {false, true}) {
         const QByteArray in = formatted ? " in formatted text" : " in plain text";
-        QTest::newRow(QByteArray("longer word" + in).constData()) << formatted << "needle" << "thimble";
-        QTest::newRow(QByteArray("shorter word" + in).constData()) << formatted << "needle" << "pin";
-        QTest::newRow(QByteArray("carriage returns inserted" + in).constData())
-            << formatted << "ipsum" << "ip\r\nsum\r";
+        QTest::newRow(QByteArray("longer word" + in).constData()) << formatted << "needle"
+                                                                  << "thimble";
+        QTest::newRow(QByteArray("shorter word" + in).constData()) << formatted << "needle"
+                                                                   << "pin";
+        QTest::newRow(QByteArray("carriage returns inserted" + in).constData()) << formatted << "ipsum"
+                                                                                << "ip\r\nsum\r";
     }
 }
 
@@ -1044,7 +1046,8 @@ void TestZSearchContext::replaceAllInStretches()
     QCOMPARE(document.toPlainText(), twin.toPlainText());
     QVERIFY(formatRuns(document) == formatRuns(twin));
     QCOMPARE(describe(allMatches(context)), describe(allMatches(oneBlock)));
-    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(document.toPlainText(), pattern, ZFind::CaseSensitive)));
+    QCOMPARE(describe(allMatches(context)),
+             describe(steppedMatches(document.toPlainText(), pattern, ZFind::CaseSensitive)));
     // One undo step each (Qt counts the commands in a step).
     for (QTextDocument *each : {&document, &twin}) {
         each->undo();

@@ -623,9 +623,17 @@ void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
     connect(m_edit->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
     QStringList labels;
     bool clicked = false;
+    // Answers a report, should one come once the box is gone.
+    std::unique_ptr<ModalAnswerer> reportAnswerer;
     connect(context, &ZSearchContext::replaceAllProgress, this, [&] {
         auto *progress = m_edit->findChild<QProgressDialog *>();
         QVERIFY(progress);
+        if (labels.isEmpty()) {
+            connect(progress, &QObject::destroyed, this, [&reportAnswerer] {
+                reportAnswerer = std::make_unique<ModalAnswerer>();
+                reportAnswerer->clickButton(QStringLiteral("OK"));
+            });
+        }
         labels.append(progress->labelText());
         // Once the edits have begun.
         if (changes == 0 || clicked)
@@ -651,12 +659,16 @@ void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
     QTRY_VERIFY(!m_edit->findChild<QProgressDialog *>());
     // Cancelled, it reports nothing: no box is left open.
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(reportAnswerer);
+    QVERIFY(reportAnswerer->answered().isEmpty());
+    reportAnswerer.reset();
 
     // Not cancelled, it reports while it edits and replaces everything in
     // one undo step.
     disconnect(context, &ZSearchContext::replaceAllProgress, this, nullptr);
     changes = 0;
     int editReports = 0;
+    bool armed = false;
     // Made once the box is gone, which is modal too, for the report that
     // follows.
     std::unique_ptr<ModalAnswerer> answerer;
@@ -665,7 +677,8 @@ void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
             ++editReports;
         auto *progress = m_edit->findChild<QProgressDialog *>();
         QVERIFY(progress);
-        if (editReports == 1) {
+        if (!armed) {
+            armed = true;
             connect(progress, &QObject::destroyed, this, [&answerer] {
                 answerer = std::make_unique<ModalAnswerer>();
                 answerer->clickButton(QStringLiteral("OK"));
