@@ -643,6 +643,11 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     QTextCursor cursor(d->document);
     ZSearchReplaceEdits::Progress made = edits.start(d->document);
     bool first = true;
+    // What the last stretch cost after its edits: the layout, the report and
+    // the events. A stretch's edits take at least as long, so that those
+    // cost no more than the edits, however much a document's views and
+    // other followers do with each change.
+    qint64 overhead = 0;
     while (made.made() < edits.size()) {
         if (first && !join)
             cursor.beginEditBlock();
@@ -650,11 +655,14 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
             cursor.joinPreviousEditBlock();
         first = false;
         const int stretchStart = made.made();
+        const qint64 stretchBegan = clock.elapsed();
         bool eventsDue = false;
         do {
             edits.apply(cursor, offset, editsPerStretch, made);
-            eventsDue = stoppable && clock.elapsed() >= d->progressDelay;
+            const qint64 now = clock.elapsed();
+            eventsDue = stoppable && now >= d->progressDelay && now - stretchBegan >= overhead;
         } while (made.made() < edits.size() && !eventsDue);
+        const qint64 stretchEnded = clock.elapsed();
         // Made in one block, the change is the pass's result, which need
         // not be read back; a stretch is.
         if (stretchStart == 0 && made.made() == edits.size()) {
@@ -693,6 +701,7 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
             d->cancelRequested = false;
             return made.made();
         }
+        overhead = clock.elapsed() - stretchEnded;
         if (d->cancelRequested) {
             d->editing = true;
             undoEdits();

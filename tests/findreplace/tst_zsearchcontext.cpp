@@ -1040,7 +1040,7 @@ void TestZSearchContext::replaceAllInStretches()
     });
     QCOMPARE(context.replaceAll(replacement), expected);
     QVERIFY(forward);
-    QVERIFY2(changes >= 3, qPrintable(QString::number(changes)));
+    QVERIFY2(changes >= 2, qPrintable(QString::number(changes)));
     QCOMPARE(editReports, changes - 1);
     QCOMPARE(firstTotal, 8 * int(text.size()));
     QCOMPARE(document.toPlainText(), twin.toPlainText());
@@ -1060,13 +1060,9 @@ void TestZSearchContext::replaceAllInStretches()
 void TestZSearchContext::cancelWhileEditingUndoesTheEdits_data()
 {
     QTest::addColumn<bool>("formatted");
-    QTest::addColumn<int>("cancelAfter");
 
-    for (const bool formatted : {false, true}) {
-        const QByteArray in = formatted ? " in formatted text" : " in plain text";
-        QTest::newRow(QByteArray("after the first stretch" + in).constData()) << formatted << 1;
-        QTest::newRow(QByteArray("after the fourth stretch" + in).constData()) << formatted << 4;
-    }
+    QTest::newRow("plain text") << false;
+    QTest::newRow("formatted text") << true;
 }
 
 /*
@@ -1077,7 +1073,6 @@ void TestZSearchContext::cancelWhileEditingUndoesTheEdits_data()
 void TestZSearchContext::cancelWhileEditingUndoesTheEdits()
 {
     QFETCH(bool, formatted);
-    QFETCH(int, cancelAfter);
 
     QTextDocument document;
     document.setPlainText(wordLines(12000));
@@ -1100,15 +1095,15 @@ void TestZSearchContext::cancelWhileEditingUndoesTheEdits()
     connect(&document, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
     bool cancelled = false;
     connect(&context, &ZSearchContext::replaceAllProgress, this, [&] {
-        if (changes >= cancelAfter && !cancelled) {
+        if (changes > 0 && !cancelled) {
             cancelled = true;
             context.cancelReplaceAll();
         }
     });
     QCOMPARE(context.replaceAll(QStringLiteral("thimble")), -1);
     QVERIFY(cancelled);
-    // The stretches made, and their undo.
-    QCOMPARE(changes, cancelAfter + 1);
+    // The first stretch, and its undo.
+    QCOMPARE(changes, 2);
     QCOMPARE(document.toPlainText(), before);
     QVERIFY(formatRuns(document) == beforeRuns);
     QCOMPARE(document.availableUndoSteps(), undoSteps);

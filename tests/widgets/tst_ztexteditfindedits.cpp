@@ -692,7 +692,7 @@ void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
     QTRY_COMPARE(answerer->answered().size(), 1);
     QCOMPARE(answerer->last().text, QStringLiteral("20000 replacements done."));
     QVERIFY(answerer->unexpected().isEmpty());
-    QVERIFY(editReports >= 2);
+    QVERIFY(editReports >= 1);
     QCOMPARE(m_edit->toPlainText().count(QLatin1String("wolf")), 20000);
     QTRY_VERIFY(!m_edit->findChild<QProgressDialog *>());
     m_edit->activateWindow();
