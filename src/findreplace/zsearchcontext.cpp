@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -85,8 +86,11 @@ QString plainText(QTextDocument *document, int from, int length, bool *hasSurrog
     return text;
 }
 
-// How often a long replace-all reports its progress.
+// How often a long replace-all reports its progress while it searches.
 constexpr qint64 progressIntervalMs = 50;
+// How many replacements a long replace-all makes between two looks at the
+// clock, and, once it processes events, between two reports.
+constexpr int editsPerStretch = 4096;
 }
 
 ZSearchContextPrivate::ZSearchContextPrivate(ZSearchContext *q)
@@ -153,7 +157,7 @@ void ZSearchContextPrivate::restart()
 void ZSearchContextPrivate::documentChanged(int from, int removed, int added)
 {
     Q_Q(ZSearchContext);
-    if (replacing)
+    if (replacing && !editing)
         changedWhileReplacing = true;
     const int oldLength = documentLength;
     const int newLength = document->characterCount() - 1;
@@ -309,12 +313,14 @@ ZSearchContext::Match ZSearchContextPrivate::matchAt(int index) const
 /*!
     \fn void ZSearchContext::replaceAllProgress(int done, int total)
 
-    Emitted while a replaceAll() runs longer than progressDelay(): \a done of
-    \a total units of the searched text are replaced. The events of the
-    application are processed after it, so a progress dialog can call
-    cancelReplaceAll(). Once the search of such a pass is complete it is
-    emitted with \a done equal to \a total: the replacements are then made
-    in one go, without events, and can no longer be cancelled.
+    Emitted while a replaceAll() runs longer than progressDelay(), through
+    its search and its edits: the events of the application are processed
+    after it, so a progress dialog can call cancelReplaceAll(). \a total
+    stays the same through one pass: eight times the length of the searched
+    text. The search counts the first eighth (\a done is how far into the
+    text it got), the edits the other seven (in proportion to the
+    replacements made), so \a done only grows; the pass has ended when it
+    returns, not when \a done reaches \a total.
 */
 
 /*!
@@ -548,12 +554,18 @@ bool ZSearchContext::replace(const Match &match, const QString &replacement)
     Replaces every match of the searched text with \a replacement, in one
     pass and one undo step, with the results of ZReplace without prompting
     from the start of the scope. Returns the number of replacements, or -1
-    when the pass was cancelled: then the text and the undo stack are as
-    before. The search for the replacements, when it runs longer than
-    progressDelay(), reports its progress (replaceAllProgress()) and can be
-    cancelled from it (cancelReplaceAll()); a change of the document
-    meanwhile cancels it too. The edits are made afterwards in one go,
-    without events: once the first is made, the redo steps are gone.
+    when the pass was cancelled: then the text and the undo steps are as
+    before. A pass that runs longer than progressDelay() reports its
+    progress (replaceAllProgress()) and can be cancelled from it
+    (cancelReplaceAll()), while it searches and while it edits. Cancelled
+    while it searches, it has changed nothing, and the redo steps are kept
+    too; cancelled while it edits, it undoes the edits made (they are one
+    undo step), and the redo steps are gone, as after any edit. A change of
+    the document by someone else while it searches cancels it; while it
+    edits, it stops it, and the replacements made so far stay, one undo step
+    under that change, their number returned. A document without undo
+    steps (QTextDocument::isUndoRedoEnabled()) is edited in one go, without
+    events, as then a cancel could not undo the edits.
 */
 int ZSearchContext::replaceAll(const QString &replacement)
 {
@@ -573,14 +585,22 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
 {
     if (lastReplacement)
         *lastReplacement = -1;
-    if (!d->document || !d->matches.isValid() || d->replacing)
+    if (d->replacing)
+        return 0;
+    const bool join = std::exchange(d->joinPreviousEditBlock, false);
+    if (!d->document || !d->matches.isValid())
         return 0;
     const ZSearchReplacePass pass(d->settings.pattern(), replacement, d->settings.engineOptions());
     if (!pass.isSupported())
         return 0;
     ZSearchReplaceEdits edits;
     const QString text = d->matches.text();
-    const int total = text.size();
+    const int length = text.size();
+    // The search counts the searched text's length once, the edits seven
+    // times (they take about that much longer); see replaceAllProgress().
+    const qint64 span = qint64(length) * 8;
+    const int total = int(std::min<qint64>(span, std::numeric_limits<int>::max()));
+    const auto progressAt = [span, total](qint64 units) { return span > 0 ? int(units * total / span) : 0; };
     QPointer<ZSearchContext> guard(this);
     QElapsedTimer clock;
     clock.start();
@@ -590,14 +610,14 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     d->changedWhileReplacing = false;
     // The replacements are gathered first and made afterwards: a pass
     // cancelled while gathering has changed nothing.
-    const int start = std::clamp(from - d->knownStart, 0, total);
+    const int start = std::clamp(from - d->knownStart, 0, length);
     pass.run(text, start, [&](int position, int removedLength, const QString &insertion, int originalEnd) {
         edits.append(position, removedLength, insertion);
         const qint64 elapsed = clock.elapsed();
         if (elapsed < d->progressDelay || elapsed - lastReport < progressIntervalMs)
             return true;
         lastReport = elapsed;
-        Q_EMIT replaceAllProgress(originalEnd, total);
+        Q_EMIT replaceAllProgress(progressAt(originalEnd), total);
         if (!guard)
             return false;
         QCoreApplication::processEvents();
@@ -605,31 +625,97 @@ int ZSearchContext::replaceAll(const QString &replacement, int from, int *lastRe
     });
     if (!guard)
         return -1;
-    // A pass that showed its progress says when its search is complete and
-    // takes a cancel once more: the edits then run without events.
-    if (lastReport >= 0 && !d->cancelRequested && !d->changedWhileReplacing) {
-        Q_EMIT replaceAllProgress(total, total);
-        if (!guard)
+    if (d->cancelRequested || d->changedWhileReplacing || !d->document || edits.isEmpty()) {
+        d->replacing = false;
+        const bool cancelled = d->cancelRequested || d->changedWhileReplacing || !d->document;
+        d->cancelRequested = false;
+        return cancelled ? -1 : 0;
+    }
+
+    // The edits are made a stretch at a time, each stretch an edit block
+    // joined to the first (one undo step, and the layout follows each
+    // stretch); between stretches, once the pass has run longer than the
+    // progress delay, the events are processed. A cancel then undoes the
+    // joined step. Without an undo stack there is nothing to undo with: the
+    // edits run in one go.
+    const bool stoppable = d->document->isUndoRedoEnabled();
+    const int offset = d->knownStart;
+    QTextCursor cursor(d->document);
+    ZSearchReplaceEdits::Progress made = edits.start(d->document);
+    bool first = true;
+    // What the last stretch cost after its edits: the layout, the report and
+    // the events. A stretch's edits take at least as long, so that those
+    // cost no more than the edits, however much a document's views and
+    // other followers do with each change.
+    qint64 overhead = 0;
+    while (made.made() < edits.size()) {
+        if (first && !join)
+            cursor.beginEditBlock();
+        else
+            cursor.joinPreviousEditBlock();
+        first = false;
+        const int stretchStart = made.made();
+        const qint64 stretchBegan = clock.elapsed();
+        bool eventsDue = false;
+        do {
+            edits.apply(cursor, offset, editsPerStretch, made);
+            const qint64 now = clock.elapsed();
+            eventsDue = stoppable && now >= d->progressDelay && now - stretchBegan >= overhead;
+        } while (made.made() < edits.size() && !eventsDue);
+        const qint64 stretchEnded = clock.elapsed();
+        // Made in one block, the change is the pass's result, which need
+        // not be read back; a stretch is.
+        if (stretchStart == 0 && made.made() == edits.size()) {
+            d->replacedText = edits.replacedText(text);
+            toPlainUnits(d->replacedText);
+        }
+        d->editing = true;
+        cursor.endEditBlock();
+        d->editing = false;
+        d->replacedText.clear();
+        if (made.made() == edits.size() || !eventsDue)
+            continue;
+        // Deleted meanwhile, the context still leaves the text as before.
+        const QPointer<QTextDocument> document = d->document;
+        const auto undoEdits = [&document] {
+            document->undo();
+            document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        };
+        Q_EMIT replaceAllProgress(progressAt(length + qint64(length) * 7 * made.made() / edits.size()), total);
+        if (guard)
+            QCoreApplication::processEvents();
+        if (!guard) {
+            if (document)
+                undoEdits();
             return -1;
-        QCoreApplication::processEvents();
-        if (!guard)
+        }
+        if (!d->document) {
+            d->replacing = false;
+            d->cancelRequested = false;
             return -1;
+        }
+        if (d->changedWhileReplacing) {
+            // Someone else edited the document: its edit is the latest undo
+            // step, so what was made stays, as a step of its own.
+            d->replacing = false;
+            d->cancelRequested = false;
+            return made.made();
+        }
+        overhead = clock.elapsed() - stretchEnded;
+        if (d->cancelRequested) {
+            d->editing = true;
+            undoEdits();
+            d->editing = false;
+            d->replacing = false;
+            d->cancelRequested = false;
+            return -1;
+        }
     }
     d->replacing = false;
-    if (d->cancelRequested || d->changedWhileReplacing || !d->document) {
-        d->cancelRequested = false;
-        return -1;
-    }
-    if (edits.isEmpty())
-        return 0;
-    d->replacedText = edits.replacedText(text);
-    toPlainUnits(d->replacedText);
-    edits.apply(d->document, d->knownStart);
-    d->replacedText.clear();
     // Each edit counts in the text the edits before it left: the last one's
     // position is where it stands now.
     if (lastReplacement)
-        *lastReplacement = d->knownStart + edits.lastPosition();
+        *lastReplacement = offset + edits.lastPosition();
     return edits.size();
 }
 

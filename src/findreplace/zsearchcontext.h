@@ -68,6 +68,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     void matchCountChanged(int count);
     void matchesChanged(int from, int to);
+    // total is eight times the searched text's length, the same through a
+    // pass: the search counts its first eighth, the edits the rest, so done
+    // only grows. Events are processed after each report.
     void replaceAllProgress(int done, int total);
 
 private:

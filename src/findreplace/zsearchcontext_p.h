@@ -72,6 +72,13 @@ public:
     QString replacedText;
     bool cancelRequested = false;
     bool changedWhileReplacing = false;
+    // While the replace-all's own edits (or their undo) are reported.
+    bool editing = false;
+    // The next replace-all joins the latest undo step (ZTextEdit's prompt
+    // replaced its first match).
+    bool joinPreviousEditBlock = false;
+
+    static ZSearchContextPrivate *get(ZSearchContext *context) { return context->d_func(); }
 
     // The work of one slice of the count, in nanoseconds: far below a frame.
     static constexpr qint64 sliceBudgetNs = 6000000;

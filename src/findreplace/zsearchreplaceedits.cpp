@@ -3,6 +3,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 void ZSearchReplaceEdits::append(int position, int removedLength, const QString &insertion)
 {
     if (m_insertions.isEmpty() || m_insertions.constLast() != insertion)
@@ -33,42 +35,40 @@ QString ZSearchReplaceEdits::replacedText(const QString &original) const
     return text;
 }
 
-void ZSearchReplaceEdits::apply(QTextDocument *document, int offset) const
+ZSearchReplaceEdits::Progress ZSearchReplaceEdits::start(QTextDocument *document) const
 {
-    if (m_edits.isEmpty())
-        return;
     // With one character format in the document, every insertion takes it,
     // as QTextCursor::insertText() makes it of the character it looks at.
+    Progress progress;
     int charFormats = 0;
-    QTextCharFormat onlyFormat;
     const QVector<QTextFormat> formats = document->allFormats();
     for (const QTextFormat &format : formats) {
         if (format.isCharFormat()) {
             ++charFormats;
-            onlyFormat = format.toCharFormat();
+            progress.m_onlyFormat = format.toCharFormat();
         }
     }
-    onlyFormat.clearProperty(QTextFormat::ObjectIndex);
-    onlyFormat.clearProperty(QTextFormat::ObjectType);
-    const bool uniform = charFormats == 1;
+    progress.m_onlyFormat.clearProperty(QTextFormat::ObjectIndex);
+    progress.m_onlyFormat.clearProperty(QTextFormat::ObjectType);
+    progress.m_uniform = charFormats == 1;
+    return progress;
+}
 
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    // The document makes "\r\n" in an insertion one paragraph's end: what
-    // follows moves by less than the pass counted.
-    int drift = 0;
-    for (const Edit &edit : m_edits) {
+void ZSearchReplaceEdits::apply(QTextCursor &cursor, int offset, int count, Progress &progress) const
+{
+    const int end = int(std::min<qint64>(m_edits.size(), qint64(progress.m_made) + count));
+    for (; progress.m_made < end; ++progress.m_made) {
+        const Edit &edit = m_edits.at(progress.m_made);
         const QString &insertion = m_insertions.at(edit.insertion);
-        const int position = offset + edit.position + drift;
+        const int position = offset + edit.position + progress.m_drift;
         cursor.setPosition(position);
         cursor.setPosition(position + edit.removedLength, QTextCursor::KeepAnchor);
         if (insertion.isEmpty())
             cursor.removeSelectedText();
-        else if (uniform)
-            cursor.insertText(insertion, onlyFormat);
+        else if (progress.m_uniform)
+            cursor.insertText(insertion, progress.m_onlyFormat);
         else
             cursor.insertText(insertion);
-        drift += cursor.position() - (position + int(insertion.size()));
+        progress.m_drift += cursor.position() - (position + int(insertion.size()));
     }
-    cursor.endEditBlock();
 }

@@ -13,14 +13,17 @@
 #include <quelora_export.h>
 
 #include <QString>
+#include <QTextCharFormat>
 #include <QVector>
 
+class QTextCursor;
 class QTextDocument;
 
 /*
     The replacements of one replace-all, as ZSearchReplacePass reports them,
-    made in a QTextDocument afterwards in one edit block (one undo step). A
-    pass cancelled while they are gathered has changed nothing.
+    made in a QTextDocument afterwards, a stretch at a time, in edit blocks
+    the caller joins into one undo step. A pass cancelled while they are
+    gathered has changed nothing.
 
     Each replacement is made as a cursor makes it (select the match, insert
     the text), so other cursors, block formats and the formatting of every
@@ -44,9 +47,28 @@ public:
     // Where the last replacement starts in the replaced text.
     int lastPosition() const { return m_edits.constLast().position; }
 
-    // Makes the replacements in document, whose text from offset on is the
-    // text the pass ran on, in one edit block.
-    void apply(QTextDocument *document, int offset) const;
+    // How far apply() got, and what it keeps from one call to the next.
+    class Progress
+    {
+    public:
+        int made() const { return m_made; }
+
+    private:
+        friend class ZSearchReplaceEdits;
+        int m_made = 0;
+        // The document makes "\r\n" in an insertion one paragraph's end:
+        // what follows moves by less than the pass counted.
+        int m_drift = 0;
+        bool m_uniform = false;
+        QTextCharFormat m_onlyFormat;
+    };
+
+    // Where the replacements in document start, before the first is made.
+    Progress start(QTextDocument *document) const;
+    // Makes up to count more replacements with cursor, in the document whose
+    // text from offset on is the text the pass ran on. The caller opens the
+    // edit block: made in a few of them, joined, they are one undo step.
+    void apply(QTextCursor &cursor, int offset, int count, Progress &progress) const;
 
     // The text the pass ran on with the replacements made; null when an
     // insertion holds a carriage return, which a document turns into a

@@ -165,7 +165,8 @@ public:
     bool canFindNext() const;
     void announceFindNextAvailable();
     void startReplaceSession();
-    ZFind::Result runReplaceStep(ZTextEditReplace *session);
+    // join: the step's edits join the latest undo step.
+    ZFind::Result runReplaceStep(ZTextEditReplace *session, bool join);
     ZSearchContext *replaceAllContext();
     void showReplaceProgress(int done, int total);
     void applyReplacement(int position, int removedLength, const QString &insertion);

@@ -8,6 +8,7 @@
 #include "zreplace_p.h"
 #include "zreplacedialog.h"
 #include "zreplaceoptions.h"
+#include "zsearchcontext_p.h"
 #include "zsearchreplace_p.h"
 #include "ztexteditfindsession_p.h"
 
@@ -22,12 +23,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 // Find and replace. A session is fed the plain text and reports positions
 // in it. A find session follows the user's edits (ZTextEditFindSession):
@@ -838,9 +839,9 @@ void ZTextEdit::slotDoReplace()
 /*!
     Does the next step of the current replacement: with "Prompt on replace"
     it shows the next occurrence in the "Replace" prompt. Without prompting,
-    one step replaces every occurrence: in one edit
-    block (one undo step), painted once, with the cursor put once at the
-    start of the last replacement.
+    one step replaces every occurrence: in one undo step, painted once,
+    with the cursor put once at the start of the last replacement. A long
+    one shows its progress in a box whose Cancel undoes it.
 */
 void ZTextEdit::slotReplaceNext()
 {
@@ -851,24 +852,18 @@ void ZTextEdit::slotReplaceNext()
     const QPointer<ZTextEdit> self(this);
     d->lastReplacedPosition = -1;
     const bool prompting = session->options() & ZReplaceDialog::PromptOnReplace;
-    QTextCursor block = textCursor();
     if (!prompting) {
-        // All in the prompt replaced one occurrence, and this step replaces
-        // the rest: together they are one undo step.
-        if (d->joinReplaceAll)
-            block.joinPreviousEditBlock();
-        else
-            block.beginEditBlock();
         viewport()->setUpdatesEnabled(false);
         d->applyingReplacement = true;
     }
-    d->joinReplaceAll = false;
+    // All in the prompt replaced one occurrence, and this step replaces the
+    // rest: together they are one undo step.
+    const bool join = std::exchange(d->joinReplaceAll, false) && !prompting;
     d->replaceAllCancelled = false;
-    const ZFind::Result result = d->runReplaceStep(session);
+    const ZFind::Result result = d->runReplaceStep(session, join);
     if (!self)
         return;
     if (!prompting) {
-        block.endEditBlock();
         d->applyingReplacement = false;
         if (d->lastReplacedPosition >= 0) {
             QTextCursor cursor = textCursor();
@@ -911,7 +906,7 @@ void ZTextEditReplace::displayFinalDialog() const
     edits its whole text at every occurrence; where a one-pass replace-all
     gives the same results, it does the work in time linear in the text.
 */
-ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
+ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session, bool join)
 {
     Q_Q(ZTextEdit);
     // Backwards, incremental and prompted steps go occurrence by occurrence.
@@ -920,7 +915,16 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
     if ((session->options() & stepByStepOnly) || !pass.isSupported()) {
         if (session->needData())
             session->setData(scopeText(repScope), repIndex);
-        return session->replace();
+        if (session->options() & ZReplaceDialog::PromptOnReplace)
+            return session->replace();
+        QTextCursor block = q->textCursor();
+        if (join)
+            block.joinPreviousEditBlock();
+        else
+            block.beginEditBlock();
+        const ZFind::Result result = session->replace();
+        block.endEditBlock();
+        return result;
     }
     const int start = session->needData() ? repIndex : session->index();
     ZSearchContext *context = replaceAllContext();
@@ -929,6 +933,9 @@ ZFind::Result ZTextEditPrivate::runReplaceStep(ZTextEditReplace *session)
     else
         context->clearScope();
     context->setSettings(ZSearchSettings(session->pattern(), ZSearchSettings::fromEngineOptions(session->options())));
+    // It makes its edits in blocks of its own, joined into one undo step,
+    // so that a cancel can undo them; none may be open around it.
+    ZSearchContextPrivate::get(context)->joinPreviousEditBlock = join;
     int last = -1;
     const int count = context->replaceAll(session->replacement(), repScope.start + start, &last);
     // Idle, the context has nothing to follow.
@@ -960,8 +967,8 @@ ZSearchContext *ZTextEditPrivate::replaceAllContext()
     return replaceContext;
 }
 
-// A replace-all that runs long shows how far it got and can be cancelled;
-// cancelled, it has changed nothing.
+// A replace-all that runs long shows how far it got and can be cancelled,
+// while it searches and while it edits; cancelled, it has changed nothing.
 void ZTextEditPrivate::showReplaceProgress(int done, int total)
 {
     Q_Q(ZTextEdit);
@@ -984,13 +991,6 @@ void ZTextEditPrivate::showReplaceProgress(int done, int total)
     // The context reports only once the pass has run long: show at once.
     if (!replaceProgress->isVisible())
         replaceProgress->show();
-    // The search is done; the edits that follow cannot be stopped, and a
-    // Cancel that looked as if it could would be ignored.
-    if (done >= total) {
-        const auto buttons = replaceProgress->findChildren<QPushButton *>();
-        for (QPushButton *button : buttons)
-            button->setEnabled(false);
-    }
     replaceProgress->setLabelText(zi18nc("@info:status %1: percent done", "Replacing… %1%").subs(percent).toString());
     replaceProgress->setValue(percent);
 }

@@ -16,6 +16,7 @@
 #include <zsearchsettings.h>
 
 #include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -162,6 +163,12 @@ private Q_SLOTS:
     void replaceAllAgreesWithTheEngine();
     void replaceOneMatch();
     void cancelledReplaceAllLeavesEverything();
+    void replaceAllInStretches_data();
+    void replaceAllInStretches();
+    void cancelWhileEditingUndoesTheEdits_data();
+    void cancelWhileEditingUndoesTheEdits();
+    void interruptedWhileEditing_data();
+    void interruptedWhileEditing();
 };
 
 void TestZSearchContext::settingsCarryTheEngineBits()
@@ -961,6 +968,219 @@ void TestZSearchContext::cancelledReplaceAllLeavesEverything()
     QVERIFY(!document.toPlainText().contains(QStringLiteral("foo")));
     document.undo();
     QCOMPARE(document.toPlainText(), before);
+}
+
+void TestZSearchContext::replaceAllInStretches_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+
+    for (const bool formatted : {false, true}) {
+        const QByteArray in = formatted ? " in formatted text" : " in plain text";
+        QTest::newRow(QByteArray("longer word" + in).constData()) << formatted << "needle"
+                                                                  << "thimble";
+        QTest::newRow(QByteArray("shorter word" + in).constData()) << formatted << "needle"
+                                                                   << "pin";
+        QTest::newRow(QByteArray("carriage returns inserted" + in).constData()) << formatted << "ipsum"
+                                                                                << "ip\r\nsum\r";
+    }
+}
+
+/*
+    A replace-all that runs past its progress delay makes its edits a
+    stretch at a time, reporting between them: the result is the one the
+    same pass gives in one block (text, formats, matches), one undo step.
+*/
+void TestZSearchContext::replaceAllInStretches()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+
+    const QString text = wordLines(12000);
+    QTextDocument document;
+    QTextDocument twin;
+    for (QTextDocument *each : {&document, &twin}) {
+        each->setPlainText(text);
+        if (formatted)
+            addFormats(each);
+    }
+    const QVector<FormatRun> before = formatRuns(document);
+    const int undoSteps = document.availableUndoSteps();
+    const ZSearchSettings settings(pattern, ZSearchSettings::fromEngineOptions(ZFind::CaseSensitive));
+
+    // Never past its delay: one block.
+    ZSearchContext oneBlock(&twin);
+    oneBlock.setSettings(settings);
+    oneBlock.setProgressDelay(std::numeric_limits<int>::max());
+    int twinChanges = 0;
+    connect(&twin, &QTextDocument::contentsChange, this, [&twinChanges] { ++twinChanges; });
+    const int expected = oneBlock.replaceAll(replacement);
+    QVERIFY(expected > 2 * 4096);
+    QCOMPARE(twinChanges, 1);
+
+    ZSearchContext context(&document);
+    context.setSettings(settings);
+    context.setProgressDelay(0);
+    int changes = 0;
+    connect(&document, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+    // Reports while the document changes, each further on, all of one total.
+    int editReports = 0;
+    int lastDone = -1;
+    int firstTotal = -1;
+    bool forward = true;
+    connect(&context, &ZSearchContext::replaceAllProgress, this, [&](int done, int total) {
+        if (firstTotal < 0)
+            firstTotal = total;
+        forward = forward && done > lastDone && total == firstTotal && done <= total;
+        lastDone = done;
+        if (changes > 0)
+            ++editReports;
+    });
+    QCOMPARE(context.replaceAll(replacement), expected);
+    QVERIFY(forward);
+    QVERIFY2(changes >= 2, qPrintable(QString::number(changes)));
+    QCOMPARE(editReports, changes - 1);
+    QCOMPARE(firstTotal, 8 * int(text.size()));
+    QCOMPARE(document.toPlainText(), twin.toPlainText());
+    QVERIFY(formatRuns(document) == formatRuns(twin));
+    QCOMPARE(describe(allMatches(context)), describe(allMatches(oneBlock)));
+    QCOMPARE(describe(allMatches(context)),
+             describe(steppedMatches(document.toPlainText(), pattern, ZFind::CaseSensitive)));
+    // One undo step each (Qt counts the commands in a step).
+    for (QTextDocument *each : {&document, &twin}) {
+        each->undo();
+        QCOMPARE(each->toPlainText(), text);
+        QVERIFY(formatRuns(*each) == before);
+        QCOMPARE(each->availableUndoSteps(), undoSteps);
+    }
+}
+
+void TestZSearchContext::cancelWhileEditingUndoesTheEdits_data()
+{
+    QTest::addColumn<bool>("formatted");
+
+    QTest::newRow("plain text") << false;
+    QTest::newRow("formatted text") << true;
+}
+
+/*
+    Cancelled from its report once its edits have begun, a replace-all
+    undoes them: the text, the formats and the undo steps are as before.
+    The redo steps went with the first edit, as with any edit.
+*/
+void TestZSearchContext::cancelWhileEditingUndoesTheEdits()
+{
+    QFETCH(bool, formatted);
+
+    QTextDocument document;
+    document.setPlainText(wordLines(12000));
+    if (formatted)
+        addFormats(&document);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("y"));
+    document.undo();
+    QVERIFY(document.isRedoAvailable());
+    const QString before = document.toPlainText();
+    const QVector<FormatRun> beforeRuns = formatRuns(document);
+    const int undoSteps = document.availableUndoSteps();
+
+    ZSearchContext context(&document);
+    context.setSettings(ZSearchSettings(QStringLiteral("needle")));
+    context.setProgressDelay(0);
+    int changes = 0;
+    connect(&document, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+    bool cancelled = false;
+    connect(&context, &ZSearchContext::replaceAllProgress, this, [&] {
+        if (changes > 0 && !cancelled) {
+            cancelled = true;
+            context.cancelReplaceAll();
+        }
+    });
+    QCOMPARE(context.replaceAll(QStringLiteral("thimble")), -1);
+    QVERIFY(cancelled);
+    // The first stretch, and its undo.
+    QCOMPARE(changes, 2);
+    QCOMPARE(document.toPlainText(), before);
+    QVERIFY(formatRuns(document) == beforeRuns);
+    QCOMPARE(document.availableUndoSteps(), undoSteps);
+    QCOMPARE(document.availableRedoSteps(), 0);
+    QCOMPARE(describe(allMatches(context)), describe(steppedMatches(before, QStringLiteral("needle"), 0)));
+
+    // Not cancelled, it replaces them all, one undo step.
+    disconnect(&context, &ZSearchContext::replaceAllProgress, this, nullptr);
+    QCOMPARE(context.replaceAll(QStringLiteral("thimble")), 24000);
+    document.undo();
+    QCOMPARE(document.toPlainText(), before);
+    QCOMPARE(document.availableUndoSteps(), undoSteps);
+}
+
+void TestZSearchContext::interruptedWhileEditing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("document edited") << "edit";
+    QTest::newRow("document deleted") << "delete document";
+    QTest::newRow("context deleted") << "delete context";
+}
+
+/*
+    What runs between two stretches of the edits may edit or delete the
+    document, or delete the context. Edited, the edits stop and those made
+    stay, one undo step under the other edit; the context deleted, the
+    edits are undone; the document deleted, nothing is left to edit.
+*/
+void TestZSearchContext::interruptedWhileEditing()
+{
+    QFETCH(QString, what);
+
+    const QString text = wordLines(12000);
+    QPointer<QTextDocument> document = new QTextDocument;
+    document->setPlainText(text);
+    const int undoSteps = document->availableUndoSteps();
+    QPointer<ZSearchContext> context = new ZSearchContext(document);
+    context->setSettings(ZSearchSettings(QStringLiteral("needle")));
+    context->setProgressDelay(0);
+    int changes = 0;
+    connect(document, &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+    bool done = false;
+    connect(context, &ZSearchContext::replaceAllProgress, this, [&] {
+        if (changes == 0 || done)
+            return;
+        done = true;
+        if (what == QLatin1String("edit"))
+            QTextCursor(document).insertText(QStringLiteral("needle "));
+        else if (what == QLatin1String("delete document"))
+            delete document;
+        else
+            delete context;
+    });
+    const int replaced = context->replaceAll(QStringLiteral("thimble"));
+    QVERIFY(done);
+    if (what == QLatin1String("edit")) {
+        QVERIFY(replaced > 0 && replaced < 24000);
+        const QString edited = document->toPlainText();
+        QCOMPARE(edited.count(QLatin1String("thimble")), replaced);
+        document->undo();
+        QCOMPARE(document->toPlainText(), edited.mid(7));
+        document->undo();
+        QCOMPARE(document->toPlainText(), text);
+        QCOMPARE(document->availableUndoSteps(), undoSteps);
+        QCOMPARE(describe(allMatches(*context)), describe(steppedMatches(text, QStringLiteral("needle"), 0)));
+    } else if (what == QLatin1String("delete document")) {
+        QCOMPARE(replaced, -1);
+        QVERIFY(!document);
+        QVERIFY(!context->document());
+    } else {
+        QCOMPARE(replaced, -1);
+        QVERIFY(!context);
+        QCOMPARE(document->toPlainText(), text);
+        QCOMPARE(document->availableUndoSteps(), undoSteps);
+    }
+    delete context;
+    delete document;
 }
 
 QTEST_MAIN(TestZSearchContext)

@@ -792,19 +792,24 @@ void FindBarTest::replaceAllCancelled_data()
 {
     addKinds();
     QTest::addColumn<QString>("how");
-    KIND_ROWS("Cancel clicked", QStringLiteral("cancelButton"))
-    KIND_ROWS("Escape pressed", QString())
-    KIND_ROWS("bar closed", QStringLiteral("closeButton"))
+    QTest::addColumn<bool>("whileEditing");
+    KIND_ROWS("Cancel clicked", QStringLiteral("cancelButton") << false)
+    KIND_ROWS("Escape pressed", QString() << false)
+    KIND_ROWS("bar closed", QStringLiteral("closeButton") << false)
+    KIND_ROWS("Cancel clicked while it edits", QStringLiteral("cancelButton") << true)
+    KIND_ROWS("Escape pressed while it edits", QString() << true)
 }
 
 // A Replace All that shows its progress, cancelled while it runs as the user
-// cancels it: the text and the undo stack are as before.
+// cancels it (while it searches, or once it edits): the text and the undo
+// stack are as before.
 void FindBarTest::replaceAllCancelled()
 {
     QFETCH(bool, plain);
     QFETCH(QString, how);
+    QFETCH(bool, whileEditing);
     QStringList lines;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < (whileEditing ? 20000 : 300); ++i)
         lines.append(QStringLiteral("the cat number %1 sat").arg(i));
     const QString text = lines.join(QLatin1Char('\n'));
     Window window(plain, text);
@@ -828,13 +833,15 @@ void FindBarTest::replaceAllCancelled()
     QTest::keyClicks(window.replaceField(), QStringLiteral("dog"));
 
     // The user sees the progress and cancels, while the pass runs.
+    int changes = 0;
+    QObject::connect(document, &QTextDocument::contentsChange, [&changes] { ++changes; });
     QString labelWhileRunning;
     bool progressShown = false;
     QTimer user;
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         QToolButton *cancel = window.button("cancelButton");
-        if (!cancel || !cancel->isVisible())
+        if (!cancel || !cancel->isVisible() || (whileEditing && changes == 0))
             return;
         user.stop();
         progressShown = window.child<QProgressBar>("replaceProgress")->isVisible()
@@ -851,6 +858,8 @@ void FindBarTest::replaceAllCancelled()
     user.stop();
     QVERIFY(progressShown);
     QVERIFY2(labelWhileRunning.startsWith(QLatin1String("Replacing")), qPrintable(labelWhileRunning));
+    // Cancelled while it edits, the stretch made was undone.
+    QCOMPARE(changes, whileEditing ? 2 : 0);
 
     QCOMPARE(window.text(), before);
     QCOMPARE(document->availableUndoSteps(), undoSteps);

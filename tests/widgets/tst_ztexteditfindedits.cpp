@@ -165,7 +165,7 @@ private Q_SLOTS:
     void randomEditsKeepTheCountExact_data();
     void randomEditsKeepTheCountExact();
     void cancelledReplaceAllChangesNothing();
-    void progressBoxOffersNoCancelForTheEdits();
+    void progressBoxCancelsTheEdits();
     void anotherDocumentEndsTheSession();
 
 private:
@@ -605,34 +605,39 @@ void tst_ZTextEditFindEdits::cancelledReplaceAllChangesNothing()
     QCOMPARE(m_edit->toPlainText(), before);
 }
 
-// Once the long replace-all has found everything, it makes its edits
-// without the events: its box says so with 100% and a Cancel that cannot be
-// pressed, instead of one that would be ignored.
-void tst_ZTextEditFindEdits::progressBoxOffersNoCancelForTheEdits()
+// The long replace-all can be cancelled from its box while it makes its
+// edits too: a click on Cancel then undoes those made, and the text and the
+// undo steps are as before.
+void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
 {
     const QString text = QStringLiteral("cat dog\n").repeated(20000);
     QVERIFY(showEdit(text));
+    QTest::keyClicks(m_edit.data(), QStringLiteral("x"));
+    const QString before = m_edit->toPlainText();
+    const int undoSteps = m_edit->document()->availableUndoSteps();
     QTest::keyClick(m_edit.data(), Qt::Key_R, Qt::ControlModifier);
     auto *context = m_edit->findChild<ZSearchContext *>(QStringLiteral("replaceAllContext"));
     QVERIFY(context);
     context->setProgressDelay(0);
-    struct Shown {
-        QString label;
-        bool canCancel;
-    };
-    QVector<Shown> shown;
-    // Made once the box is gone, which is modal too, for the report that
-    // follows.
-    std::unique_ptr<ModalAnswerer> answerer;
+    int changes = 0;
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+    QStringList labels;
+    bool clicked = false;
+    // Answers a report, should one come once the box is gone.
+    std::unique_ptr<ModalAnswerer> reportAnswerer;
     connect(context, &ZSearchContext::replaceAllProgress, this, [&] {
         auto *progress = m_edit->findChild<QProgressDialog *>();
         QVERIFY(progress);
-        if (shown.isEmpty()) {
-            connect(progress, &QObject::destroyed, this, [&answerer] {
-                answerer = std::make_unique<ModalAnswerer>();
-                answerer->clickButton(QStringLiteral("OK"));
+        if (labels.isEmpty()) {
+            connect(progress, &QObject::destroyed, this, [&reportAnswerer] {
+                reportAnswerer = std::make_unique<ModalAnswerer>();
+                reportAnswerer->clickButton(QStringLiteral("OK"));
             });
         }
+        labels.append(progress->labelText());
+        // Once the edits have begun.
+        if (changes == 0 || clicked)
+            return;
         QPushButton *cancel = nullptr;
         const auto buttons = progress->findChildren<QPushButton *>();
         for (QPushButton *button : buttons) {
@@ -640,28 +645,61 @@ void tst_ZTextEditFindEdits::progressBoxOffersNoCancelForTheEdits()
                 cancel = button;
         }
         QVERIFY(cancel);
-        shown.append(Shown{progress->labelText(), cancel->isVisible() && cancel->isEnabled()});
-        // A click on it does nothing once it cannot be pressed.
-        if (!shown.constLast().canCancel)
-            QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(cancel->isVisible() && cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        clicked = true;
     });
+    QVERIFY(replaceAllByTyping(QStringLiteral("dog"), QStringLiteral("wolf")));
+    QVERIFY(clicked);
+    // The stretch made before the click, and its undo.
+    QCOMPARE(changes, 2);
+    QVERIFY(labels.constLast().startsWith(QLatin1String("Replacing")));
+    QCOMPARE(m_edit->toPlainText(), before);
+    QCOMPARE(m_edit->document()->availableUndoSteps(), undoSteps);
+    QTRY_VERIFY(!m_edit->findChild<QProgressDialog *>());
+    // Cancelled, it reports nothing: no box is left open.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(reportAnswerer);
+    QVERIFY(reportAnswerer->answered().isEmpty());
+    reportAnswerer.reset();
+
+    // Not cancelled, it reports while it edits and replaces everything in
+    // one undo step.
+    disconnect(context, &ZSearchContext::replaceAllProgress, this, nullptr);
+    changes = 0;
+    int editReports = 0;
+    bool armed = false;
+    // Made once the box is gone, which is modal too, for the report that
+    // follows.
+    std::unique_ptr<ModalAnswerer> answerer;
+    connect(context, &ZSearchContext::replaceAllProgress, this, [&] {
+        if (changes > 0)
+            ++editReports;
+        auto *progress = m_edit->findChild<QProgressDialog *>();
+        QVERIFY(progress);
+        if (!armed) {
+            armed = true;
+            connect(progress, &QObject::destroyed, this, [&answerer] {
+                answerer = std::make_unique<ModalAnswerer>();
+                answerer->clickButton(QStringLiteral("OK"));
+            });
+        }
+    });
+    m_edit->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
     QVERIFY(replaceAllByTyping(QStringLiteral("dog"), QStringLiteral("wolf")));
     QVERIFY(answerer);
     QTRY_COMPARE(answerer->answered().size(), 1);
     QCOMPARE(answerer->last().text, QStringLiteral("20000 replacements done."));
     QVERIFY(answerer->unexpected().isEmpty());
-    QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown.constLast().label, QStringLiteral("Replacing… 100%"));
-    QVERIFY(!shown.constLast().canCancel);
-    // Before, while it searched, it could be cancelled.
-    QVERIFY(shown.size() >= 2);
-    QVERIFY(shown.constFirst().canCancel);
-    QCOMPARE(m_edit->toPlainText(), QStringLiteral("cat wolf\n").repeated(20000));
+    QVERIFY(editReports >= 1);
+    QCOMPARE(m_edit->toPlainText().count(QLatin1String("wolf")), 20000);
     QTRY_VERIFY(!m_edit->findChild<QProgressDialog *>());
     m_edit->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_edit.data()));
     QTest::keyClick(m_edit.data(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_edit->toPlainText(), text);
+    QCOMPARE(m_edit->toPlainText(), before);
+    QCOMPARE(m_edit->document()->availableUndoSteps(), undoSteps);
 }
 
 // The application gives the edit a document of its own: the session of the
