@@ -166,15 +166,22 @@ QImage tst_Demo::screenshot(const QStringList &extraArguments)
 {
     const QString file = m_dir.filePath(QStringLiteral("demo.png"));
     QFile::remove(file);
-    QProcess demo;
-    demo.setProcessEnvironment(demoEnvironment());
-    demo.start(QStringLiteral(QUELORA_DEMO_PATH),
-               QStringList{QStringLiteral("--screenshot"), file} + extraArguments);
-    if (!demo.waitForFinished(30000) || demo.exitStatus() != QProcess::NormalExit || demo.exitCode() != 0) {
-        qWarning("demo failed: %s", demo.readAllStandardError().constData());
-        return QImage();
+    // In a sanitized build LeakSanitizer's exit-time tracer has been seen to
+    // crash on its own (it says so, and reports no leak): that run is
+    // repeated once. A leak report fails at once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QProcess demo;
+        demo.setProcessEnvironment(demoEnvironment());
+        demo.start(QStringLiteral(QUELORA_DEMO_PATH),
+                   QStringList{QStringLiteral("--screenshot"), file} + extraArguments);
+        if (demo.waitForFinished(30000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0)
+            return QImage(file);
+        const QByteArray errors = demo.readAllStandardError();
+        qWarning("demo failed: %s", errors.constData());
+        if (!errors.contains("LeakSanitizer has encountered a fatal error"))
+            break;
     }
-    return QImage(file);
+    return QImage();
 }
 
 // Anti-aliased wavy underlines: count pixels clearly redder than they are green or blue.
