@@ -24,7 +24,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QProgressDialog>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopedPointer>
@@ -569,12 +569,7 @@ void tst_ZTextEditFindEdits::cancelledReplaceAllChangesNothing()
         QVERIFY(QTest::qWaitForWindowExposed(progress));
         QVERIFY(progress->isModal());
         shownLabel = progress->labelText();
-        QPushButton *cancel = nullptr;
-        const auto buttons = progress->findChildren<QPushButton *>();
-        for (QPushButton *button : buttons) {
-            if (ModalAnswerer::plainButtonText(button) == QLatin1String("Cancel"))
-                cancel = button;
-        }
+        QAbstractButton *cancel = ModalAnswerer::findButton(progress, QStringLiteral("Cancel"));
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
@@ -638,12 +633,7 @@ void tst_ZTextEditFindEdits::progressBoxCancelsTheEdits()
         // Once the edits have begun.
         if (changes == 0 || clicked)
             return;
-        QPushButton *cancel = nullptr;
-        const auto buttons = progress->findChildren<QPushButton *>();
-        for (QPushButton *button : buttons) {
-            if (ModalAnswerer::plainButtonText(button) == QLatin1String("Cancel"))
-                cancel = button;
-        }
+        QAbstractButton *cancel = ModalAnswerer::findButton(progress, QStringLiteral("Cancel"));
         QVERIFY(cancel);
         QVERIFY(cancel->isVisible() && cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
